@@ -1,0 +1,50 @@
+# How layers and their tests become targets.
+
+include(GoogleTest)
+
+# tarvex_layer(<name> <layer or library>...): the static library tarvex_<name> of every source below this folder.
+function(tarvex_layer name)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS *.cpp)
+  add_library(tarvex_${name} STATIC ${sources})
+  target_include_directories(tarvex_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(tarvex_${name} PUBLIC ${ARGN})
+  target_precompile_headers(tarvex_${name} REUSE_FROM tarvex_standard_headers)
+endfunction()
+
+# tarvex_tests(<name> [THREADED] LINK <target>...): the program <name>_tests of every source below this folder.
+# CTest runs each case in a process of its own. THREADED programs also run under the thread sanitizer.
+function(tarvex_tests name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg THREADED "" LINK)
+  if(TARVEX_SANITIZE STREQUAL "thread" AND NOT arg_THREADED)
+    set(skipped EXCLUDE_FROM_ALL)
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS *_test.cpp *_fixture.cpp)
+  add_executable(${name}_tests ${skipped} ${sources})
+  target_link_libraries(${name}_tests PRIVATE tarvex_test_support ${arg_LINK})
+  target_precompile_headers(${name}_tests REUSE_FROM tarvex_test_headers)
+  set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests/bin)
+  if(NOT skipped)
+    gtest_discover_tests(${name}_tests TEST_PREFIX ${name}. DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         NO_PRETTY_VALUES PROPERTIES TIMEOUT 180 LABELS ${name})
+  endif()
+endfunction()
+
+# Adds every folder below this one that has a CMakeLists.txt.
+function(tarvex_add_folders)
+  file(GLOB lists CONFIGURE_DEPENDS */CMakeLists.txt)
+  foreach(list IN LISTS lists)
+    cmake_path(GET list PARENT_PATH folder)
+    add_subdirectory(${folder})
+  endforeach()
+endfunction()
+
+# A target that exists only to own a precompiled header.
+function(tarvex_precompiled name)
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/empty.cpp CONTENT "")
+  add_library(${name} OBJECT ${PROJECT_BINARY_DIR}/empty.cpp)
+  target_precompile_headers(${name} PRIVATE <standard_headers.h> ${ARGN})
+endfunction()
+
+include_directories(${PROJECT_SOURCE_DIR}/cmake)
+tarvex_precompiled(tarvex_standard_headers)
+tarvex_precompiled(tarvex_test_headers <gtest/gtest.h> <gmock/gmock.h>)

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/core/callback.h"
+
+namespace tarvex {
+
+// The steps of one frame, in order.
+enum class FramePhase {
+  Input,        // window events and injected input
+  Completions,  // work that was posted to the main thread; transfers
+  Start,        // OnStart of new components
+  Physics,      // fixed steps
+  Update,       // OnUpdate
+  Routines,     // routines and delayed calls
+  Animation,    // tweens, animators, particles
+  LateUpdate,   // OnLateUpdate
+  PreRender,    // sound callbacks, UI geometry
+  Render,       // the cameras, then the immediate-mode GUI
+  EndOfFrame,   // routines that wait for it
+  Present,
+  Destruction,  // hooks, then objects given to Destroy(), then the freeing of memory
+};
+
+// Runs frames. A platform service hooks itself in when it is first used. Main thread only.
+class FrameLoop {
+ public:
+  // `step` runs in every frame from now until shut-down, after the phase's earlier hooks. What leaves it is logged.
+  static void Hook(FramePhase phase, Action step);
+  static void Unhook(FramePhase phase, const Action& step);
+  static void RunFrame();
+
+  // `step` runs once in Shutdown: first the Scenes steps, then, after the thread pool has been joined and all routines
+  // have ended, the Services steps, then, after objects have been freed, the Devices steps. Each stage runs last in,
+  // first out.
+  enum class Stage { Scenes, Services, Devices };
+  static void AtShutdown(Stage stage, Action step);
+  static void Shutdown();
+};
+
+}  // namespace tarvex
