@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <type_traits>
+
+#include "platform/core/bytes.h"
+#include "platform/core/error.h"
+
+namespace tarvex {
+
+// A file or a stream could not be opened, read or written. The text names the file and the system's reason.
+class IoError : public Error {
+ public:
+  using Error::Error;
+};
+
+// Bytes with a position and a length. One thread at a time; failures throw IoError.
+class Stream {
+ public:
+  virtual ~Stream() = default;
+
+  // Fills `buffer` from the position on, and answers how many bytes came: fewer only at the end.
+  virtual std::size_t Read(std::span<std::uint8_t> buffer) = 0;
+  // Writes at the position, over what is there and beyond. A gap after the old end reads as zeros.
+  virtual void Write(ByteView bytes) = 0;
+  virtual std::int64_t Position() const = 0;
+  // May lie beyond the end, but not below 0.
+  virtual void SetPosition(std::int64_t position) = 0;
+  virtual std::int64_t Length() const = 0;
+  // Cuts, or extends with zeros. A position beyond the new end moves back to it.
+  virtual void SetLength(std::int64_t length) = 0;
+  virtual void Flush() {}
+
+  std::int64_t Remaining() const;
+  // These throw when the stream ends early; ReadBytes does so before it allocates.
+  void ReadExactly(std::span<std::uint8_t> buffer);
+  Bytes ReadBytes(std::int64_t count);
+  Bytes ReadToEnd() { return ReadBytes(Remaining()); }
+  void CopyTo(Stream& destination);
+
+  // Numbers in little-endian order.
+  template <class Number>
+  requires std::is_arithmetic_v<Number> Number ReadValue() {
+    Number value;
+    ReadExactly({reinterpret_cast<std::uint8_t*>(&value), sizeof value});
+    return value;
+  }
+  template <class Number>
+  requires std::is_arithmetic_v<Number>
+  void WriteValue(Number value) { Write({reinterpret_cast<const std::uint8_t*>(&value), sizeof value}); }
+};
+
+// A growable stream in memory. It never gives capacity back, so one that is reused stops allocating.
+class MemoryStream final : public Stream {
+ public:
+  MemoryStream() = default;
+  explicit MemoryStream(Bytes content) : m_Bytes(std::move(content)) {}
+  static MemoryStream WithCapacity(std::size_t capacity);
+
+  std::size_t Read(std::span<std::uint8_t> buffer) override;
+  void Write(ByteView bytes) override;
+  std::int64_t Position() const override { return static_cast<std::int64_t>(m_Position); }
+  void SetPosition(std::int64_t position) override;
+  std::int64_t Length() const override { return static_cast<std::int64_t>(m_Bytes.size()); }
+  void SetLength(std::int64_t length) override;
+
+  std::size_t Capacity() const { return m_Bytes.capacity(); }
+  void Clear() { SetLength(0); }
+  // The whole content, valid until the length changes.
+  std::span<std::uint8_t> Data() { return m_Bytes; }
+  ByteView Data() const { return m_Bytes; }
+  // As ReadBytes, without the copy.
+  ByteView ReadView(std::int64_t count);
+  // Moves the content out and leaves the stream empty.
+  Bytes Take();
+
+ private:
+  Bytes m_Bytes;
+  std::size_t m_Position = 0;
+};
+
+// Reads bytes that somebody else owns. Writing throws.
+class ViewStream final : public Stream {
+ public:
+  explicit ViewStream(ByteView bytes) : m_Bytes(bytes) {}
+
+  std::size_t Read(std::span<std::uint8_t> buffer) override;
+  void Write(ByteView bytes) override;
+  std::int64_t Position() const override { return static_cast<std::int64_t>(m_Position); }
+  void SetPosition(std::int64_t position) override;
+  std::int64_t Length() const override { return static_cast<std::int64_t>(m_Bytes.size()); }
+  void SetLength(std::int64_t length) override;
+
+ private:
+  ByteView m_Bytes;
+  std::size_t m_Position = 0;
+};
+
+}  // namespace tarvex
