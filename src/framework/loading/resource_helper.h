@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/loading/load_callbacks.h"
+#include "framework/resource/resource_types.h"
 #include "platform/core/event.h"
 
 // What the resource manager asks of the engine side. The resource runtime implements both interfaces.

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/loading/load_callbacks.h"
+#include "framework/resource/resource_types.h"
 #include "platform/core/event.h"
 
 namespace tarvex::runtime {
