@@ -1,0 +1,84 @@
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "platform/graphics/resources/mesh.h"
+#include "platform/graphics/shading/material.h"
+#include "platform/scene/scene_object.h"
+
+namespace tarvex {
+
+class Camera;
+
+enum class ShadowCastingMode { Off, On, TwoSided, ShadowsOnly };
+
+// One sub-mesh with one material, in the renderer's own space. What it points at must stay in place for the frame.
+struct DrawItem {
+  Mesh* mesh = nullptr;
+  int subMesh = 0;
+  Material* material = nullptr;
+  // Win over the material; the renderer's property block wins over both.
+  const MaterialPropertyBlock* properties = nullptr;
+  int canvasOrder = 0;
+};
+
+// The base of all that a pipeline draws. A subclass gives its bounds and its draws; one that overrides OnEnable or
+// OnDisable calls the base's.
+class Renderer : public Component {
+ public:
+  // The enabled ones, in no order.
+  static std::span<Renderer* const> All();
+
+  // The shared forms are the assets themselves. The others first give the renderer copies of its own, named with
+  // " (Instance)", and do so once for each slot. Slots may be empty.
+  const std::vector<Ref<Material>>& SharedMaterials() const { return m_Materials; }
+  void SetSharedMaterials(std::vector<Ref<Material>> materials) { m_Materials = std::move(materials); }
+  Ref<Material> SharedMaterial() const { return m_Materials.empty() ? nullptr : m_Materials.front(); }
+  void SetSharedMaterial(const Ref<Material>& material);
+  const std::vector<Ref<Material>>& Materials();
+  Ref<Material> GetMaterial();
+  // Counts as the renderer's own copy from then on.
+  void SetMaterial(const Ref<Material>& material);
+
+  MaterialPropertyBlock& PropertyBlock() { return m_Block; }
+  const MaterialPropertyBlock& PropertyBlock() const { return m_Block; }
+  void SetPropertyBlock(const MaterialPropertyBlock& block) { m_Block = block; }
+
+  // Culling and distance sorting go by these. For something that is never culled, answer a huge box.
+  virtual Bounds LocalBounds() = 0;
+  virtual Bounds WorldBounds() { return LocalBounds().Transformed(GetTransform().LocalToWorld()); }
+  // Appends the draws for this camera, in their order. Those without mesh or material are dropped. It must not enable,
+  // disable or make renderers.
+  virtual void CollectDraws(const Camera& camera, std::vector<DrawItem>& draws) = 0;
+
+  int sortingLayer = 0;
+  int sortingOrder = 0;
+  ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void MakeOwn(std::size_t slot);
+
+  std::vector<Ref<Material>> m_Materials;
+  std::vector<Ref<Material>> m_Instances;  // by slot
+  MaterialPropertyBlock m_Block;
+  int m_Place = -1;  // in All()
+};
+
+// Draws sub-mesh i with material i; further materials draw the last sub-mesh again.
+class MeshRenderer : public Renderer {
+ public:
+  // A new object with a built-in mesh.
+  static Ref<MeshRenderer> CreatePrimitive(PrimitiveType type, const Ref<Material>& material = {});
+
+  Bounds LocalBounds() override { return mesh ? mesh->LocalBounds() : Bounds(); }
+  void CollectDraws(const Camera& camera, std::vector<DrawItem>& draws) override;
+
+  Ref<Mesh> mesh;
+};
+
+}  // namespace tarvex
