@@ -1,0 +1,89 @@
+#include "platform/io/stream.h"
+
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace tarvex {
+namespace {
+
+std::size_t ToOffset(std::int64_t value) {
+  if (value < 0) throw IoError(fmt::format("A stream's position or length cannot be {}.", value));
+  return static_cast<std::size_t>(value);
+}
+
+[[noreturn]] void ThrowShortRead() { throw IoError("Unable to read beyond the end of the stream."); }
+
+std::size_t ReadFrom(ByteView bytes, std::size_t& position, std::span<std::uint8_t> buffer) {
+  if (position >= bytes.size()) return 0;
+  const std::size_t count = std::min(buffer.size(), bytes.size() - position);
+  std::copy_n(bytes.data() + position, count, buffer.data());
+  position += count;
+  return count;
+}
+
+}  // namespace
+
+std::int64_t Stream::Remaining() const { return std::max<std::int64_t>(0, Length() - Position()); }
+
+void Stream::ReadExactly(std::span<std::uint8_t> buffer) {
+  if (Read(buffer) != buffer.size()) ThrowShortRead();
+}
+
+Bytes Stream::ReadBytes(std::int64_t count) {
+  if (count < 0 || count > Remaining()) ThrowShortRead();
+  Bytes bytes(static_cast<std::size_t>(count));
+  ReadExactly(bytes);
+  return bytes;
+}
+
+void Stream::CopyTo(Stream& destination) {
+  std::array<std::uint8_t, 65536> buffer;
+  while (const std::size_t count = Read(buffer)) destination.Write({buffer.data(), count});
+}
+
+MemoryStream MemoryStream::WithCapacity(std::size_t capacity) {
+  MemoryStream stream;
+  stream.m_Bytes.reserve(capacity);
+  return stream;
+}
+
+std::size_t MemoryStream::Read(std::span<std::uint8_t> buffer) { return ReadFrom(m_Bytes, m_Position, buffer); }
+
+void MemoryStream::Write(ByteView bytes) {
+  if (bytes.empty()) return;
+  if (m_Position > m_Bytes.size()) m_Bytes.resize(m_Position);
+  const std::size_t overwritten = std::min(bytes.size(), m_Bytes.size() - m_Position);
+  std::copy_n(bytes.data(), overwritten, m_Bytes.data() + m_Position);
+  m_Bytes.insert(m_Bytes.end(), bytes.data() + overwritten, bytes.data() + bytes.size());
+  m_Position += bytes.size();
+}
+
+void MemoryStream::SetPosition(std::int64_t position) { m_Position = ToOffset(position); }
+
+void MemoryStream::SetLength(std::int64_t length) {
+  m_Bytes.resize(ToOffset(length));
+  m_Position = std::min(m_Position, m_Bytes.size());
+}
+
+ByteView MemoryStream::ReadView(std::int64_t count) {
+  if (count < 0 || count > Remaining()) ThrowShortRead();
+  if (count == 0) return {};
+  const ByteView view(m_Bytes.data() + m_Position, static_cast<std::size_t>(count));
+  m_Position += view.size();
+  return view;
+}
+
+Bytes MemoryStream::Take() {
+  m_Position = 0;
+  return std::exchange(m_Bytes, {});
+}
+
+std::size_t ViewStream::Read(std::span<std::uint8_t> buffer) { return ReadFrom(m_Bytes, m_Position, buffer); }
+void ViewStream::Write(ByteView) { throw IoError("The stream cannot be written."); }
+void ViewStream::SetPosition(std::int64_t position) { m_Position = ToOffset(position); }
+void ViewStream::SetLength(std::int64_t) { throw IoError("The stream cannot be written."); }
+
+}  // namespace tarvex
