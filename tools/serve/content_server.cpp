@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "platform/core/text.h"
 #include "platform/io/file.h"
@@ -27,7 +28,8 @@ struct Body {
 
 Request ToRequest(const httplib::Request& raw, std::string body) {
   Request request{raw.method, raw.path, {}, raw.target, {}, std::move(body)};
-  if (const std::size_t mark = raw.target.find('?'); mark != raw.target.npos) request.query = raw.target.substr(mark + 1);
+  if (const std::size_t mark = raw.target.find('?'); mark != raw.target.npos)
+    request.query = raw.target.substr(mark + 1);
   for (const auto& [name, value] : raw.headers) request.headers[ToLower(name)] = value;
   return request;
 }
@@ -108,7 +110,8 @@ struct ContentServer::State {
     const auto type = reply.headers.extract("Content-Type");
     for (const auto& [name, value] : reply.headers) response.set_header(name, value);
     if (body.length == 0) return;
-    response.set_content_provider(static_cast<std::size_t>(body.length), type ? type.mapped() : "application/octet-stream",
+    response.set_content_provider(static_cast<std::size_t>(body.length),
+                                  type ? type.mapped() : "application/octet-stream",
                                   [this, body, plan](std::size_t sent, std::size_t, httplib::DataSink& sink) {
                                     return SendPiece(body, plan, static_cast<std::int64_t>(sent), sink);
                                   });
@@ -171,15 +174,17 @@ ContentServer::ContentServer(std::filesystem::path root, int port) : m_State(std
   server.set_keep_alive_max_count(1);
   server.set_write_timeout(60);
   server.set_tcp_nodelay(true);
-  server.Get(".*", [&state](const httplib::Request& raw, httplib::Response& response) { state.Answer(raw, {}, response); });
-  server.Post(".*", [&state](const httplib::Request& raw, httplib::Response& response, const httplib::ContentReader& read) {
-    std::string posted;
-    read([&](const char* data, std::size_t length) {
-      posted.append(data, length);
-      return true;
-    });
-    state.Answer(raw, std::move(posted), response);
-  });
+  server.Get(".*",
+             [&state](const httplib::Request& raw, httplib::Response& response) { state.Answer(raw, {}, response); });
+  server.Post(".*",
+              [&state](const httplib::Request& raw, httplib::Response& response, const httplib::ContentReader& read) {
+                std::string posted;
+                read([&](const char* data, std::size_t length) {
+                  posted.append(data, length);
+                  return true;
+                });
+                state.Answer(raw, std::move(posted), response);
+              });
 
   // The library's own options would let two servers share a port, and its backlog of 5 delays bursts by a second.
   const auto listening = std::make_shared<int>();
