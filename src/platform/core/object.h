@@ -65,6 +65,8 @@ class Object {
   virtual void Dismantle() {}
   // Tells of Destroy(), for objects that must fall silent before the frame's end.
   virtual void OnDoomed() {}
+  // An object that answers false makes Destroy() and DestroyImmediate() throw.
+  virtual bool CanBeDestroyed() const { return true; }
 
  private:
   template <class>

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/core/text.h"
+#include "platform/reflection/any.h"
+
+// What the registry knows about types. It is all written at start-up or when a module loads, and never moves or goes.
+namespace tarvex {
+
+// A method, constructor or accessor. The receiver of an instance member is parameter 0.
+struct FunctionInfo {
+  struct Signature {
+    const ValueType* result;
+    std::span<const ValueType* const> parameters;
+    // Bit i: parameter i is a non-const reference to a value, which Invoke writes back into its argument.
+    std::uint32_t byReference;
+    Any (*invoke)(const void* code, Any* args);
+  };
+
+  // `args` holds exactly one value for each parameter; none will do for a by-reference one.
+  Any Invoke(Any* args) const { return signature->invoke(code.data(), args); }
+  // Whether Call can take these arguments, by their count and types.
+  bool Accepts(std::span<const Any> args) const;
+  // Fills in defaults and out parameters, gathers a variadic tail, and invokes. Throws for a wrong count or type.
+  Any Call(Any::List args) const;
+
+  std::string name;
+  const Signature* signature = nullptr;
+  std::array<std::uintptr_t, 2> code{};
+  bool isStatic = false;
+  // The last parameter is a list that gathers the remaining arguments.
+  bool isVariadic = false;
+  // Bit i: by-reference parameter i is not passed by the caller at all.
+  std::uint32_t out = 0;
+  // For the last parameters.
+  Any::List defaults;
+};
+
+// A field or a property.
+struct FieldInfo {
+  // `self` is ignored for a static member. Set throws for a read-only one.
+  Any Get(const Any& self) const;
+  void Set(const Any& self, Any value) const;
+  bool IsWritable() const { return setter.signature != nullptr; }
+  bool HasMark(std::string_view mark) const;
+
+  std::string name;
+  const ValueType* type = nullptr;
+  FunctionInfo getter;
+  FunctionInfo setter;
+  bool isStatic = false;
+  // Loaded, saved and cloned.
+  bool isStored = false;
+  bool isScriptable = true;
+  std::vector<std::string> marks;
+};
+
+// Both functions take the handler as their last parameter.
+struct EventInfo {
+  std::string name;
+  FunctionInfo add;
+  FunctionInfo remove;
+  bool isStatic = false;
+};
+
+struct TypeInfo {
+  // What follows the last dot of the full name.
+  std::string_view ShortName() const;
+
+  std::string fullName;
+  const std::type_info* cpp = nullptr;
+  // The hot-update module that described it; empty for the program's own types.
+  std::string module;
+};
+
+struct EnumInfo : TypeInfo {
+  std::optional<std::int64_t> ValueOf(std::string_view name) const;
+  // The first name with that value, or else the number as text.
+  std::string NameOf(std::int64_t value) const;
+
+  std::vector<std::pair<std::string, std::int64_t>> values;
+};
+
+struct ClassInfo : TypeInfo {
+  struct Base {
+    const std::type_info* cpp;
+    void* (*upcast)(void*);
+  };
+
+  // The nearest base; null when there is none or it is not described.
+  const ClassInfo* BaseClass() const;
+  // True for the class itself too.
+  bool DerivesFrom(const std::type_info& base) const;
+  // Null when `base` is no base.
+  void* Upcast(void* instance, const std::type_info& base) const;
+
+  bool CanCreate() const { return factory != nullptr; }
+  // A default-constructed instance, as an Object or a shared pointer. A component is not yet on a scene object.
+  Any Create() const;
+
+  // These search the class, then its bases.
+  const FieldInfo* FindField(std::string_view name) const;
+  const EventInfo* FindEvent(std::string_view name) const;
+  std::vector<const FunctionInfo*> FindMethods(std::string_view name) const;
+  const Any* FindAttribute(std::string_view name) const;
+  // In the order of description, those of bases first.
+  std::vector<const FieldInfo*> StoredFields() const;
+  // Calls the first overload that accepts the arguments; `self` is none for a static method. Throws when there is none.
+  Any Call(const Any& self, std::string_view method, Any::List args = {}) const;
+
+  bool isObject = false;
+  Any (*factory)() = nullptr;
+  std::vector<Base> bases;
+  std::deque<FunctionInfo> constructors;
+  std::deque<FunctionInfo> methods;
+  std::deque<FieldInfo> fields;
+  std::deque<EventInfo> events;
+  TextMap<Any> attributes;
+  FunctionInfo afterLoad;
+  FunctionInfo beforeSave;
+};
+
+}  // namespace tarvex
