@@ -48,3 +48,11 @@ endfunction()
 include_directories(${PROJECT_SOURCE_DIR}/cmake)
 tarvex_precompiled(tarvex_standard_headers)
 tarvex_precompiled(tarvex_test_headers <gtest/gtest.h> <gmock/gmock.h>)
+
+# tarvex_module(<name> <source>...): the hot-update module <name>.so. It links nothing of ours: the program that loads
+# it, which needs ENABLE_EXPORTS, supplies every symbol.
+function(tarvex_module name)
+  add_library(${name} MODULE ${ARGN})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  set_target_properties(${name} PROPERTIES PREFIX "")
+endfunction()
