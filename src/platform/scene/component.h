@@ -44,6 +44,7 @@ class Component : public Object {
 
  private:
   friend class SceneObject;
+  friend class Transform;
   friend class Lifecycle;
 
   // Once, as soon as the object is active, even when the component is disabled.

@@ -75,6 +75,9 @@ class SceneManager {
   // For the immediate-mode GUI: whether any component may have OnGui, and calling them.
   static bool WantsGui();
   static void RunGui();
+
+ private:
+  static Ref<Scene> AddScene(std::string name);
 };
 
 }  // namespace tarvex

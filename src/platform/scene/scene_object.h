@@ -13,7 +13,8 @@ class Scene;
 struct ClassInfo;
 
 // A named node of a scene, carrying components. Its scene or parent keeps it alive until it is destroyed, which takes
-// its children and components along. A template is a hierarchy that belongs to no scene; it is only ever cloned.
+// its children and components along. A template is a hierarchy that belongs to no scene; it is only ever cloned,
+// and lasts until its maker destroys it.
 class SceneObject final : public Object {
  public:
   // In the active scene, or at the origin of `parent`.
@@ -141,6 +142,7 @@ class SceneObject final : public Object {
 
   SceneObject() = default;
   void MoveToScene(const Ref<Scene>& scene);
+  void RefreshSilence();
   void OnDoomed() override;
   void Dismantle() override;
 

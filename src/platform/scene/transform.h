@@ -62,6 +62,7 @@ class Transform final : public Component {
   void SetSiblingIndex(int index);
 
  private:
+  friend class Scene;
   friend class SceneObject;
 
   Transform() = default;

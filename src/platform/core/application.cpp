@@ -1,0 +1,36 @@
+#include "platform/core/application.h"
+
+namespace tarvex {
+namespace {
+
+struct ApplicationState {
+  ApplicationSettings settings;
+  std::optional<int> quitStatus;
+  Event<bool&> wantsToQuit;
+  Event<bool> pauseChanged;
+  Event<bool> focusChanged;
+  Event<> lowMemory;
+};
+
+ApplicationState& State() {
+  static ApplicationState state;
+  return state;
+}
+
+}  // namespace
+
+ApplicationSettings& Application::Settings() { return State().settings; }
+std::optional<int> Application::QuitStatus() { return State().quitStatus; }
+Event<bool&>& Application::WantsToQuit() { return State().wantsToQuit; }
+Event<bool>& Application::PauseChanged() { return State().pauseChanged; }
+Event<bool>& Application::FocusChanged() { return State().focusChanged; }
+Event<>& Application::LowMemory() { return State().lowMemory; }
+
+void Application::Quit(int status) {
+  if (State().quitStatus) return;
+  bool accepted = true;
+  State().wantsToQuit(accepted);
+  if (accepted) State().quitStatus = status;
+}
+
+}  // namespace tarvex

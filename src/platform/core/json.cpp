@@ -1,0 +1,214 @@
+#include "platform/core/json.h"
+
+#include <fmt/core.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/reader.h>
+#include <rapidjson/stringbuffer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/error.h"
+#include "platform/core/text.h"
+
+namespace tarvex {
+namespace {
+
+// Values are copied, compared and freed by recursion, so their depth must be bounded.
+constexpr std::size_t kDeepest = 200;
+
+const char* NameOf(Json::Kind kind) {
+  constexpr const char* kNames[] = {"null", "a boolean", "an integer", "a number", "a text", "an array", "an object"};
+  return kNames[static_cast<int>(kind)];
+}
+
+}  // namespace
+
+// Both directions between Json and the library's event interface.
+struct JsonCodec : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, JsonCodec> {
+  using Size = rapidjson::SizeType;
+
+  bool Null() { return Put(nullptr); }
+  bool Bool(bool value) { return Put(value); }
+  bool RawNumber(const char* text, Size length, bool) {
+    const std::string_view digits(text, length);
+    if (const auto value = ParseNumber<std::int64_t>(digits)) return Put(*value);
+    if (const auto value = ParseNumber<std::uint64_t>(digits)) return Put(*value);
+    const auto value = ParseNumber<double>(digits);
+    problem = "The number is out of range.";
+    return value && Put(*value);
+  }
+  bool String(const char* text, Size length, bool) { return Put(std::string(text, length)); }
+  bool Key(const char* text, Size length, bool) {
+    open.back().m_Members.emplace_back(std::string(text, length), Json());
+    return true;
+  }
+  bool StartObject() { return Open(Json::Object()); }
+  bool StartArray() { return Open(Json::Array()); }
+  bool EndObject(Size) { return Close(); }
+  bool EndArray(Size) { return Close(); }
+
+  bool Open(Json container) {
+    open.push_back(std::move(container));
+    problem = "The nesting is too deep.";
+    return open.size() <= kDeepest;
+  }
+  bool Close() {
+    Json container = std::move(open.back());
+    open.pop_back();
+    return Put(std::move(container));
+  }
+  bool Put(Json value) {
+    if (open.empty()) {
+      root = std::move(value);
+    } else if (open.back().IsArray()) {
+      open.back().m_Items.push_back(std::move(value));
+    } else {
+      open.back().m_Members.back().second = std::move(value);
+    }
+    return true;
+  }
+
+  template <class Writer>
+  static void Write(const Json& json, Writer& writer) {
+    switch (json.m_Kind) {
+      case Json::Kind::Null: writer.Null(); break;
+      case Json::Kind::Bool: writer.Bool(json.m_Integer != 0); break;
+      case Json::Kind::Integer:
+        json.m_Unsigned ? writer.Uint64(static_cast<std::uint64_t>(json.m_Integer)) : writer.Int64(json.m_Integer);
+        break;
+      case Json::Kind::Number: std::isfinite(json.m_Number) ? writer.Double(json.m_Number) : writer.Null(); break;
+      case Json::Kind::Text: writer.String(json.m_Text.data(), static_cast<Size>(json.m_Text.size())); break;
+      case Json::Kind::Array:
+        writer.StartArray();
+        for (const Json& item : json.m_Items) Write(item, writer);
+        writer.EndArray();
+        break;
+      case Json::Kind::Object:
+        writer.StartObject();
+        for (const auto& [name, value] : json.m_Members) {
+          writer.Key(name.data(), static_cast<Size>(name.size()));
+          Write(value, writer);
+        }
+        writer.EndObject();
+    }
+  }
+
+  Json root;
+  std::vector<Json> open;
+  const char* problem = "";
+};
+
+Json Json::Parse(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  JsonCodec codec;
+  rapidjson::MemoryStream stream(text.data(), text.size());
+  const rapidjson::ParseResult result =
+      rapidjson::Reader().Parse<rapidjson::kParseNumbersAsStringsFlag>(stream, codec);
+  if (result && stream.Tell() == text.size()) return std::move(codec.root);
+
+  const std::string_view before = text.substr(0, result ? stream.Tell() : result.Offset());
+  const char* reason = result                                              ? "There is a zero byte."
+                       : result.Code() == rapidjson::kParseErrorTermination ? codec.problem
+                                                                           : rapidjson::GetParseError_En(result.Code());
+  throw FormatError(fmt::format("Malformed JSON at line {}, column {}: {}", std::ranges::count(before, '\n') + 1,
+                                before.size() - before.rfind('\n'), reason));
+}
+
+Json Json::Array(std::vector<Json> items) {
+  Json json(Kind::Array, 0);
+  json.m_Items = std::move(items);
+  return json;
+}
+
+Json Json::Object(std::initializer_list<Member> members) {
+  Json json(Kind::Object, 0);
+  json.m_Members = members;
+  return json;
+}
+
+Json::Json() = default;
+Json::Json(Kind kind, std::int64_t integer) : m_Kind(kind), m_Integer(integer) {}
+Json::Json(double value) : m_Kind(Kind::Number), m_Number(value) {}
+// Through its shortest digits, so that 0.1f is written as 0.1.
+Json::Json(float value) : Json(ParseNumber<double>(fmt::format("{}", value)).value_or(value)) {}
+Json::Json(std::string value) : m_Kind(Kind::Text), m_Text(std::move(value)) {}
+Json::Json(const Json&) = default;
+Json::Json(Json&&) noexcept = default;
+Json::~Json() = default;
+
+Json& Json::operator=(Json other) noexcept {
+  std::destroy_at(this);
+  return *std::construct_at(this, std::move(other));
+}
+
+void Json::Expect(Kind kind) const {
+  if (m_Kind != kind) throw FormatError(fmt::format("Expected {} but found {}.", NameOf(kind), NameOf(m_Kind)));
+}
+
+bool Json::AsBool() const { return Expect(Kind::Bool), m_Integer != 0; }
+std::int64_t Json::AsInt64() const { return Expect(Kind::Integer), m_Integer; }
+const std::string& Json::AsText() const { return Expect(Kind::Text), m_Text; }
+const std::vector<Json>& Json::Items() const { return Expect(Kind::Array), m_Items; }
+const std::vector<Json::Member>& Json::Members() const { return Expect(Kind::Object), m_Members; }
+
+int Json::AsInt() const {
+  if (!std::in_range<int>(AsInt64()) || (m_Unsigned && m_Integer < 0)) {
+    throw FormatError(fmt::format("The integer {} is too large.", Dump()));
+  }
+  return static_cast<int>(m_Integer);
+}
+
+double Json::AsDouble() const {
+  if (!IsInteger()) return Expect(Kind::Number), m_Number;
+  return m_Unsigned ? static_cast<double>(static_cast<std::uint64_t>(m_Integer)) : static_cast<double>(m_Integer);
+}
+
+const Json* Json::Find(std::string_view name) const {
+  const auto member = std::ranges::find(m_Members, name, &Member::first);
+  return member == m_Members.end() ? nullptr : &member->second;
+}
+
+const Json& Json::operator[](std::string_view name) const {
+  Expect(Kind::Object);
+  if (const Json* member = Find(name)) return *member;
+  throw FormatError(fmt::format("The member \"{}\" is missing.", name));
+}
+
+Json& Json::Set(std::string_view name, Json value) {
+  if (IsNull()) m_Kind = Kind::Object;
+  Expect(Kind::Object);
+  const auto member = std::ranges::find(m_Members, name, &Member::first);
+  (member == m_Members.end() ? m_Members.emplace_back(name, Json()) : *member).second = std::move(value);
+  return *this;
+}
+
+Json& Json::Append(Json value) {
+  if (IsNull()) m_Kind = Kind::Array;
+  Expect(Kind::Array);
+  m_Items.push_back(std::move(value));
+  return *this;
+}
+
+std::string Json::Dump(bool pretty) const {
+  rapidjson::StringBuffer buffer;
+  if (pretty) {
+    rapidjson::PrettyWriter writer(buffer);
+    writer.SetIndent(' ', 2);
+    JsonCodec::Write(*this, writer);
+  } else {
+    rapidjson::Writer writer(buffer);
+    JsonCodec::Write(*this, writer);
+  }
+  return {buffer.GetString(), buffer.GetSize()};
+}
+
+bool Json::operator==(const Json& other) const {
+  if (IsNumber() && other.IsNumber() && m_Kind != other.m_Kind) return AsDouble() == other.AsDouble();
+  return m_Kind == other.m_Kind && m_Integer == other.m_Integer && m_Number == other.m_Number &&
+         m_Text == other.m_Text && m_Items == other.m_Items && m_Members == other.m_Members;
+}
+
+}  // namespace tarvex

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace tarvex {
+
+class TypeRegistry;
+
+void RegisterCoreTypes(TypeRegistry& types);
+
+}  // namespace tarvex

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace tarvex {
+
+class TypeRegistry;
+
+void RegisterSceneTypes(TypeRegistry& types);
+
+}  // namespace tarvex
