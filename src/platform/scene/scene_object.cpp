@@ -15,6 +15,7 @@ namespace tarvex {
 namespace {
 
 constexpr int kLayerCount = 32;
+constexpr const char* kCloneSuffix = "(Clone)";
 
 std::array<std::string, kLayerCount>& LayerNames() {
   static std::array<std::string, kLayerCount> names = {"Default", "", "", "", "", "UI"};
@@ -131,7 +132,7 @@ Ref<Object> CloneAsset(Object& original) {
   const ClassInfo* info = TypeRegistry::Instance().FindClass(typeid(original));
   if (!info) throw Error(fmt::format("'{}' cannot be cloned: its class is not described.", original.Name()));
   const Any clone = info->Create();
-  clone.GetObject()->SetName(original.Name());
+  clone.GetObject()->SetName(original.Name() + kCloneSuffix);
   CopyFields(original, clone);
   return clone.GetObject();
 }
@@ -160,7 +161,8 @@ Ref<SceneObject> SceneObject::Find(std::string_view name) {
   Ref<SceneObject> found;
   WalkScenes(false, [&](SceneObject& object) {
     if (object.Name() != name.substr(0, slash) || (from_root && object.GetTransform().Parent())) return false;
-    const Ref<Transform> end = slash == name.npos ? object.m_Transform : object.m_Transform->Find(name.substr(slash + 1));
+    const Ref<Transform> end =
+        slash == name.npos ? object.m_Transform : object.m_Transform->Find(name.substr(slash + 1));
     if (end && end->GetSceneObject().m_ActiveInHierarchy) found = &end->GetSceneObject();
     return found.IsSet();
   });
@@ -289,6 +291,7 @@ Ref<Object> CloneObject(const Ref<Object>& original, const Ref<Transform>& paren
 
   Cloner cloner;
   const Ref<SceneObject> clone = cloner.Clone(*object);
+  clone->SetName(object->Name() + kCloneSuffix);
   parent ? clone->GetTransform().SetParent(parent, false) : SceneManager::ActiveScene()->Adopt(*clone);
   return cloner.CounterpartOf(original);
 }
@@ -312,7 +315,8 @@ void SceneEvent::Invoke() const {
   const SceneEvent snapshot = *this;
   for (const Call& call : snapshot.calls) {
     if (!call.target) continue;
-    RunLogged([&] { Require(TypeRegistry::Instance().ClassOf(call.target), "a class").Call(call.target, call.method); });
+    RunLogged(
+        [&] { Require(TypeRegistry::Instance().ClassOf(call.target), "a class").Call(call.target, call.method); });
   }
   snapshot.listeners();
 }

@@ -158,8 +158,9 @@ class SceneObject final : public Object {
 };
 
 // Clones a scene object with all below it, a component with its object, or an asset, by their stored fields.
-// References into the cloned hierarchy point into the clone. The clone keeps its name and local pose, lands under
-// `parent` or in the active scene, and gets its creation callbacks before this returns. Throws for none.
+// References into the cloned hierarchy point into the clone. The clone keeps its local pose, has "(Clone)" after its
+// name, lands under `parent` or in the active scene, and gets its creation callbacks before this returns. Throws for
+// none.
 Ref<Object> CloneObject(const Ref<Object>& original, const Ref<Transform>& parent = {});
 
 template <class T>
