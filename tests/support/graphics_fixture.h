@@ -7,7 +7,7 @@
 #include "platform/graphics/pipeline/render_pipeline.h"
 #include "platform/graphics/screen.h"
 
-namespace tarvex::test {
+namespace tarvex::testing {
 
 // Opens the headless device with the repository's shaders.
 void OpenGraphics(int width = 64, int height = 64);
@@ -46,4 +46,4 @@ class GraphicsTest : public ::testing::Test {
   ~GraphicsTest() override { EXPECT_EQ(Graphics::TakeError(), ""); }
 };
 
-}  // namespace tarvex::test
+}  // namespace tarvex::testing
