@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/core/framework_entry.h"
+#include "framework/core/task.h"
 #include "framework/file_system/l_file_system.h"
 #include "framework/resource/i_resource_manager.h"
 #include "framework/resource/name_index.h"
@@ -133,6 +134,45 @@ class ResourceManager final : public FrameworkModule,
   // A read-write container that is missing or damaged is made anew; a read-only one throws.
   std::shared_ptr<LFileSystem> GetFileSystem(const std::string& file_system_name, bool storage_in_read_only);
 
+  // Loading; see IResourceManager. The loader exists from SetResourceMode until Shutdown.
+  ResourceLoader& Loader() const { return Require(m_ResourceLoader, "the resource loader"); }
+  HasAssetResult HasAsset(const std::string& asset_name) override;
+  void LoadAsset(const std::string& asset_name, LoadAssetCallback callback, bool rapidly) override;
+  // Gives one use back. The asset stays until its pool releases it.
+  void UnloadAsset(const std::string& asset_name);
+  void LoadScene(const std::string& scene_asset_name, LoadAssetCallback callback) override;
+  void UnloadScene(const std::string& scene_asset_name, UnloadSceneCallback callback) override;
+  std::vector<Ref<Object>> GetPackageSubAsset(const Ref<Object>& asset) override;
+  std::optional<std::string> GetBinaryPath(const std::string& binary_asset_name) override;
+  bool GetBinaryPath(const std::string& binary_asset_name, bool& storage_in_read_only, bool& storage_in_file_system,
+                     std::optional<std::string>& relative_path, std::optional<std::string>& file_name) override;
+  int GetBinaryLength(const std::string& binary_asset_name) override;
+  void LoadBinary(const std::string& binary_asset_name, LoadBytesCallback callback) override;
+  std::optional<Bytes> LoadBinaryFromFileSystem(const std::string& binary_asset_name) override;
+
+  void AddLoadResourceAgentHelper();
+  std::vector<TaskInfo> GetAllLoadAssetInfos() const;
+  int LoadTotalAgentCount() const;
+  int LoadFreeAgentCount() const;
+  int LoadWorkingAgentCount() const;
+  int LoadWaitingTaskCount() const;
+
+  // Loaded assets by asset name, and loaded bundles by bundle name. Include loading/asset_object.h to use them.
+  ObjectPool<AssetObject>& AssetPool() const;
+  ObjectPool<ResourceObject>& ResourcePool() const;
+  float AssetAutoReleaseInterval() const;
+  void SetAssetAutoReleaseInterval(float seconds);
+  int AssetCapacity() const;
+  void SetAssetCapacity(int capacity);
+  float AssetExpireTime() const;
+  void SetAssetExpireTime(float seconds);
+  float ResourceAutoReleaseInterval() const;
+  void SetResourceAutoReleaseInterval(float seconds);
+  int ResourceCapacity() const;
+  void SetResourceCapacity(int capacity);
+  float ResourceExpireTime() const;
+  void SetResourceExpireTime(float seconds);
+
  private:
   friend class ResourceChecker;
   friend class ResourceUpdater;
@@ -154,6 +194,7 @@ class ResourceManager final : public FrameworkModule,
   std::shared_ptr<VersionListProcessor> m_VersionListProcessor;
   std::shared_ptr<ResourceChecker> m_ResourceChecker;
   std::shared_ptr<ResourceUpdater> m_ResourceUpdater;
+  std::shared_ptr<ResourceLoader> m_ResourceLoader;
   std::shared_ptr<IResourceHelper> m_ResourceHelper;
 
   std::string m_ReadOnlyPath;
