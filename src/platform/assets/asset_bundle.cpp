@@ -60,7 +60,7 @@ struct BundleState {
   }
 
   std::vector<Ref<AssetBundle>> open;
-  // By lower-case path; of several bundles with one asset, the one opened last.
+  // By lower-case path.
   std::unordered_multimap<std::string_view, AssetBundle*> holders;
   int openings = 0;
   // Of the asset that is being read.

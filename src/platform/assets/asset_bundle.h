@@ -39,6 +39,8 @@ class AssetBundle final : public Object {
   static std::shared_ptr<BundleRequest> LoadFromMemoryAsync(Bytes bytes);
   // In the order of opening.
   static const std::vector<Ref<AssetBundle>>& Open();
+  // The objects of the asset with that whole path, from whichever open bundle holds it.
+  static std::vector<Ref<Object>> FindInOpenBundles(std::string_view path);
 
   // The main asset first; the same objects each time. References into other open bundles are resolved. A missing name
   // gives nothing; so does a bad asset, which is logged. A name is the asset's whole path, or its bare file name.
@@ -62,6 +64,7 @@ class AssetBundle final : public Object {
 
  private:
   struct Contents;
+  struct Loaded;
 
   static Ref<AssetBundle> Adopt(std::shared_ptr<Contents> contents);
   static std::shared_ptr<BundleRequest> OpenAsync(Callback<std::shared_ptr<Contents>()> read);
@@ -72,7 +75,9 @@ class AssetBundle final : public Object {
   // Shared with reads on the thread pool; never changed once open.
   std::shared_ptr<const Contents> m_Contents;
   // By entry; empty until read.
-  std::vector<std::vector<Ref<Object>>> m_Objects;
+  std::vector<Loaded> m_Loaded;
+  // Objects of assets that were read again; they may still be held.
+  std::vector<Ref<Object>> m_Superseded;
 };
 
 // Builds a bundle's bytes. The same files give the same bytes, in whatever order they are added.

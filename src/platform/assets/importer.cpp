@@ -50,13 +50,6 @@ AssetTables& Tables() {
   return tables;
 }
 
-Ref<Object> AsWanted(const Ref<Object>& object, const std::type_info& wanted) {
-  if (Any(object).Fits({ValueType::Kind::Object, &wanted})) return object;
-  const Ref<SceneObject> root = object.As<SceneObject>();
-  const ClassInfo* info = TypeRegistry::Instance().FindClass(wanted);
-  return root && info ? root->GetComponent(*info) : nullptr;
-}
-
 void CollectReferences(const Json& json, std::vector<std::string>& paths) {
   if (json.IsArray()) {
     for (const Json& item : json.Items()) CollectReferences(item, paths);
@@ -142,6 +135,13 @@ std::vector<Ref<Object>> Assets::ImportFile(const std::string& path) {
 
 void Assets::AddScheme(std::string scheme, Finder find) {
   Tables().schemes.insert_or_assign(std::move(scheme), std::move(find));
+}
+
+Ref<Object> Assets::AsWanted(const Ref<Object>& object, const std::type_info& wanted) {
+  if (Any(object).Fits({ValueType::Kind::Object, &wanted})) return object;
+  const Ref<SceneObject> root = object.As<SceneObject>();
+  const ClassInfo* info = TypeRegistry::Instance().FindClass(wanted);
+  return root && info ? root->GetComponent(*info) : nullptr;
 }
 
 Ref<Object> Assets::Resolve(std::string_view reference, const std::type_info& wanted) {

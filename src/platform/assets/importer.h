@@ -67,6 +67,11 @@ class Assets {
   static void Run(Import& import);
   // The main asset and the sub-assets of a file on disk, made anew. Throws naming the file.
   static std::vector<Ref<Object>> ImportFile(const std::string& path);
+  // The same into a list that the caller keeps, where a cycle of references can find them.
+  static void ImportFile(const std::string& path, std::vector<Ref<Object>>& objects);
+  // The text of the import settings beside a file, empty when it has none, and that text as JSON.
+  static std::string ReadSettings(const std::string& path);
+  static Json ParseSettings(const std::string& path, std::string_view text);
 
   // References of another scheme, such as "shader". The function gets the text after the colon, and answers the main
   // asset and the sub-assets, or nothing.
@@ -74,6 +79,8 @@ class Assets {
   // Without a "#name", the first of the file's objects that is a `wanted`, or a template's component of that class.
   // A missing asset logs a warning and gives none; a malformed reference or one to another class throws.
   static Ref<Object> Resolve(std::string_view reference, const std::type_info& wanted);
+  // The object itself when it is a `wanted`; else a scene object's component of that class; else none.
+  static Ref<Object> AsWanted(const Ref<Object>& object, const std::type_info& wanted);
   // The paths of a file's "asset:" references, each once; nothing for a file that is not JSON.
   static std::vector<std::string> ListReferences(ByteView file);
 

@@ -12,7 +12,7 @@ namespace tarvex {
 namespace {
 
 constexpr std::string_view kObjectKeys[] = {"name",     "id",       "active", "layer",      "tag",     "position",
-                                            "rotation", "scale",    "keep",   "components", "children"};
+                                            "rotation", "scale",    "components", "children"};
 
 std::vector<std::string>& BuildScenes() {
   static std::vector<std::string> paths;

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/core/engine_log.h"
-#include "platform/core/math.h"
+#include "platform/core/html_color.h"
 
 namespace tarvex {
 namespace {
@@ -43,14 +43,8 @@ void RunHooks(const ClassInfo& info, FunctionInfo ClassInfo::*hook, Any instance
 }
 
 Color ParseColor(std::string_view text) {
-  std::uint32_t bits = 0;
-  const char* const end = text.data() + text.size();
-  if ((text.size() != 7 && text.size() != 9) || text[0] != '#' || std::from_chars(&text[1], end, bits, 16).ptr != end) {
-    throw FormatError("A colour is \"#RRGGBB\", \"#RRGGBBAA\" or an array of numbers.");
-  }
-  if (text.size() == 7) bits = bits << 8 | 0xFF;
-  const auto byte = [bits](int shift) { return static_cast<std::uint8_t>(bits >> shift); };
-  return Color32{byte(24), byte(16), byte(8), byte(0)}.ToColor();
+  if (const std::optional<Color> color = ParseHtmlColor(text)) return *color;
+  throw FormatError(fmt::format("\"{}\" is no colour.", text));
 }
 
 class Loader {
