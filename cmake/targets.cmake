@@ -48,6 +48,7 @@ endfunction()
 include_directories(${PROJECT_SOURCE_DIR}/cmake)
 tarvex_precompiled(tarvex_standard_headers)
 tarvex_precompiled(tarvex_test_headers <gtest/gtest.h> <gmock/gmock.h>)
+target_link_libraries(tarvex_test_headers PRIVATE GTest::gmock GTest::gtest)
 
 # tarvex_module(<name> <source>...): the hot-update module <name>.so. It links nothing of ours: the program that loads
 # it, which needs ENABLE_EXPORTS, supplies every symbol.
