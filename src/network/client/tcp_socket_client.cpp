@@ -1,0 +1,250 @@
+#include "network/client/tcp_socket_client.h"
+
+#include <utility>
+
+namespace tarvex::network {
+
+void TCPSocketClient::Connect(const IpAddress& address, int port, const Any& user_data) {
+  Close();
+  if (address.family == IpFamily::Unspecified) {
+    return NetError({NetworkErrorCode::AddressFamilyError, 0, "Not supported address family 'Unspecified'."});
+  }
+  addressFamily = address.family == IpFamily::V6 ? AddressFamilyType::IPv6 : AddressFamilyType::IPv4;
+  m_SendState.Reset();
+  m_ReceiveState.PrepareForPacketHeader(PacketHeaderLength);
+
+  try {
+    auto socket = std::make_unique<TcpSocket>(address.family);
+    const std::lock_guard lock(m_Mutex);
+    m_Socket = std::move(socket);
+  } catch (const std::exception&) {
+    return NetError({NetworkErrorCode::SocketError, 0, "Initialize network channel failure."});
+  }
+  m_UserData = user_data;
+  try {
+    m_Socket->Connect({address, port}, [this, &socket = *m_Socket](std::error_code error) { OnConnected(socket, error); });
+  } catch (const std::exception& error) {
+    Fail(NetworkErrorCode::ConnectError, error);
+  }
+}
+
+void TCPSocketClient::OnConnected(TcpSocket& socket, std::error_code error) {
+  if (error) return Fail(NetworkErrorCode::ConnectError, error);
+  {
+    const std::lock_guard lock(m_Mutex);
+    m_Active = true;
+    m_CommandLine.push_back({CMD_TYPE::connected});
+  }
+  socket.Receive(ParseAndMakeRoom(), [this](std::error_code failure, std::size_t count) { return OnReceived(failure, count); });
+}
+
+void TCPSocketClient::Close() {
+  std::unique_lock lock(m_Mutex);
+  std::unique_ptr<TcpSocket> socket = std::move(m_Socket);
+  lock.unlock();
+  if (!socket) return;
+  socket = nullptr;
+  m_SentPacketCount = 0;
+  m_ReceivedPacketCount = 0;
+  m_UserData = {};
+  TCPSocketClient::ClearCachedNetStreamData();
+}
+
+void TCPSocketClient::ClearCachedNetStreamData() {
+  ++m_Generation;
+  m_SendCurPacketPool.clear();
+  m_SendPacketTemp.clear();
+  const std::lock_guard lock(m_Mutex);
+  m_Active = false;
+  m_SendPacketPool.clear();
+  m_ReceivePacketPool.clear();
+  m_CommandLine.clear();
+}
+
+void TCPSocketClient::Send(PacketPtr packet) {
+  Require(packet, "an empty packet");
+  std::unique_lock lock(m_Mutex);
+  if (m_Socket && m_Active) return m_SendPacketPool.push_back(std::move(packet));
+  const char* reason = m_Socket ? "Socket is not active." : "You must connect first.";
+  lock.unlock();
+  NetError({NetworkErrorCode::SendError, 0, reason});
+}
+
+int TCPSocketClient::SendPacketCount() const {
+  const std::lock_guard lock(m_Mutex);
+  return static_cast<int>(m_SendPacketPool.size());
+}
+
+int TCPSocketClient::ReceivePacketCount() const {
+  const std::lock_guard lock(m_Mutex);
+  return static_cast<int>(m_ReceivePacketPool.size());
+}
+
+template <class Item>
+std::optional<Item> TCPSocketClient::Pop(std::deque<Item>& queue) {
+  const std::lock_guard lock(m_Mutex);
+  if (queue.empty()) return std::nullopt;
+  std::optional<Item> item = std::move(queue.front());
+  queue.pop_front();
+  return item;
+}
+
+void TCPSocketClient::Update() {
+  // Only what waits now belongs to this frame. Otherwise a flood, or an error handler that causes the next error,
+  // would never let the frame end, and a packet could overtake the report of its connection.
+  std::unique_lock lock(m_Mutex);
+  std::size_t commands = m_CommandLine.size();
+  std::size_t packets = m_ReceivePacketPool.size();
+  const bool was_active = m_Active;
+  lock.unlock();
+  const int generation = m_Generation;
+
+  for (; commands > 0 && generation == m_Generation; --commands) {
+    if (const auto command = Pop(m_CommandLine)) Raise(*command);
+  }
+  const auto goes_on = [&] { return was_active && m_Active && generation == m_Generation; };
+  if (!goes_on()) return;
+  ProcessSend();
+  ProcessReceive();
+  for (; packets > 0 && goes_on(); --packets) {
+    if (const auto packet = Pop(m_ReceivePacketPool)) OnNetClientReceivePacket(*this, *packet);
+  }
+}
+
+void TCPSocketClient::Raise(const CMD& command) {
+  switch (command.type) {
+    case CMD_TYPE::connected:
+      return OnNetClientConnected(*this, std::exchange(m_UserData, {}));
+    case CMD_TYPE::close:
+      return OnNetClientClosed(*this);
+    case CMD_TYPE::error:
+      return OnNetClientError(*this, command.error.errorType, command.error.errorCode, command.error.errorMsg);
+  }
+}
+
+bool TCPSocketClient::ProcessSend() {
+  if (m_SendState.IsWriting() || SendPacketCount() == 0) return false;
+  TakeBatch();
+  MemoryStream& stream = m_SendState.Stream();
+  stream.Clear();
+  try {
+    while (auto packet = Pop(m_SendPacketTemp)) Serialize(std::move(*packet));
+  } catch (const std::exception& error) {
+    Fail(NetworkErrorCode::SerializeError, error);
+    return false;
+  }
+  if (stream.Length() == 0 || !m_Socket) return false;
+  m_SendState.BeginWrite();
+  m_Socket->Send(stream.Data(), [this](std::error_code error) { OnSent(error); });
+  return true;
+}
+
+void TCPSocketClient::TakeBatch() {
+  m_SendPacketTemp.clear();
+  if (AutoResendFailedPacket && m_SendState.NeedResend()) {
+    m_SendPacketTemp.swap(m_SendCurPacketPool);
+    m_SendState.NeedToResend(false);
+    return;
+  }
+  m_SendCurPacketPool.clear();
+  const std::lock_guard lock(m_Mutex);
+  m_SendPacketTemp.swap(m_SendPacketPool);
+}
+
+void TCPSocketClient::Serialize(PacketPtr packet) {
+  MemoryStream& stream = m_SendState.Stream();
+  const std::int64_t start = stream.Length();
+  if ((packet->message.IsNone() || serializeContentHandler(*packet, stream)) && serializePacketHandler(*packet, stream)) {
+    return m_SendCurPacketPool.push_back(std::move(packet));
+  }
+  stream.SetLength(start);
+  NetError({NetworkErrorCode::SerializeError, 0, "Serialized packet failure."});
+}
+
+void TCPSocketClient::OnSent(std::error_code error) {
+  if (error) {
+    m_SendState.NeedToResend(true);
+    return Fail(NetworkErrorCode::SendError, error);
+  }
+  m_SendState.Reset();
+  ++m_SentPacketCount;
+}
+
+std::span<std::uint8_t> TCPSocketClient::OnReceived(std::error_code error, std::size_t count) {
+  if (count > 0) {
+    m_ReceiveState.Advance(count);
+    return ParseAndMakeRoom();
+  }
+  if (error) {
+    Fail(NetworkErrorCode::ReceiveError, error);
+  } else {
+    NetError({NetworkErrorCode::ReceiveError, 0, "Recv0Byte"});
+  }
+  return {};
+}
+
+std::span<std::uint8_t> TCPSocketClient::ParseAndMakeRoom() {
+  while (m_ReceiveState.IsComplete()) {
+    const bool is_packet = m_ReceiveState.PacketHeader() != nullptr;
+    if (is_packet) ++m_ReceivedPacketCount;
+    if (!(is_packet ? ProcessPacket() : ProcessPacketHeader())) return {};
+  }
+  try {
+    return m_ReceiveState.Room();
+  } catch (const std::bad_alloc& error) {
+    Fail(NetworkErrorCode::ReceiveError, error);
+    return {};
+  }
+}
+
+bool TCPSocketClient::ProcessPacketHeader() {
+  try {
+    Any custom_error_data;
+    HeaderPtr header = deserializeHeaderHandler(m_ReceiveState.Rewound(), custom_error_data);
+    if (!header || header->PacketLength() >= 1) {
+      m_ReceiveState.PrepareForPacket(std::move(header));
+      return true;
+    }
+  } catch (const std::exception& error) {
+    Fail(NetworkErrorCode::DeserializePacketHeaderError, error);
+    return false;
+  }
+  NetError({NetworkErrorCode::DeserializePacketHeaderError, 0, "Packet header is invalid."});
+  return false;
+}
+
+bool TCPSocketClient::ProcessPacket() {
+  try {
+    Any custom_error_data;
+    const HeaderPtr& header = m_ReceiveState.PacketHeader();
+    PacketPtr packet = deserializePacketHandler(header, m_ReceiveState.Rewound(), custom_error_data);
+    // Before the packet is queued, because scripts may then change its header.
+    m_ReceiveState.PrepareForPacketHeader(header->HeaderByteLength());
+    const std::lock_guard lock(m_Mutex);
+    m_ReceivePacketPool.push_back(std::move(packet));
+    return true;
+  } catch (const std::exception& error) {
+    Fail(NetworkErrorCode::DeserializePacketError, error);
+    return false;
+  }
+}
+
+void TCPSocketClient::NetError(ErrorParams error) {
+  if (!OnNetClientError) throw SocketError(error.errorMsg, error.errorCode);
+  const std::lock_guard lock(m_Mutex);
+  m_CommandLine.push_back({CMD_TYPE::error, std::move(error)});
+}
+
+void TCPSocketClient::Fail(NetworkErrorCode type, std::error_code error) {
+  m_Active = false;
+  NetError({type, error.value(), error.message()});
+}
+
+void TCPSocketClient::Fail(NetworkErrorCode type, const std::exception& error) {
+  m_Active = false;
+  if (!OnNetClientError) throw;
+  const auto* socket_error = dynamic_cast<const SocketError*>(&error);
+  NetError({type, socket_error ? socket_error->Code() : 0, error.what()});
+}
+
+}  // namespace tarvex::network

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+
+#include "network/client/net_client.h"
+#include "network/client/stream_states.h"
+
+namespace tarvex::network {
+
+// Reads and parses on the connection's own thread, which only fills queues; Update raises what they hold and writes
+// all waiting packets as one batch. One read and at most one write are outstanding.
+//
+// Failures are reported through OnNetClientError in the next Update, or thrown when it has no subscriber. A close by
+// the server is the error "Recv0Byte". After a failure on the receiving side only a new Connect helps.
+class TCPSocketClient : public INetClient {
+ public:
+  ~TCPSocketClient() override { TCPSocketClient::Close(); }
+
+  void Connect(const IpAddress& address, int port, const Any& user_data) override;
+  // Joins the connection's thread, so nothing of an old connection reaches a new one.
+  void Close() override;
+  void Send(PacketPtr packet) override;
+  void Update() override;
+  void ClearCachedNetStreamData() override;
+  bool IsAvailable() const override { return m_Active; }
+
+  bool IsSocketConnected() const { return m_Socket && m_Socket->IsConnected(); }
+  // Batches written and packets parsed on this connection.
+  int SentPacketCount() const { return m_SentPacketCount; }
+  int ReceivedPacketCount() const { return m_ReceivedPacketCount; }
+  // Packets that wait in the queues.
+  int SendPacketCount() const;
+  int ReceivePacketCount() const;
+  // With AutoResendFailedPacket, has the next Update write the last batch again.
+  void NeedToResend(bool resend) { m_SendState.NeedToResend(resend); }
+
+ protected:
+  // True when a write began.
+  virtual bool ProcessSend();
+  virtual void ProcessReceive() {}
+  // On the connection's thread; false stops receiving.
+  virtual bool ProcessPacket();
+
+ private:
+  enum class CMD_TYPE { connected, close, error };
+  struct ErrorParams {
+    NetworkErrorCode errorType = NetworkErrorCode::Unknown;
+    int errorCode = 0;
+    std::string errorMsg;
+  };
+  struct CMD {
+    CMD_TYPE type;
+    ErrorParams error;
+  };
+
+  void OnConnected(TcpSocket& socket, std::error_code error);
+  std::span<std::uint8_t> OnReceived(std::error_code error, std::size_t count);
+  std::span<std::uint8_t> ParseAndMakeRoom();
+  bool ProcessPacketHeader();
+  void OnSent(std::error_code error);
+
+  void Raise(const CMD& command);
+  void TakeBatch();
+  void Serialize(PacketPtr packet);
+  template <class Item>
+  std::optional<Item> Pop(std::deque<Item>& queue);
+
+  void NetError(ErrorParams error);
+  // Both go inactive and report; the second takes the exception that is being handled.
+  void Fail(NetworkErrorCode type, std::error_code error);
+  void Fail(NetworkErrorCode type, const std::exception& error);
+
+  // The main thread's.
+  std::deque<PacketPtr> m_SendCurPacketPool;
+  std::deque<PacketPtr> m_SendPacketTemp;
+  Any m_UserData;
+  // Rises when the queues are emptied, which tells Update that a handler has done so.
+  int m_Generation = 0;
+
+  SendState m_SendState;
+  ReceiveState m_ReceiveState;
+  std::atomic<bool> m_Active = false;
+  std::atomic<int> m_SentPacketCount = 0;
+  std::atomic<int> m_ReceivedPacketCount = 0;
+
+  // Guards what follows, and is never held while a helper or a handler runs. The main thread alone sets m_Socket.
+  mutable std::mutex m_Mutex;
+  std::deque<PacketPtr> m_SendPacketPool;
+  std::deque<PacketPtr> m_ReceivePacketPool;
+  std::deque<CMD> m_CommandLine;
+  std::unique_ptr<TcpSocket> m_Socket;
+};
+
+}  // namespace tarvex::network

@@ -1,0 +1,97 @@
+#include "network/protocol/main_channel_helpers.h"
+
+#include <fmt/core.h>
+
+#include "network/encrypt_aes.h"
+#include "network/protocol/converter.h"
+#include "network/protocol/protocal.h"
+#include "platform/io/compression.h"
+#include "script_host/global_data_mgr.h"
+
+namespace tarvex::network {
+namespace {
+
+constexpr int kMaxIndex = 65535;
+constexpr std::size_t kMaxFrameLength = 65535;
+// No LZ4 block expands further.
+constexpr std::int64_t kMaxExpansion = 255;
+
+void WriteShort(Stream& stream, auto value) { stream.WriteValue(Converter::GetBigEndian(static_cast<std::uint16_t>(value))); }
+
+template <class Number>
+Number Read(MemoryStream& stream) {
+  return Converter::GetBigEndian(stream.ReadValue<Number>());
+}
+
+Bytes Expand(ByteView block, std::int32_t length) {
+  if (length < 0 || length > kMaxExpansion * std::ssize(block)) {
+    throw FormatError(fmt::format("An LZ4 block of {} bytes cannot expand to {}.", block.size(), length));
+  }
+  Bytes body(static_cast<std::size_t>(length));
+  Lz4Expand(block, body);
+  return body;
+}
+
+}  // namespace
+
+bool XPacketSerializerHelper::SerializePacketHandler(IPacket& packet, Stream& destination) {
+  if (!packet.rawData || packet.rawData->size() + CS_PACKAGE_HEAD_LENGTH > kMaxFrameLength) return false;
+  const int index = m_MsgIndex >= kMaxIndex ? 1 : m_MsgIndex + 1;
+  m_SerializeCachedStream.Clear();
+  for (const int field : {index, packet.Id, 0}) WriteShort(m_SerializeCachedStream, field);
+  m_SerializeCachedStream.Write(*packet.rawData);
+
+  ByteView frame = m_SerializeCachedStream.Data();
+  std::optional<Bytes> encrypted;
+  if (IsAESEncrypt(&packet)) {
+    encrypted = EncryptAES::AESEncrypt(frame);
+    if (!encrypted || encrypted->size() > kMaxFrameLength) return false;
+    frame = *encrypted;
+  }
+  WriteShort(destination, frame.size());
+  destination.Write(frame);
+  m_MsgIndex = index;
+  return true;
+}
+
+bool XPacketSerializerHelper::SerializeContentHandler(IPacket& packet, Stream&) {
+  packet.rawData = packet.message.As<ProtoMessage>().Encode();
+  packet.message = {};
+  return true;
+}
+
+bool XPacketSerializerHelper::IsAESEncrypt(const IPacket* packet) {
+  const auto* basic = dynamic_cast<const BasicPacket*>(packet);
+  return basic && !basic->customData.IsNone() && basic->customData.As<bool>();
+}
+
+HeaderPtr XPacketDeserializerHelper::DeserializeHeader(MemoryStream& source, Any&) {
+  const auto length = Read<std::int32_t>(source);
+  const bool valid = length >= 0 && length <= std::numeric_limits<int>::max() - CS_PACKAGE_RECIVE_HEAD_LENGTH;
+  return std::make_shared<BasicPacketHeader>(PackageHeaderLength(), valid ? length + CS_PACKAGE_RECIVE_HEAD_LENGTH : 0);
+}
+
+PacketPtr XPacketDeserializerHelper::DeserializePacketCore(const IPacketHeader& header, MemoryStream& source, Any&) {
+  const auto index = Read<std::uint16_t>(source);
+  const auto id = Read<std::uint16_t>(source);
+  const auto expanded_length = Read<std::int32_t>(source);
+  const ByteView sent = source.ReadView(header.PacketLength() - CS_PACKAGE_RECIVE_HEAD_LENGTH);
+  Bytes body = expanded_length == 0 ? ToBytes(sent) : Expand(sent, expanded_length);
+  host::GlobalDataMgr::SetMsgIndex(index);
+  return std::make_shared<BasicPacket>(id, std::move(body));
+}
+
+PacketPtr XPacketDeserializerHelper::DeserializePacketContent(PacketPtr packet, Any&) {
+  if (!packet->rawData) {
+    packet->message = {};
+    return packet;
+  }
+  const Protocal::MessageFactory create = Protocal::GetSCMap(packet->Id);
+  if (!create) throw FormatError(fmt::format("No message type is registered for the id {}.", packet->Id));
+  const std::shared_ptr<ProtoMessage> message = create();
+  message->Decode(*packet->rawData);
+  packet->message = message;
+  return packet;
+}
+
+}  // namespace tarvex::network
