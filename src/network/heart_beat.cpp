@@ -3,7 +3,7 @@
 #include "network/net_channel.h"
 #include "network/protocol/protocal.h"
 #include "platform/core/engine_log.h"
-#include "script_host/global_data_mgr.h"
+#include "script_host/session/global_data_mgr.h"
 #include "script_host/util.h"
 
 namespace tarvex::network {

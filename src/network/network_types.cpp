@@ -11,7 +11,7 @@
 #include "platform/io/crypto.h"
 #include "platform/reflection/describe.h"
 #include "platform/scene/scene_object.h"
-#include "script_host/global_data_mgr.h"
+#include "script_host/session/global_data_mgr.h"
 #include "script_host/register_types.h"
 
 namespace tarvex::network {
@@ -204,7 +204,7 @@ void RegisterTypes(TypeRegistry& types) {
   DescribeRegistry(types);
   DescribeCipher(types);
   DescribeComponents(types);
-  host::GlobalDataMgr::SetKeyReceiver(&EncryptAES::SetKey);
+  host::GlobalDataMgr::ServerKeyReceiver() = &EncryptAES::SetKey;
 }
 
 }  // namespace tarvex::network

@@ -6,7 +6,7 @@
 #include "network/protocol/converter.h"
 #include "network/protocol/protocal.h"
 #include "platform/io/compression.h"
-#include "script_host/global_data_mgr.h"
+#include "script_host/session/global_data_mgr.h"
 
 namespace tarvex::network {
 namespace {
@@ -77,7 +77,7 @@ PacketPtr XPacketDeserializerHelper::DeserializePacketCore(const IPacketHeader& 
   const auto expanded_length = Read<std::int32_t>(source);
   const ByteView sent = source.ReadView(header.PacketLength() - CS_PACKAGE_RECIVE_HEAD_LENGTH);
   Bytes body = expanded_length == 0 ? ToBytes(sent) : Expand(sent, expanded_length);
-  host::GlobalDataMgr::SetMsgIndex(index);
+  host::GlobalDataMgr::MsgIndex.store(index, std::memory_order_relaxed);
   return std::make_shared<BasicPacket>(id, std::move(body));
 }
 

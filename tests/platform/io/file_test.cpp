@@ -1,0 +1,126 @@
+#include "platform/io/file.h"
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "platform/core/application.h"
+#include "platform/device/device.h"
+#include "platform/io/preferences.h"
+#include "support/support.h"
+
+namespace tarvex::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::ThrowsMessage;
+
+TEST(Streams, FilesAndMemoryBehaveAlike) {
+  const TempDir dir;
+  File file(dir / "data", FileMode::Create);
+  MemoryStream memory;
+  for (Stream* stream : std::initializer_list<Stream*>{&file, &memory}) {
+    stream->Write(AsBytes("abcd"));
+    stream->SetPosition(2);
+    stream->Write(AsBytes("XYZ"));
+    stream->SetPosition(7);
+    stream->WriteValue<std::uint16_t>(0x0102);
+    stream->SetPosition(0);
+    EXPECT_THAT(stream->ReadToEnd(), ElementsAre('a', 'b', 'X', 'Y', 'Z', 0, 0, 2, 1));
+
+    stream->SetLength(1);
+    EXPECT_EQ(stream->Position(), 1);
+    stream->SetLength(3);
+    EXPECT_THROW(stream->ReadBytes(std::int64_t{1} << 60), IoError);
+    EXPECT_THAT(stream->ReadBytes(2), ElementsAre(0, 0));
+    EXPECT_THROW(stream->ReadValue<std::uint8_t>(), IoError);
+    EXPECT_THROW(stream->SetPosition(-1), IoError);
+  }
+}
+
+TEST(Files, ModesAndErrors) {
+  const TempDir dir;
+  WriteAllText(dir / "a/b/log", "one");
+  File(dir / "a/b/log", FileMode::Append).Write(AsBytes("two"));
+  EXPECT_EQ(ReadAllText(dir / "a/b/log"), "onetwo");
+  EXPECT_THROW(File(dir / "a/b/log", FileMode::Read).Write(AsBytes("x")), IoError);
+  EXPECT_THAT([&] { ReadAllBytes(dir / "missing"); }, ThrowsMessage<IoError>(HasSubstr(dir / "missing")));
+  EXPECT_FALSE(TryReadAllBytes(dir / "a"));
+
+  WriteAllText(dir / "a/first", "");
+  EXPECT_THAT(ListFiles(dir / "a/"), ElementsAre("b/log", "first"));
+  EXPECT_TRUE(DeleteFile(dir / "a/first"));
+  EXPECT_FALSE(DeleteFile(dir / "a/first"));
+}
+
+TEST(Files, AnAtomicWriteThatRunsOutOfSpaceKeepsTheOldContent) {
+  const TempDir dir;
+  WriteAtomically(dir / "list", AsBytes("old"));
+
+  rlimit normal{};
+  getrlimit(RLIMIT_FSIZE, &normal);
+  const rlimit tight{10, normal.rlim_max};
+  std::signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &tight);
+  EXPECT_THROW(WriteAtomically(dir / "list", Bytes(100)), IoError);
+  setrlimit(RLIMIT_FSIZE, &normal);
+
+  EXPECT_EQ(ReadAllText(dir / "list"), "old");
+  EXPECT_THAT(ListFiles(dir.Path()), ElementsAre("list"));
+}
+
+TEST(Paths, JoinAndContainment) {
+  EXPECT_EQ(JoinPath("http://host/a/", "/b"), "http://host/a/b");
+  EXPECT_EQ(JoinPath("/", "b"), "/b");
+  EXPECT_EQ(JoinPath("", "b"), "b");
+  for (const char* name : {"a", "a/b..c", "..a/b.."}) EXPECT_TRUE(IsContainedPath(name)) << name;
+  for (const char* name : {"", "/a", "..", "a/../../b", "a\\..\\b", "a/.."}) EXPECT_FALSE(IsContainedPath(name)) << name;
+}
+
+TEST(Preferences, AreSavedByTheFrameLoopAndKeepTheirTypes) {
+  const TempDir first_run, second_run;
+  Application::Settings().persistentDataPath = first_run.Path();
+  PlayerPrefs::SetInt("level", -3);
+  PlayerPrefs::SetFloat("volume", 2);
+  PlayerPrefs::SetString("name", "a\"\n名");
+  PlayerPrefs::SetInt("gone", 1);
+  PlayerPrefs::DeleteKey("gone");
+  StepSeconds(1.1);
+
+  MoveFile(first_run / "preferences.json", second_run / "preferences.json");
+  Application::Settings().persistentDataPath = second_run.Path();
+  EXPECT_EQ(PlayerPrefs::GetInt("level"), -3);
+  EXPECT_EQ(PlayerPrefs::GetFloat("volume"), 2);
+  EXPECT_EQ(PlayerPrefs::GetInt("volume", 9), 9);
+  EXPECT_EQ(PlayerPrefs::GetString("name"), "a\"\n名");
+  EXPECT_FALSE(PlayerPrefs::HasKey("gone"));
+}
+
+TEST(Preferences, ADamagedFileCountsAsEmpty) {
+  const LogCapture log;
+  WriteAllText(Application::Settings().persistentDataPath / "preferences.json", R"({"level": 3, "na)");
+  EXPECT_EQ(PlayerPrefs::GetInt("level", 1), 1);
+  EXPECT_EQ(log.Count("damaged"), 1);
+}
+
+TEST(Device, AnswersFromTheMachineAndFromItsProfile) {
+  Application::Settings().persistentDataPath /= "not/made/yet";
+  EXPECT_GT(Device::FreeMegabytes(), 0);
+  EXPECT_GT(Device::Profile().systemMemorySize, 0);
+  Device::Profile().freeMegabytes = 7;
+  EXPECT_EQ(Device::FreeMegabytes(), 7);
+
+  Device::RequestPermission("camera");
+  EXPECT_FALSE(Device::HasPermission("camera"));
+  StepFrames();
+  EXPECT_TRUE(Device::HasPermission("camera"));
+
+  std::vector<std::string> opened;
+  Device::UrlOpened().Add([&](const std::string& url) { opened.push_back(url); });
+  for (const char* url : {"--help", "-x:y", "/bin/sh", "https://example.com/?a=1"}) Device::OpenUrl(url);
+  EXPECT_THAT(opened, ElementsAre("https://example.com/?a=1"));
+}
+
+}  // namespace
+}  // namespace tarvex::testing

@@ -1,0 +1,171 @@
+#include "platform/io/http.h"
+
+#include <thread>
+
+#include "platform/core/routine.h"
+#include "platform/io/compression.h"
+#include "platform/io/crypto.h"
+#include "platform/io/file.h"
+#include "serve/content_server.h"
+#include "support/support.h"
+
+namespace tarvex::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+class Http : public ::testing::Test {
+ protected:
+  static HttpResponse Finish(const std::shared_ptr<WebRequest>& request) {
+    EXPECT_FALSE(request->IsDone());
+    EXPECT_TRUE(RunUntil([&] { return request->IsDone(); }));
+    return request->Response();
+  }
+  static HttpResponse Fetch(HttpRequest request) { return Finish(WebRequest::Send(std::move(request))); }
+  HttpRequest Get(const std::string& path, HttpFields headers = {}) const {
+    return {.url = server.Url(path), .headers = std::move(headers)};
+  }
+
+  TempDir dir;
+  serve::ContentServer server{dir / "root"};
+};
+
+TEST_F(Http, GetsPostsAndFollowsRedirects) {
+  server.Route("/old", [](const serve::Request&) { return serve::Reply{302, "moved", {{"Location", "/new?x=1"}}}; });
+  server.Route("/new", [](const serve::Request& request) {
+    return serve::Reply{200, request.method + " " + request.body, {{"X-Type", request.Header("content-type")}}};
+  });
+  EXPECT_EQ(Fetch(Get("/old")).Text(), "GET ");
+  EXPECT_THAT(server.Targets(), ElementsAre("/old", "/new?x=1"));
+
+  const HttpResponse posted = Fetch(HttpRequest::PostForm(server.Url("/new"), {{"a b", "1&2"}, {"c", "é"}}));
+  EXPECT_EQ(posted.Text(), "POST a%20b=1%262&c=%C3%A9");
+  EXPECT_EQ(posted.Header("x-type"), kFormContentType);
+  EXPECT_EQ(Fetch(HttpRequest::Post(server.Url("/new"), {}, "text/plain")).Text(), "POST ");
+  EXPECT_EQ(UrlDecode("a+b%26%zz%4"), "a b&%zz%4");
+}
+
+TEST_F(Http, TellsFailuresApart) {
+  const HttpResponse missing = Fetch(Get("/missing"));
+  EXPECT_TRUE(missing.IsHttpError());
+  EXPECT_EQ(missing.error, "HTTP/1.1 404 Not Found");
+
+  WriteAllText(dir / "root/slow", "0123456789");
+  server.Inject({.times = 1, .stallAfter = 3});
+  server.Inject({.times = 1, .dropAfter = 3});
+  EXPECT_EQ(Fetch(HttpRequest::Get(server.Url("/slow"), 0.5)).failure, HttpFailure::TimedOut);
+  EXPECT_EQ(Fetch(Get("/slow")).failure, HttpFailure::Network);
+
+  const std::string closed = serve::ContentServer().Url("/");
+  for (const std::string& url : {closed, std::string(), "ftp" + server.Url("/slow").substr(4)}) {
+    EXPECT_EQ(Fetch(HttpRequest::Get(url)).failure, HttpFailure::Network) << url;
+  }
+  server.ClearLog();
+  EXPECT_TRUE(Fetch(Get("/slow", {{"A", "b\r\nInjected: c"}})).IsNetworkError());
+  EXPECT_EQ(server.Count(), 0);
+}
+
+TEST_F(Http, GivesUpOnASilentServer) {
+  server.Route("/silent", "body");
+  server.Inject({.stallAfter = 0});
+  EXPECT_EQ(Fetch({.url = server.Url("/silent"), .stallSeconds = 1}).failure, HttpFailure::TimedOut);
+}
+
+TEST_F(Http, StreamsInBoundedStepsAndHoldsTheServerBack) {
+  const Bytes content = SecureRandomBytes(12 << 20);
+  WriteAllBytes(dir / "root/big", content);
+  for (const std::string& url : {server.Url("/big"), "file://" + dir / "root/big"}) {
+    Bytes received;
+    std::shared_ptr<WebRequest> request = WebRequest::Stream(HttpRequest::Get(url), [&](ByteView chunk) {
+      received.insert(received.end(), chunk.begin(), chunk.end());
+      EXPECT_LE(chunk.size(), WebRequest::kMaxChunk);
+      EXPECT_EQ(request->Response().status, 200);
+      EXPECT_EQ(request->DownloadedBytes(), std::ssize(received));
+    });
+    // A long frame, in which loopback could deliver everything.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    StepFrames();
+    EXPECT_LE(received.size(), 2u << 20);
+    EXPECT_TRUE(Finish(request).Succeeded());
+    EXPECT_TRUE(received == content);
+  }
+}
+
+TEST_F(Http, NoHandlerRunsAfterAnAbortAndNoChunkForAnErrorStatus) {
+  WriteAllBytes(dir / "root/big", Bytes(1 << 20));
+  int chunks = 0;
+  int completions = 0;
+  const auto count_completion = [&](WebRequest&) { ++completions; };
+  std::shared_ptr<WebRequest> request =
+      WebRequest::Stream(Get("/big"), [&](ByteView) { ++chunks, request->Abort(); }, count_completion);
+  EXPECT_EQ(Finish(request).failure, HttpFailure::Aborted);
+  EXPECT_EQ(Finish(WebRequest::Stream(Get("/missing"), [&](ByteView) { ++chunks; })).status, 404);
+  EXPECT_EQ(chunks, 1);
+  EXPECT_EQ(completions, 0);
+
+  const auto fail = [](ByteView) { throw IoError("Disk full"); };
+  EXPECT_EQ(Finish(WebRequest::Stream(Get("/big"), fail, count_completion)).error, "Disk full");
+  EXPECT_EQ(completions, 1);
+}
+
+TEST_F(Http, ServerAndLocalAddressesAgreeOnRanges) {
+  WriteAllText(dir / "root/a %41.txt", "0123456789");
+  ZipWriter package;
+  package.Add("assets/a.txt", ToBytes("0123456789"));
+  package.Save(dir / "app.zip");
+  for (const std::string& url : {server.Url("/a %2541.txt"), "file:///" + dir / "root/a %41.txt",
+                                 "jar:file://" + dir / "app.zip!/assets/a.txt"}) {
+    SCOPED_TRACE(url);
+    EXPECT_EQ(Fetch({.url = url}).Text(), "0123456789");
+    const HttpResponse rest = Fetch({.url = url, .headers = {{"Range", "bytes=7-"}}});
+    EXPECT_EQ(rest.status, 206);
+    EXPECT_EQ(rest.Text(), "789");
+    EXPECT_EQ(SendBlocking({.url = url, .headers = {{"Range", "bytes=1-2"}}}).Text(), "12");
+    EXPECT_EQ(Fetch({.url = url, .headers = {{"Range", "bytes=10-"}}}).status, 416);
+    EXPECT_NE(Fetch({.url = url + "x"}).error, "");
+  }
+}
+
+TEST_F(Http, InflatesOnlyWhatIsMarkedAndOnlyWhenAsked) {
+  const Bytes packed = Gzip(AsBytes("plain"));
+  WriteAllBytes(dir / "root/stored.gz", packed);
+  server.Route("/marked", [&](const serve::Request&) {
+    return serve::Reply{200, std::string(AsText(packed)), {{"Content-Encoding", "gzip"}}};
+  });
+  EXPECT_EQ(Fetch(Get("/marked")).Text(), "plain");
+  EXPECT_EQ(server.Requests().back().Header("Accept-Encoding"), "");
+  EXPECT_EQ(Fetch({.url = server.Url("/marked"), .decodeContent = false}).body, packed);
+  EXPECT_EQ(Fetch(Get("/stored.gz", {{"Accept-Encoding", "gzip"}})).body, packed);
+}
+
+Routine Await(std::string url, std::string* text) {
+  const auto request = WebRequest::Send(HttpRequest::Get(url));
+  co_await request;
+  *text = request->Response().Text();
+}
+
+TEST_F(Http, CanBeAwaitedAndLeftRunningAtShutdown) {
+  server.Route("/hello", "world");
+  server.Route("/never", "x");
+  server.Inject({.match = "never", .stallAfter = 0});
+  WebRequest::Send(Get("/never"));
+  std::string text;
+  RoutineHandle::Start(Await(server.Url("/hello"), &text));
+  EXPECT_TRUE(RunUntil([&] { return text == "world"; }));
+}
+
+TEST_F(Http, TheServerStaysInItsFolderAndInjectsFaultsInOrder) {
+  WriteAllText(dir / "secret", "secret");
+  WriteAllText(dir / "root/file", "ab");
+  EXPECT_EQ(Fetch(Get("/%2e%2e%2fsecret")).status, 404);
+  EXPECT_THROW(serve::ContentServer({}, server.Port()), std::runtime_error);
+
+  server.Inject({.match = "file", .times = 1, .status = 500});
+  server.Inject({.match = "file", .times = 1, .corrupt = true, .ignoreRange = true, .bytesPerSecond = 50});
+  EXPECT_EQ(Fetch(Get("/file")).status, 500);
+  EXPECT_THAT(Fetch(Get("/file", {{"Range", "bytes=1-"}})).body, ElementsAre('a', 'b' ^ 0xFF));
+  EXPECT_EQ(Fetch(Get("/file")).Text(), "ab");
+}
+
+}  // namespace
+}  // namespace tarvex::testing
