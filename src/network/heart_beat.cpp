@@ -63,7 +63,7 @@ void XMainChannelHeartBeatHelper::Init(NetChannel& channel) {
 }
 
 bool XMainChannelHeartBeatHelper::SendHeartBeat(NetChannel& channel, INetClient&) {
-  if (host::GlobalDataMgr::Instance().ServerKey().empty()) return true;
+  if (host::GlobalDataMgr::GetInstance()->ServerKey().empty()) return true;
   if (m_SendHeartBeatCount > LoseHeartBeatNum) host::Util::CallLuaEvent(ON_LOSE_HEARTBEAT);
   if (channel.IsDestroyed()) return true;
   ++m_SendHeartBeatCount;
