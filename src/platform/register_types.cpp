@@ -1,6 +1,8 @@
 #include "platform/register_types.h"
 
 #include "platform/assets/asset_types.h"
+#include "platform/audio/sound_components.h"
+#include "platform/middleware/video_middleware.h"
 #include "platform/reflection/core_types.h"
 #include "platform/reflection/type_registry.h"
 #include "platform/scene/scene_types.h"
@@ -11,6 +13,8 @@ void RegisterPlatformTypes(TypeRegistry& types) {
   types.Include(&RegisterCoreTypes);
   types.Include(&RegisterSceneTypes);
   types.Include(&RegisterAssetTypes);
+  types.Include(&sound::RegisterSoundTypes);
+  types.Include(&RegisterVideoTypes);
 }
 
 }  // namespace tarvex

@@ -2,6 +2,10 @@
 
 #include <string_view>
 
+namespace tarvex {
+class TypeRegistry;
+}
+
 // The words and result codes of the phone's SDK: one class for each of its modules.
 namespace tarvex::sdk {
 
@@ -152,5 +156,7 @@ struct NexaSDKFuncName {
 enum class NexaSDKThirdPlatformType { Guest = 1, GTA, Google, Facebook, Twitter, Apple, GameCenter, auto_ };
 
 enum class NexaSDKEventOp { None, Add, Remove };
+
+void RegisterVocabularyTypes(TypeRegistry& types);
 
 }  // namespace tarvex::sdk

@@ -8,6 +8,8 @@
 
 namespace tarvex {
 
+enum class ThreadPriority { Low, BelowNormal, Normal, High };
+
 // What the program was started with, and the switches that the game sets on it.
 struct ApplicationSettings {
   // What ships with the app, read-only: the resource area "AB", and the built-in resources under "Resources".
@@ -28,6 +30,8 @@ struct ApplicationSettings {
   int vSyncCount = 0;
   bool runInBackground = false;
   bool neverSleep = false;
+  // Only stored: assets are read on the thread pool, at one priority.
+  ThreadPriority backgroundLoadingPriority = ThreadPriority::BelowNormal;
 };
 
 // The running program. Main thread only, except that other threads may read settings that no longer change.

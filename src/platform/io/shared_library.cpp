@@ -58,6 +58,10 @@ SharedLibrary SharedLibrary::FromBytes(ByteView bytes) {
   }
 }
 
+SharedLibrary SharedLibrary::OpenBesideProgram(const std::string& file) {
+  return Open(std::filesystem::read_symlink("/proc/self/exe").parent_path() / file);
+}
+
 SharedLibrary SharedLibrary::Program() { return SharedLibrary(RTLD_DEFAULT); }
 
 void* SharedLibrary::Address(const char* name) const { return dlsym(m_Handle, name); }

@@ -12,6 +12,8 @@ class SharedLibrary {
   // A path, or a file name for the system's search. Both throw IoError with the system's reason.
   static SharedLibrary Open(const std::string& file);
   static SharedLibrary FromBytes(ByteView bytes);
+  // As Open, but a relative path starts at the program's folder.
+  static SharedLibrary OpenBesideProgram(const std::string& file);
   // The program itself and the libraries that it was started with.
   static SharedLibrary Program();
 

@@ -10,12 +10,12 @@
 namespace tarvex {
 
 // Stands in for the crash-report service's SDK. Where that would upload a report, this appends a line of JSON to
-// ReportFile(). Configure it on the main thread; the errors that it reports may be logged on any.
+// ReportFile(). Start it on the main thread; the errors that it reports may be logged on any.
 class CrashReporter {
  public:
   // In debug mode the reporter's own lines, those of PrintLog, reach the engine log.
   static void ConfigDebugMode(bool enabled);
-  // Reports that come within `delay_ms` of the start are held until a later one, or until shut-down.
+  // The delay is that of the upload, which the stand-in does not have.
   static void ConfigDefault(std::string channel, std::string version, std::optional<std::string> user, int delay_ms);
   // Entries of the engine log at `level` and above become reports; errors unless set.
   static void ConfigAutoReportLogLevel(LogType level);
@@ -36,7 +36,7 @@ class CrashReporter {
   static int Scene();
   static void AddSceneData(std::string key, std::string value);
 
-  // "crash_reports.jsonl" in the cache folder.
+  // "crash_reports.jsonl" in the cache folder. At a megabyte it replaces "crash_reports.jsonl.old" and starts anew.
   static std::filesystem::path ReportFile();
 };
 

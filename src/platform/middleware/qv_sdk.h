@@ -5,11 +5,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/callback.h"
+
 namespace tarvex {
 
-// Stands in for the binding class of the phone's SDK. It answers from the built-in resource "SDK/QvSDK" (docs/sdk.md)
-// and records what it is asked. Results come later, on the main thread, as messages to the named scene object.
-// Make the first instance on the main thread; after that any thread may call.
+// Stands in for the binding class of the phone's SDK. It answers from the package's "Resources/SDK/QvSDK.json"
+// (docs/sdk.md) and records what it is asked. Results come later, on the main thread, as messages to the named scene
+// object. Any thread may call.
 class QvSDK {
  public:
   using Parameters = std::optional<std::string>;
@@ -39,6 +41,9 @@ class QvSDK {
   static float invokeFloat(std::string_view module, std::string_view function, const Parameters& parameters);
   static std::string invokeString(std::string_view module, std::string_view function, const Parameters& parameters);
   static bool invokeBool(std::string_view module, std::string_view function, const Parameters& parameters);
+
+  // Queues `action` for the phone's UI thread, which is not the main thread. Actions run one at a time, in order.
+  static void RunOnUiThread(Action action);
 
   // The latest calls, oldest first. They are kept in memory only, because parameters carry tickets.
   static std::vector<Call> Calls();

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "platform/scene/component.h"
+
 namespace tarvex {
+
+// Marks that the game uses the middleware.
+class VideoMiddlewareInitializer : public Component {};
 
 // Stands in for the video/audio playback middleware, of which the client needs only the life cycle. It plays nothing.
 // Main thread only.
@@ -12,5 +17,7 @@ class VideoMiddleware {
   // Does nothing unless the middleware is initialised.
   static void Dispose();
 };
+
+void RegisterVideoTypes(TypeRegistry& types);
 
 }  // namespace tarvex

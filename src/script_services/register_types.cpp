@@ -1,0 +1,22 @@
+#include "script_services/register_types.h"
+
+#include "network/register_types.h"
+#include "platform/reflection/describe.h"
+#include "presentation/register_types.h"
+#include "script_services/facade/lua_helper.h"
+#include "sdk/nexa_sdk_manager.h"
+#include "sdk/register_types.h"
+
+namespace tarvex::services {
+
+void RegisterTypes(TypeRegistry& types) {
+  types.Include(&network::RegisterTypes);
+  types.Include(&sdk::RegisterTypes);
+  types.Include(&presentation::RegisterTypes);
+
+  FacadeBuilder facade = types.Class<LuaHelper>("LuaHelper");
+  LuaHelper::DescribeTopics(types, facade);
+  sdk::NexaSDKManager::ShutDownHandler() = &LuaHelper::ShutDown;
+}
+
+}  // namespace tarvex::services

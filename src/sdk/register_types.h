@@ -1,0 +1,11 @@
+#pragma once
+
+namespace tarvex {
+class TypeRegistry;
+}
+
+namespace tarvex::sdk {
+
+void RegisterTypes(TypeRegistry& types);
+
+}  // namespace tarvex::sdk
