@@ -18,9 +18,14 @@
 
 namespace tarvex::framework {
 
+class AssetObject;
 class FileSystemManager;
 class IResourceHelper;
+template <class T>
+class ObjectPool;
 class ResourceChecker;
+class ResourceLoader;
+class ResourceObject;
 class ResourceUpdater;
 class VersionListProcessor;
 

@@ -10,6 +10,8 @@
 
 namespace tarvex::runtime {
 
+class ResourceComponent;
+
 // The handle of one asset, usually inside a ResLoader. It pairs each load that it starts with exactly one unload, in
 // the first frame after both its release (see ResGCAgent) and the load's completion. Main thread only.
 class Res : public std::enable_shared_from_this<Res> {
@@ -24,7 +26,7 @@ class Res : public std::enable_shared_from_this<Res> {
   // None once the handle has unloaded.
   const std::optional<std::string>& AssetName() const { return m_AssetName; }
   const Ref<Object>& Asset() const { return m_Asset; }
-  bool IsLoading() const { return m_Loading; }
+  bool IsLoading() const;
   bool IsUsed() const { return m_IsUsed; }
 
   // May complete before it returns. The running load keeps the handle and `owner` alive.
@@ -41,7 +43,8 @@ class Res : public std::enable_shared_from_this<Res> {
  private:
   std::optional<std::string> m_AssetName;
   Ref<Object> m_Asset;
-  // How many unloads the handle owes.
+  // How many unloads the handle owes, and to whom: after a restart they are owed to nobody.
+  Ref<ResourceComponent> m_Source;
   int m_Uses = 0;
   bool m_Loading = false;
   bool m_Rapidly = false;
