@@ -12,6 +12,8 @@
 
 namespace tarvex::framework {
 
+class DownloadAgent;
+
 // Downloads files into the read-write area: it resumes, verifies length and MD5, and unpacks. The file appears at its
 // storage path whole or not at all. Retrying is the caller's business. Main thread only.
 class DownloadManager final : public FrameworkModule {
@@ -56,10 +58,34 @@ class DownloadManager final : public FrameworkModule {
   Event<DownloadTask&> DownloadFailure;
 
  private:
+  void OnDownloadAgentUpdate(DownloadAgent& agent, int length);
+  void OnDownloadAgentSuccess(DownloadAgent& agent, int length);
+  void OnDownloadAgentFailure(DownloadAgent& agent, const std::string& message);
+
   TaskPool<DownloadTask> m_TaskPool;
   DownloadCounter m_DownloadCounter{1, 5};
   int m_FlushSize = OneMegaBytes;
   float m_Timeout = 16;
+};
+
+// Listens to a download manager's events from Start until End or its own destruction.
+class DownloadSubscription {
+ public:
+  using Handler = Event<DownloadTask&>::Handler;
+
+  DownloadSubscription() = default;
+  DownloadSubscription(const DownloadSubscription&) = delete;
+  DownloadSubscription& operator=(const DownloadSubscription&) = delete;
+  ~DownloadSubscription() { End(); }
+
+  void Start(std::shared_ptr<DownloadManager> manager, Handler success, Handler failure, Handler update = {});
+  void End();
+
+ private:
+  std::shared_ptr<DownloadManager> m_Manager;
+  Handler m_Success;
+  Handler m_Failure;
+  Handler m_Update;
 };
 
 }  // namespace tarvex::framework

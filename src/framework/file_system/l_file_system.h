@@ -115,11 +115,12 @@ class LFileSystem {
   std::int64_t FileDataOffset() const;
   bool ReadTables();
   bool ReadName(int block_index);
-  bool SeparateBlocks(std::int64_t stream_length);
+  bool AreBlocksApart(std::int64_t stream_length) const;
 
   void CheckReadable(std::string_view name) const;
   void CheckWritable() const;
   std::optional<Segment> FindSegment(std::string_view name, int offset, int length) const;
+  void ReadSegment(const Segment& segment, Buffer buffer);
 
   template <class WriteData>
   WriteResult Store(std::string_view name, std::int64_t length, const WriteData& write_data);
@@ -127,6 +128,7 @@ class LFileSystem {
   int AppendBlock(int capacity);
   int TakeEmptyBlock();
   void FreeBlock(int block_index);
+  void SetBlock(int block_index, const Block& block);
   void SetFreeBlock(int block_index, int cluster_index, int capacity);
   int AllocString(std::string_view name);
   void WriteName(int string_index, std::string_view name);

@@ -184,7 +184,11 @@ class ResourceManager final : public FrameworkModule,
 
   void InstallCatalogue(std::shared_ptr<UpdatableVersionList> catalogue);
   std::shared_ptr<LFileSystem> OpenReadWriteFileSystem(const std::string& full_path);
+  void CloseReadWriteFileSystems();
+  void CreateVersionListProcessor();
+  void ShutdownChecks();
   void ShutdownUpdater();
+  void OnCheckerResourceCheckFailure(const std::string& error_message);
   void OnCheckerResourceCheckComplete();
   void OnUpdaterResourceUpdateComplete(bool is_all_done);
 
@@ -207,6 +211,7 @@ class ResourceManager final : public FrameworkModule,
   std::string m_ResVer;
   UpdateVersionListCallback m_UpdateVersionListCallback;
   CheckResourcesCompleteCallback m_CheckResourcesCompleteCallback;
+  CheckResourcesFailureCallback m_CheckResourcesFailureCallback;
   Action m_UpdateResourcesCompleteCallback;
   Action m_AllDownloadsDoneCallback;
   std::string m_UpdatePrefixUri;

@@ -25,7 +25,7 @@ struct ResourceDownloadComparer {
 // Fetches the resources that are not stored yet (the candidates): in the foreground, on demand, or quietly in the
 // background. It retries over the content servers and records each stored resource at once. The manager drops it when
 // nothing is left, so others hold it weakly. Main thread only.
-class ResourceUpdater final : public std::enable_shared_from_this<ResourceUpdater> {
+class ResourceUpdater final {
  public:
   static std::shared_ptr<ResourceUpdater> Create(ResourceManager& resource_manager,
                                                  std::shared_ptr<DownloadManager> download_manager);
@@ -78,6 +78,8 @@ class ResourceUpdater final : public std::enable_shared_from_this<ResourceUpdate
   Event<const std::shared_ptr<UpdateInfo>&> DownloadUpdate;
   Event<const std::shared_ptr<UpdateInfo>&> DownloadSuccess;
   Event<const std::shared_ptr<UpdateInfo>&> DownloadFailure;
+  // A background download was cancelled; its info is recycled afterwards.
+  Event<const std::shared_ptr<UpdateInfo>&> DownloadCancel;
 
  private:
   using Resource = VersionList::Resource;
@@ -85,8 +87,8 @@ class ResourceUpdater final : public std::enable_shared_from_this<ResourceUpdate
   Resource* FindCandidate(int resource_index) const;
   void AddWaitingDownload(Resource& resource);
   void StartDownload(std::shared_ptr<UpdateInfo> info);
-  std::shared_ptr<UpdateInfo> TakeOwnInfo(const DownloadTask& task);
-  void FinishGroupUpdate();
+  std::shared_ptr<UpdateInfo> TakeOwnInfo(int serial_id);
+  std::string ListPath() const;
   void UpdateQuietDownloading();
   void WriteReadWriteVersionList(const std::vector<ELoadType>* contains_types);
   bool Record(UpdateInfo& info);
@@ -98,6 +100,7 @@ class ResourceUpdater final : public std::enable_shared_from_this<ResourceUpdate
 
   ResourceManager& m_ResourceManager;
   std::shared_ptr<DownloadManager> m_DownloadManager;
+  DownloadSubscription m_Subscription;
   // A stack of first attempts, and a queue of retries.
   std::vector<Resource*> m_WaitingDownloadQueue;
   RingQueue<std::shared_ptr<UpdateInfo>> m_ReDownloadStack;

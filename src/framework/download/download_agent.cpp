@@ -1,0 +1,237 @@
+#include "framework/download/download_agent.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "framework/core/framework_log.h"
+#include "framework/download/download_manager.h"
+#include "framework/utility/verifier.h"
+#include "framework/utility/zip_util.h"
+#include "platform/core/engine_log.h"
+#include "platform/core/threads.h"
+
+namespace tarvex::framework {
+namespace {
+
+// A transfer may take five seconds, and one more for each whole 128 KiB.
+constexpr float kBaseBudgetSeconds = 5;
+constexpr std::int64_t kBudgetBytesPerSecond = 128 * 1024;
+
+}  // namespace
+
+// The work item for a complete cache file. It owns the file and copies of all that it reads, and hands its result back
+// through one atomic flag.
+class DownloadAgent::Verification {
+ public:
+  Verification(File cache_file, const DownloadInfoBase& info)
+      : m_CacheFile(std::move(cache_file)), m_StoragePath(info.StoragePath), m_MD5(info.MD5()), m_IsZip(info.IsZip()) {}
+
+  void Run() {
+    try {
+      m_Error = VerifyAndStore();
+    } catch (const std::exception& error) {
+      m_Error = Format("OnDownloadAgentHelperComplete QueueUserWorkItem exception:{0}", error.what());
+    }
+    m_CacheFile.reset();
+    m_HasEnded = true;
+    m_HasEnded.notify_one();
+  }
+
+  bool HasEnded() const { return m_HasEnded; }
+  void Wait() const { m_HasEnded.wait(false); }
+  // Once it has ended; none on success.
+  const std::optional<std::string>& ErrorMessage() const { return m_Error; }
+
+ private:
+  // The stored file comes by a rename, so that a process that dies here never leaves a cut one.
+  std::optional<std::string> VerifyAndStore() {
+    const std::string cache_path = m_CacheFile->Path();
+    m_CacheFile->SetPosition(0);
+    if (const std::string hash = Utility::Verifier::GetMD5HashFromStream(*m_CacheFile); hash != m_MD5) {
+      return Format("Resource zip hash code error, need '{0}', downloaded '{1}'.", m_MD5, hash);
+    }
+    if (!m_IsZip) {
+      MoveFile(cache_path, m_StoragePath);
+      return std::nullopt;
+    }
+
+    const std::string unpacked_path = m_StoragePath + ".unpack";
+    const ScopeExit delete_unpacked([&] { RunLogged([&] { DeleteFile(unpacked_path); }); });
+    if (File unpacked(unpacked_path, FileMode::Create); !Utility::ZipUtil::Decompress(*m_CacheFile, unpacked)) {
+      return Format("Unable to decompress resource '{0}'.", cache_path);
+    }
+    MoveFile(unpacked_path, m_StoragePath);
+    DeleteFile(cache_path);
+    return std::nullopt;
+  }
+
+  std::optional<File> m_CacheFile;
+  const std::string m_StoragePath;
+  const std::string m_MD5;
+  const bool m_IsZip;
+  std::optional<std::string> m_Error;
+  std::atomic<bool> m_HasEnded = false;
+};
+
+DownloadAgent::DownloadAgent(std::shared_ptr<IDownloadAgentHelper> helper, const DownloadManager& download_manager)
+    : m_Helper(std::move(helper)), m_DownloadManager(download_manager) {
+  Ensure(m_Helper != nullptr, "Download agent helper is invalid.");
+}
+
+void DownloadAgent::Initialize() {
+  m_Helper->DownloadAgentHelperUpdateBytes.Add(Bind(this, &DownloadAgent::OnDownloadAgentHelperUpdateBytes));
+  m_Helper->DownloadAgentHelperComplete.Add(Bind(this, &DownloadAgent::OnDownloadAgentHelperComplete));
+  m_Helper->DownloadAgentHelperError.Add(Bind(this, &DownloadAgent::OnDownloadAgentHelperError));
+}
+
+void DownloadAgent::Shutdown() {
+  Reset();
+  m_Helper->DownloadAgentHelperUpdateBytes.Remove(Bind(this, &DownloadAgent::OnDownloadAgentHelperUpdateBytes));
+  m_Helper->DownloadAgentHelperComplete.Remove(Bind(this, &DownloadAgent::OnDownloadAgentHelperComplete));
+  m_Helper->DownloadAgentHelperError.Remove(Bind(this, &DownloadAgent::OnDownloadAgentHelperError));
+}
+
+void DownloadAgent::Reset() {
+  m_Helper->Reset();
+  if (m_Attempt.verification) m_Attempt.verification->Wait();
+  m_Attempt = Attempt();
+  m_Task = nullptr;
+}
+
+StartTaskStatus DownloadAgent::Start(const std::shared_ptr<DownloadTask>& task) {
+  m_Task = task;
+  task->SetStatus(DownloadTaskStatus::Doing);
+  const std::string& cache_path = task->DownloadCachePath();
+  for (const auto& other : m_DownloadManager.GetAllWorkingTask()) {
+    if (other->DownloadCachePath() != cache_path) continue;
+    return RefuseToStart("DownloadAgent Start Error,Task is already exist DownloadCachePath:" + cache_path);
+  }
+  const std::string uri = task->DownloadUri();
+  if (uri.empty()) {
+    const std::string message = Format("There is no address to download '{0}' from.", task->StoragePath());
+    Log::Error(message);
+    return RefuseToStart(message);
+  }
+
+  try {
+    StartTransfer(uri);
+    return StartTaskStatus::CanResume;
+  } catch (const std::exception& error) {
+    m_Attempt.cacheFile.reset();
+    if (FileExists(cache_path)) RunLogged([&] { DeleteFile(cache_path); });
+    return RefuseToStart(Format("Start download task exception '{0}',{1}.", error.what(), cache_path));
+  }
+}
+
+void DownloadAgent::StartTransfer(const std::string& uri) {
+  CreateParentDirectories(m_Task->DownloadCachePath());
+  const std::int64_t present = m_Attempt.cacheFile.emplace(m_Task->DownloadCachePath(), FileMode::Append).Position();
+  m_Attempt.startLength = m_Attempt.savedLength = present;
+
+  const int expected = m_Task->UserData()->UpdateLength();
+  if (expected > 0 && present >= expected) return OnDownloadAgentHelperComplete(0);
+  m_Attempt.budget = kBaseBudgetSeconds + static_cast<float>(std::max<std::int64_t>(expected - present, 0) / kBudgetBytesPerSecond);
+  present > 0 ? m_Helper->Download(uri, ToInteger(static_cast<double>(present))) : m_Helper->Download(uri);
+}
+
+StartTaskStatus DownloadAgent::RefuseToStart(const std::string& message) {
+  SetError(message);
+  DownloadAgentFailure(*this, message);
+  return StartTaskStatus::UnknownError;
+}
+
+void DownloadAgent::Update(float elapse_seconds, float) {
+  if (IsTransferring()) return UpdateTransfer(elapse_seconds);
+  if (m_Attempt.verification) {
+    if (!m_Attempt.verification->HasEnded()) return;
+    const auto& error = m_Attempt.verification->ErrorMessage();
+    error ? SetError(*error) : m_Task->SetStatus(DownloadTaskStatus::Done);
+  }
+
+  // Done comes first, so that a listener that throws does not hear of the task again.
+  m_Task->SetDone(true);
+  if (m_Task->Status() == DownloadTaskStatus::Done) {
+    DownloadAgentSuccess(*this, static_cast<int>(DownloadedLength()));
+  } else if (m_Task->Status() == DownloadTaskStatus::Error) {
+    CleanUpFailure();
+    DownloadAgentFailure(*this, std::string(m_Task->UserData()->ErrorMessage));
+  } else {
+    Log::Error("DownloadAgent Update Error,Task Status is Todo");
+  }
+}
+
+bool DownloadAgent::IsTransferring() const {
+  return m_Task && m_Task->Status() == DownloadTaskStatus::Doing && !IsDownloaded();
+}
+
+void DownloadAgent::UpdateTransfer(float elapse_seconds) {
+  m_Helper->Update();
+  if (!IsTransferring()) return;
+  m_Attempt.waitTime += elapse_seconds;
+  m_Attempt.waitTimeTotal += elapse_seconds;
+  if (m_Attempt.waitTime < m_DownloadManager.Timeout() && m_Attempt.waitTimeTotal < m_Attempt.budget) return;
+  m_Attempt.deleteDownloading = false;
+  SetError("Ost_Timeout");
+}
+
+void DownloadAgent::SetError(const std::string& message) {
+  m_Task->UserData()->ErrorMessage = message;
+  m_Task->SetStatus(DownloadTaskStatus::Error);
+}
+
+void DownloadAgent::CleanUpFailure() {
+  DownloadInfoBase& info = *m_Task->UserData();
+  try {
+    m_Helper->Reset();
+    m_Attempt.cacheFile.reset();
+    if (m_Attempt.deleteDownloading) {
+      info.CurrentLength = 0;
+      DeleteFile(m_Task->DownloadCachePath());
+    }
+    if (FileExists(info.StoragePath)) DeleteFile(info.StoragePath);
+  } catch (const Error& error) {
+    Log::Error("DownloadAgent Update Error, Exception:{0}", error.what());
+    info.ErrorMessage += error.what();
+  }
+}
+
+void DownloadAgent::OnDownloadAgentHelperUpdateBytes(ByteView bytes) {
+  if (!IsTransferring()) return;
+  m_Attempt.waitTime = 0;
+  try {
+    m_Attempt.cacheFile->Write(bytes);
+    m_Attempt.savedLength += std::ssize(bytes);
+    m_Attempt.waitFlushSize += std::ssize(bytes);
+    if (m_Attempt.waitFlushSize >= m_Task->FlushSize()) {
+      m_Attempt.cacheFile->Flush();
+      m_Attempt.waitFlushSize = 0;
+    }
+  } catch (const Error& error) {
+    return SetError(error.what());
+  }
+  m_Attempt.downloadedLength += std::ssize(bytes);
+  DownloadAgentUpdate(*this, static_cast<int>(bytes.size()));
+}
+
+void DownloadAgent::OnDownloadAgentHelperComplete(int length) {
+  if (!IsTransferring()) return;
+  m_Attempt.waitTime = m_Attempt.waitTimeTotal = 0;
+  m_Attempt.downloadedLength = length;
+  m_Helper->Reset();
+  m_Attempt.isDownloaded = true;
+
+  const DownloadInfoBase& info = *m_Task->UserData();
+  if (SavedLength() != CurrentLength()) return SetError("Internal download error.");
+  if (info.UpdateLength() != 0 && info.UpdateLength() != SavedLength()) {
+    return SetError(Format("Resource zip length error, need '{0}', downloaded '{1}'.", info.UpdateLength(), SavedLength()));
+  }
+  const auto verification = std::make_shared<Verification>(std::move(*m_Attempt.cacheFile), info);
+  ThreadPool::Queue([verification] { verification->Run(); });
+  m_Attempt.verification = verification;
+}
+
+void DownloadAgent::OnDownloadAgentHelperError(const std::string& message) {
+  if (IsTransferring()) SetError(message);
+}
+
+}  // namespace tarvex::framework

@@ -1,0 +1,85 @@
+#include "framework/resource/version_list_processor.h"
+
+#include "framework/resource/resource_config.h"
+#include "framework/utility/utility.h"
+#include "platform/io/file.h"
+
+namespace tarvex::framework {
+
+std::shared_ptr<UpdateVersionListInfo> UpdateVersionListInfo::Create(const ResourceManager& manager) {
+  const ResourceConfig::RemoteVersion version = ResourceConfig::Current().VersionInfo();
+  auto info = ReferencePool::Acquire<UpdateVersionListInfo>();
+  info->StoragePath = Utility::Path::Combine(manager.ReadWritePath(), ResourceManager::RemoteVersionListFileName);
+  info->SetMD5(version.versionListMd5);
+  info->SetSource(manager.GetUpdateUriList(),
+                  Utility::Path::GetRemoteListFullNameWithVer(version.remoteResVer, version.versionListMd5));
+  return info;
+}
+
+std::string& UpdateVersionListInfo::Timestamp() const {
+  static std::string timestamp;
+  return timestamp;
+}
+
+std::shared_ptr<VersionListProcessor> VersionListProcessor::Create(ResourceManager& resource_manager,
+                                                                   std::shared_ptr<DownloadManager> download_manager) {
+  auto processor = std::make_shared<VersionListProcessor>(resource_manager, download_manager);
+  processor->m_Subscription.Start(std::move(download_manager), Bind(processor, &VersionListProcessor::OnDownloadSuccess),
+                                  Bind(processor, &VersionListProcessor::OnDownloadFailure));
+  return processor;
+}
+
+VersionListProcessor::VersionListProcessor(ResourceManager& resource_manager,
+                                           std::shared_ptr<DownloadManager> download_manager)
+    : m_ResourceManager(resource_manager), m_DownloadManager(std::move(download_manager)) {}
+
+void VersionListProcessor::Shutdown() {
+  VersionListUpdateSuccess.Clear();
+  VersionListUpdateFailure.Clear();
+  m_Subscription.End();
+}
+
+CheckVersionListResult VersionListProcessor::CheckVersionList(const std::string& remote_res_ver) const {
+  Ensure(!m_ResourceManager.ReadWritePath().empty(), "Read-write path is invalid.");
+  if (ResourceConfig::Current().IsPackageMode()) return CheckVersionListResult::Updated;
+  try {
+    File file(Utility::Path::Combine(m_ResourceManager.ReadWritePath(), ResourceManager::RemoteVersionListFileName),
+              FileMode::Read);
+    std::shared_ptr<UpdatableVersionList> header;
+    const bool is_current = UpdatableVersionList::GetSerializer().TryGetHeader(file, header) && header->ResVer() == remote_res_ver;
+    return is_current ? CheckVersionListResult::Updated : CheckVersionListResult::NeedUpdate;
+  } catch (const Error&) {
+    return CheckVersionListResult::NeedUpdate;
+  }
+}
+
+void VersionListProcessor::UpdateVersionList() {
+  m_DownloadManager->AddDownload(UpdateVersionListInfo::Create(m_ResourceManager));
+}
+
+std::shared_ptr<UpdateVersionListInfo> VersionListProcessor::InfoOf(const DownloadTask& task) const {
+  return m_Successed ? nullptr : std::dynamic_pointer_cast<UpdateVersionListInfo>(task.UserData());
+}
+
+void VersionListProcessor::OnDownloadSuccess(DownloadTask& task) {
+  const auto info = InfoOf(task);
+  if (!info) return;
+  m_Successed = true;
+  VersionListUpdateSuccess(info->StoragePath, info->DownloadUri());
+  ReferencePool::Release(info);
+}
+
+void VersionListProcessor::OnDownloadFailure(DownloadTask& task) {
+  const auto info = InfoOf(task);
+  if (!info) return;
+  const std::string failed_uri = info->DownloadUri();
+  info->SetRetryCount(info->RetryCount() + 1);
+  if (info->RetryCount() <= UpdateVersionListInfo::TotalRetryCount) {
+    m_DownloadManager->AddDownload(info);
+    return;
+  }
+  VersionListUpdateFailure(failed_uri, info->ErrorMessage);
+  ReferencePool::Release(info);
+}
+
+}  // namespace tarvex::framework
