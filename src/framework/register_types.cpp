@@ -1,6 +1,7 @@
 #include "framework/register_types.h"
 
 #include "framework/file_system/file_system_manager.h"
+#include "framework/loading/loading_types.h"
 #include "framework/resource/resource_manager.h"
 #include "framework/update/download_helper.h"
 #include "framework/update/quiet_download_agent.h"
@@ -19,30 +20,28 @@ void DescribeEnums(TypeRegistry& types) {
   types.Enum<TaskStatus>(Named("Framework.TaskStatus"),
                          {{"Todo", TaskStatus::Todo}, {"Doing", TaskStatus::Doing}, {"Done", TaskStatus::Done}});
   types.Enum<WebRequestTaskStatus>(Named("Framework.WebRequest.WebRequestTaskStatus"),
-                                   {{"Todo", WebRequestTaskStatus::Todo}, {"Doing", WebRequestTaskStatus::Doing},
-                                    {"Done", WebRequestTaskStatus::Done}, {"Error", WebRequestTaskStatus::Error}});
+                                   {{"Todo", WebRequestTaskStatus::Todo},
+                                    {"Doing", WebRequestTaskStatus::Doing},
+                                    {"Done", WebRequestTaskStatus::Done},
+                                    {"Error", WebRequestTaskStatus::Error}});
   types.Enum<FileSystemAccess>(Named("Framework.FileSystem.FileSystemAccess"),
-                               {{"Unspecified", FileSystemAccess::Unspecified}, {"Read", FileSystemAccess::Read},
-                                {"Write", FileSystemAccess::Write}, {"ReadWrite", FileSystemAccess::ReadWrite}});
-  types.Enum<CheckVersionListResult>(Named("Framework.Resource.CheckVersionListResult"),
+                               {{"Unspecified", FileSystemAccess::Unspecified},
+                                {"Read", FileSystemAccess::Read},
+                                {"Write", FileSystemAccess::Write},
+                                {"ReadWrite", FileSystemAccess::ReadWrite}});
+  types.Enum<CheckVersionListResult>(
+      Named("Framework.Resource.CheckVersionListResult"),
       {{"Updated", CheckVersionListResult::Updated}, {"NeedUpdate", CheckVersionListResult::NeedUpdate}});
   types.Enum<EResourceStatus>(Named("Framework.Resource.EResourceStatus"),
-                              {{"Update", EResourceStatus::Update}, {"Updating", EResourceStatus::Updating},
+                              {{"Update", EResourceStatus::Update},
+                               {"Updating", EResourceStatus::Updating},
                                {"StorageInReadOnly", EResourceStatus::StorageInReadOnly},
                                {"StorageInReadWrite", EResourceStatus::StorageInReadWrite}});
   types.Enum<ELoadType>(Named("Framework.Resource.ELoadType"),
-                        {{"LoadFromFile", ELoadType::LoadFromFile}, {"LoadFromRawAssets", ELoadType::LoadFromRawAssets},
+                        {{"LoadFromFile", ELoadType::LoadFromFile},
+                         {"LoadFromRawAssets", ELoadType::LoadFromRawAssets},
                          {"LoadFromBinaryAndQuickDecrypt", ELoadType::LoadFromBinaryAndQuickDecrypt},
                          {"LoadFromBinary", ELoadType::LoadFromBinary}});
-  types.Enum<LoadResourceStatus>(Named("Framework.Resource.LoadResourceStatus"),
-                                 {{"Success", LoadResourceStatus::Success}, {"NotExist", LoadResourceStatus::NotExist},
-                                  {"NotReady", LoadResourceStatus::NotReady}, {"DependencyError", LoadResourceStatus::DependencyError},
-                                  {"TypeError", LoadResourceStatus::TypeError}, {"AssetError", LoadResourceStatus::AssetError},
-                                  {"TimeOut", LoadResourceStatus::TimeOut}});
-  types.Enum<HasAssetResult>(Named("Framework.Resource.HasAssetResult"),
-                             {{"NotExist", HasAssetResult::NotExist}, {"NotReady", HasAssetResult::NotReady},
-                              {"AssetOnDisk", HasAssetResult::AssetOnDisk}, {"AssetOnFileSystem", HasAssetResult::AssetOnFileSystem},
-                              {"BinaryOnDisk", HasAssetResult::BinaryOnDisk}, {"BinaryOnFileSystem", HasAssetResult::BinaryOnFileSystem}});
 }
 
 void DescribeTasks(TypeRegistry& types) {
@@ -141,7 +140,8 @@ void DescribeResourceManager(TypeRegistry& types) {
       .Method("GetResourceGroup", &Manager::GetResourceGroup)
       .Method("GetFileSystem", &Manager::GetFileSystem)
       .Method("UpdateResources", [](Manager& manager, Action done) { manager.UpdateResources(std::move(done)); })
-      .Method("UpdateResources", [](Manager& manager, const std::string& group, Action done) { manager.UpdateResources(group, std::move(done)); })
+      .Method("UpdateResources", [](Manager& manager, const std::string& group,
+                                    Action done) { manager.UpdateResources(group, std::move(done)); })
       .Method("UpdateResource", &Manager::UpdateResource)
       .Method("ChangeQuietDownloadSort", &Manager::ChangeQuietDownloadSort)
       .Method("ChangeDownloadSpeed", &Manager::ChangeDownloadSpeed);
@@ -162,8 +162,10 @@ void DescribeFileSystem(TypeRegistry& types) {
       .Method("GetFileInfo", &LFileSystem::GetFileInfo)
       .Method("GetAllFileInfos", [](LFileSystem& files) { return files.GetAllFileInfos(); })
       .Method("ReadFile", [](LFileSystem& files, std::string_view name) { return files.ReadFile(name); })
-      .Method("ReadFileSegment", [](LFileSystem& files, std::string_view name, int offset, int length) { return files.ReadFileSegment(name, offset, length); })
-      .Method("WriteFile", [](LFileSystem& files, std::string_view name, ByteView bytes) { return files.WriteFile(name, bytes); })
+      .Method("ReadFileSegment", [](LFileSystem& files, std::string_view name, int offset,
+                                    int length) { return files.ReadFileSegment(name, offset, length); })
+      .Method("WriteFile",
+              [](LFileSystem& files, std::string_view name, ByteView bytes) { return files.WriteFile(name, bytes); })
       .Method("SaveAsFile", &LFileSystem::SaveAsFile)
       .Method("RenameFile", &LFileSystem::RenameFile)
       .Method("DeleteFile", &LFileSystem::DeleteFile);
@@ -214,6 +216,7 @@ void RegisterTypes(TypeRegistry& types) {
   types.Include(&RegisterPlatformTypes);
   FrameworkEntry::RegisterModule<ResourceManager>();
   types.Class<ZipHelper>(Named("Runtime.ZipHelper"));
+  RegisterLoadingTypes(types);
   DescribeEnums(types);
   DescribeTasks(types);
   DescribeCatalogue(types);

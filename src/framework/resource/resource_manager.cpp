@@ -4,6 +4,7 @@
 
 #include "framework/core/framework_log.h"
 #include "framework/file_system/file_system_manager.h"
+#include "framework/loading/resource_loader.h"
 #include "framework/resource/resource_checker.h"
 #include "framework/resource/resource_config.h"
 #include "framework/resource/version_list_processor.h"
@@ -28,11 +29,14 @@ ResourceManager::~ResourceManager() = default;
 
 void ResourceManager::Update(float elapse_seconds, float real_elapse_seconds) {
   if (const auto updater = m_ResourceUpdater) updater->Update(elapse_seconds, real_elapse_seconds);
+  if (const auto loader = m_ResourceLoader) loader->Update(elapse_seconds, real_elapse_seconds);
 }
 
 void ResourceManager::Shutdown() {
   ShutdownChecks();
   ShutdownUpdater();
+  if (const auto loader = m_ResourceLoader) loader->Shutdown();
+  m_ResourceLoader = nullptr;
   m_ResourceHelper = nullptr;
   m_Initializated = false;
   m_MapAsset = {};
@@ -72,6 +76,7 @@ void ResourceManager::SetResourceMode(std::shared_ptr<IResourceHelper> resource_
   ShutdownChecks();
   ShutdownUpdater();
   m_ResourceHelper = std::move(resource_helper);
+  m_ResourceLoader = std::make_shared<ResourceLoader>(*this, m_ResourceHelper);
   m_FileSystemManager = FrameworkEntry::GetModule<FileSystemManager>();
   CreateVersionListProcessor();
   m_ResourceChecker = std::make_shared<ResourceChecker>(*this);
@@ -218,7 +223,9 @@ void ResourceManager::ChangeDownloadSpeed(int new_speed) {
   if (m_ResourceUpdater) m_ResourceUpdater->ChangeDownloadSpeed(new_speed);
 }
 
-bool ResourceManager::IsQuietDownloading() const { return m_ResourceUpdater && m_ResourceUpdater->IsQuietDownloading(); }
+bool ResourceManager::IsQuietDownloading() const {
+  return m_ResourceUpdater && m_ResourceUpdater->IsQuietDownloading();
+}
 
 void ResourceManager::SetIsQuietDownloading(bool on) {
   if (m_ResourceUpdater) m_ResourceUpdater->SetIsQuietDownloading(on);
@@ -238,8 +245,12 @@ void ResourceManager::GenerateReadWriteVersionList(const std::vector<ELoadType>&
   if (m_ResourceUpdater) m_ResourceUpdater->GenerateReadWriteVersionList(contains_types);
 }
 
-int ResourceManager::UpdateWaitingCount() const { return m_ResourceUpdater ? m_ResourceUpdater->UpdateWaitingCount() : 0; }
-int ResourceManager::UpdateCandidateCount() const { return m_ResourceUpdater ? m_ResourceUpdater->UpdateCandidateCount() : 0; }
+int ResourceManager::UpdateWaitingCount() const {
+  return m_ResourceUpdater ? m_ResourceUpdater->UpdateWaitingCount() : 0;
+}
+int ResourceManager::UpdateCandidateCount() const {
+  return m_ResourceUpdater ? m_ResourceUpdater->UpdateCandidateCount() : 0;
+}
 int ResourceManager::UpdatingCount() const { return m_ResourceUpdater ? m_ResourceUpdater->UpdatingCount() : 0; }
 
 std::int64_t ResourceManager::QuietDownloadingToalZipLength() const {
@@ -320,7 +331,8 @@ std::shared_ptr<LFileSystem> ResourceManager::GetFileSystem(const std::string& f
                                                             bool storage_in_read_only) {
   Ensure(!file_system_name.empty(), "File system name is invalid.");
   auto& cache = storage_in_read_only ? m_ReadOnlyFileSystems : m_ReadWriteFileSystems;
-  if (const auto hit = cache.find(file_system_name); hit != cache.end() && !hit->second->IsShutDown()) return hit->second;
+  if (const auto hit = cache.find(file_system_name); hit != cache.end() && !hit->second->IsShutDown())
+    return hit->second;
 
   FileSystemManager& file_systems = Require(m_FileSystemManager, "the file system manager");
   const std::string full_path = Utility::Path::Combine(storage_in_read_only ? m_ReadOnlyPath : m_ReadWritePath,

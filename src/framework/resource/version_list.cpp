@@ -4,7 +4,6 @@
 #include <array>
 
 #include "framework/core/framework_log.h"
-#include "framework/resource/resource_types.h"
 #include "platform/core/text.h"
 #include "platform/io/file.h"
 
@@ -94,7 +93,8 @@ std::vector<Record> ReadNamedSets(BinaryReader& reader) {
 void ForEachMissing(const VersionList::ResourceGroupInfo& group, const auto& visit) {
   for (const int index : group.ResourceIndexes) {
     if (index < 0 || index >= std::ssize(group.resources)) continue;
-    if (const Resource& resource = group.resources[static_cast<std::size_t>(index)]; !resource.IsReady()) visit(resource);
+    if (const Resource& resource = group.resources[static_cast<std::size_t>(index)]; !resource.IsReady())
+      visit(resource);
   }
 }
 
@@ -107,12 +107,6 @@ std::string NameOf(EResourceStatus status) {
 std::string NameOf(ELoadType load_type) {
   return NameIn(std::array{"LoadFromFile", "LoadFromRawAssets", "LoadFromBinaryAndQuickDecrypt", "LoadFromBinary"},
                 load_type);
-}
-
-const char* NameOf(LoadResourceStatus status) {
-  constexpr std::array kNames{"Success", "NotExist", "NotReady", "DependencyError", "TypeError", "AssetError", "TimeOut"};
-  const auto index = static_cast<std::size_t>(status);
-  return index < kNames.size() ? kNames[index] : "";
 }
 
 const std::string& GetFixName(std::string_view asset_name) {
@@ -187,7 +181,8 @@ std::int64_t VersionList::ResourceGroupInfo::UpdateZipLength() const {
   return length;
 }
 
-UpdatableVersionList::UpdatableVersionList(std::string res_ver, std::vector<Asset> assets, std::vector<Resource> resources,
+UpdatableVersionList::UpdatableVersionList(std::string res_ver, std::vector<Asset> assets,
+                                           std::vector<Resource> resources,
                                            std::vector<VersionList::FileSystemInfo> file_systems,
                                            std::vector<VersionList::ResourceGroupInfo> resource_groups)
     : m_ResVer(std::move(res_ver)),
