@@ -11,7 +11,7 @@ namespace tarvex::ui {
 // A component's set of pages, of which one is selected. The page decides which children show, and how they look.
 class Controller final : public Object {
  public:
-  // Page 0 is selected. Throws without a page.
+  // Page 0, which must be there, is selected.
   Controller(std::string name, std::vector<std::string> pages);
 
   int PageCount() const { return static_cast<int>(m_Pages.size()); }
@@ -21,7 +21,7 @@ class Controller final : public Object {
   // The setters throw for a page that is not there.
   int SelectedIndex() const { return m_Selected; }
   void SetSelectedIndex(int index);
-  const std::string& SelectedPage() const { return m_Pages[static_cast<std::size_t>(m_Selected)]; }
+  const std::string& SelectedPage() const { return m_Pages.at(static_cast<std::size_t>(m_Selected)); }
   void SetSelectedPage(std::string_view page);
 
   // `child` shows only while one of these pages is selected, whatever its own Visible says.

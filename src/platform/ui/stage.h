@@ -77,7 +77,7 @@ class Stage final : public UIComponent {
 
   // The stage is drawn anew in this frame.
   void RequestRedraw() { m_NeedsRedraw = true; }
-  // Meshes that the stage consisted of when it was last drawn.
+  // Draw calls that the stage took when it was last drawn.
   int BatchCount() const;
 
   // While off, a second finger is ignored.
@@ -96,6 +96,7 @@ class Stage final : public UIComponent {
   Stage();
   void Open();
   void FitScreen();
+  void FollowScreen();
   void Update();
   void Draw();
   bool CanBeDestroyed() const override { return m_Closing; }
@@ -105,7 +106,7 @@ class Stage final : public UIComponent {
   Ref<Camera> m_Camera;
   ContentScaler m_Scaler;
   std::unique_ptr<TouchRouter> m_Touches;
-  std::unique_ptr<Batcher> m_Batcher;
+  Ref<Batcher> m_Batcher;
   bool m_NeedsRedraw = true;
   bool m_Closing = false;
 };

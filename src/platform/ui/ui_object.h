@@ -13,6 +13,8 @@ class SceneObject;
 // The UI toolkit; docs/ui.md is its guide. The origin is top left and y runs down. Main thread only.
 namespace tarvex::ui {
 
+class UIDrawable;
+
 // What an object does along one axis when its parent changes size. Start is left or top.
 enum class Anchor { Start, Center, End, Stretch };
 // Where content lies in its object along one axis.
@@ -122,6 +124,7 @@ class UIObject : public Object {
     member = value;
     PoseChanged();
   }
+  virtual UIDrawable* AsDrawable() { return nullptr; }
   void PoseChanged();
   void FollowParent(const Vector2& growth);
   void PlaceSceneObject();
@@ -138,6 +141,7 @@ class UIObject : public Object {
   float m_Alpha = 1;
   int m_HidingPages = 0;
   bool m_Visible = true;
+  bool m_WasShown = true;
   bool m_Touchable = true;
 };
 

@@ -11,9 +11,7 @@ namespace tarvex::ui {
 // the root, in UI units, and its origin is the screen's corner however the root is placed.
 class UIPanel final : public Component {
  public:
-  static void Describe(TypeRegistry& types);
-
-  // Made on first use, or at start when both names are set. Throws when the package lacks the component.
+  // Made on first use, or in the first frame when both names are set. Throws when the package lacks the component.
   Ref<UIComponent> View();
 
   std::string packageName;
@@ -22,7 +20,6 @@ class UIPanel final : public Component {
   bool fitWidthAndCenter = false;
 
  private:
-  void OnStart() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnLateUpdate() override;
@@ -31,6 +28,7 @@ class UIPanel final : public Component {
 
   Ref<UIComponent> m_Holder;
   Ref<UIComponent> m_View;
+  bool m_Tried = false;
 };
 
 }  // namespace tarvex::ui

@@ -7,24 +7,27 @@
 
 namespace tarvex::ui {
 
-// What a vertex's texture coordinate means. Glyph coordinates are atlas pixels; picture coordinates are 0..1.
+// What texture coordinates mean. Glyph coordinates are atlas pixels; picture coordinates are 0..1.
 enum class Paint { Solid, Picture, Glyph, DistanceGlyph };
 
-// The triangles of one UI object, in its own units. Colours are linear.
+// The triangles of one UI object, in its own units. Colours are sRGB.
 struct Geometry {
   struct Vertex {
     Vector2 position;
     Vector2 uv;
     Color color;
-    Paint paint = Paint::Solid;
   };
 
   void Clear();
   // `uv` runs from the rectangle's top left corner; `lean` shifts its top edge to the right.
-  void AddQuad(const Rect& rect, const Rect& uv, const Color& color, Paint paint, float lean = 0);
+  void AddQuad(const Rect& rect, const Rect& uv, const Color& color, float lean = 0);
+  // Sets `min` and `max` to the box around the vertices.
+  void Measure();
 
   std::vector<Vertex> vertices;
   std::vector<std::uint32_t> indices;
+  Paint paint = Paint::Solid;
+  Vector2 min, max;
 };
 
 enum class Shape { Rectangle, Ellipse, Polygon };
@@ -52,7 +55,7 @@ struct ShapeStyle {
   Vector2 shadowOffset;
 };
 
-// Adds a shape with smooth edges. `pixel` is the size of a screen pixel in the shape's units; colours are sRGB.
+// Adds a shape with smooth edges. `pixel` is the size of a screen pixel in the shape's units.
 void AddShape(Geometry& geometry, const Vector2& size, const Color& fill, const ShapeStyle& style, float pixel);
 bool ShapeContains(const Vector2& size, const ShapeStyle& style, const Vector2& point);
 

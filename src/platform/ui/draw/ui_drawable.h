@@ -49,7 +49,8 @@ class UIDrawable : public UIObject {
   // `density` is screen pixels per unit of this object.
   virtual void Build(Geometry& geometry, float density) = 0;
   // What vertices of Paint::Picture show.
-  virtual Ref<Texture> PictureTexture() const { return {}; }
+  virtual Ref<Texture> PictureTexture() const;
+  UIDrawable* AsDrawable() override { return this; }
 
   Color m_Color = Color::White();
   std::string m_ShaderName;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,11 @@ struct TextLayout {
   std::vector<Item> items;
   std::vector<float> lineWidths;
   Vector2 size;
+
+ private:
+  void Measure(const std::vector<TextRun>& runs, const std::vector<Vector2>& picture_sizes, FontFace& face,
+               float font_size);
+  void PlaceLine(std::span<Item> line, bool wrapped, const Options& options);
 };
 
 }  // namespace tarvex::ui

@@ -37,6 +37,7 @@ class UIButton final : public UIComponent {
   void Click();
   void ShowState();
   void OnConstructed() override;
+  void Dismantle() override;
   float Emphasis() const override { return m_Down ? pressScale : 1; }
 
   std::string m_Title;

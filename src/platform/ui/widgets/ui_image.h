@@ -68,10 +68,11 @@ class MovieClip final : public UIImage {
 
  private:
   void Schedule();
-  Action Stepper();
   void Dismantle() override;
 
   std::vector<Ref<UITexture>> m_Frames;
+  // It holds no handle, so that the timer does not keep an abandoned clip alive.
+  Action m_Step = [this] { SetFrame(m_Frame + 1); };
   float m_Interval = 0.1f;
   int m_Frame = 0;
   bool m_Playing = true;

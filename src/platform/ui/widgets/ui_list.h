@@ -29,7 +29,7 @@ class UIList final : public UIComponent {
 
   // The address of the items' component, unless the provider answers one for an index.
   std::string defaultItem;
-  Callback<std::string(int index)> itemProvider;
+  Callback<std::optional<std::string>(int index)> itemProvider;
   Callback<void(int index, const Ref<UIObject>& item)> itemRenderer;
   // Its data is the item's index.
   UIEvent onClickItem;

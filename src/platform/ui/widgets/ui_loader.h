@@ -27,6 +27,8 @@ class UILoader : public UIObject {
   UIImage& Content() const { return *m_Image; }
   // The component shown, if the address names one.
   Ref<UIObject> ContentObject() const { return m_Object; }
+  // Before it is fitted; zero while there is no content.
+  Vector2 ContentSize() const;
   Ref<UITexture> GetTexture() const { return m_Image->GetTexture(); }
   // Clears the address and shows a texture that the caller owns.
   void SetTexture(const Ref<UITexture>& texture);

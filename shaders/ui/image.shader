@@ -1,0 +1,11 @@
+// UI pictures and shapes.
+@shader "UIToolkit/Image"
+@queue Transparent
+@texture _MainTex white
+
+@pass UI
+@blend SrcAlpha OneMinusSrcAlpha One OneMinusSrcAlpha
+@zwrite Off
+@ztest LessEqual
+@cull Off
+#include "ui/ui.glsl"

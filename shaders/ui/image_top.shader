@@ -1,0 +1,11 @@
+// UI pictures and shapes, over everything else.
+@shader "UIToolkit/ImageTop"
+@queue Overlay
+@texture _MainTex white
+
+@pass UI
+@blend SrcAlpha OneMinusSrcAlpha One OneMinusSrcAlpha
+@zwrite Off
+@ztest Always
+@cull Off
+#include "ui/ui.glsl"

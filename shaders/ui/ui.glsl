@@ -1,0 +1,35 @@
+// The UI toolkit's passes. Define UI_TEXT first for one that draws glyphs instead of pictures.
+#include "include/common.glsl"
+
+VARYING vec4 v_Color;
+VARYING vec4 v_Point;  // the texture coordinate, and the place in stage pixels
+VARYING vec2 v_Paint;  // x: a solid shape, which ignores the texture; y: a distance field
+
+#ifdef VERTEX_STAGE
+uniform vec4 _MainTex_TexelSize;
+
+void main() {
+  v_Color = vec4(SrgbToLinear(a_Color.rgb), a_Color.a);
+  v_Point = vec4(a_UV, a_Position.x, -a_Position.y);
+#ifdef UI_TEXT
+  v_Point.xy *= _MainTex_TexelSize.xy;
+#endif
+  v_Paint = a_UV1.xy;
+  gl_Position = ObjectToClip(a_Position);
+}
+#else
+uniform sampler2D _MainTex;
+uniform vec4 _ClipRect;  // left, top, right, bottom
+out vec4 o_Color;
+
+void main() {
+  vec4 texel = texture(_MainTex, v_Point.xy);
+#ifdef UI_TEXT
+  float inside = saturate((texel.r - 0.5) / max(fwidth(texel.r), 1e-4) + 0.5);
+  texel = vec4(1.0, 1.0, 1.0, mix(texel.r, inside, v_Paint.y));
+#endif
+  vec2 kept = step(_ClipRect.xy, v_Point.zw) * step(v_Point.zw, _ClipRect.zw);
+  o_Color = v_Color * mix(texel, vec4(1.0), v_Paint.x);
+  o_Color.a *= kept.x * kept.y;
+}
+#endif
