@@ -43,8 +43,6 @@ class UIPackage final : public Object {
   static inline bool unloadsBundles = true;
 
  private:
-  friend class ComponentBuilder;
-
   UIPackage(std::string source, std::string_view description, Ref<AssetBundle> bundle);
   static Ref<UIPackage> Add(std::string source, std::string_view description, const Ref<AssetBundle>& bundle);
   const Json* FindItem(std::string_view section, std::string_view item) const;
@@ -69,7 +67,7 @@ class UIObjectFactory {
   static void SetExtension(std::string_view url, Callback<void(const Ref<UIComponent>&)> extend);
 
  private:
-  friend class ComponentBuilder;
+  friend class UIPackage;
 
   static void Extend(std::string_view url, const Ref<UIComponent>& component);
 };

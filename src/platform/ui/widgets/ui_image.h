@@ -55,6 +55,7 @@ class MovieClip final : public UIImage {
  public:
   // Shows the first.
   void SetFrames(std::vector<Ref<UITexture>> frames);
+  const std::vector<Ref<UITexture>>& Frames() const { return m_Frames; }
   int FrameCount() const { return static_cast<int>(m_Frames.size()); }
   int Frame() const { return m_Frame; }
   // Taken modulo the count.
