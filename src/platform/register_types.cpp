@@ -1,5 +1,6 @@
 #include "platform/register_types.h"
 
+#include "platform/animation/tween.h"
 #include "platform/assets/asset_types.h"
 #include "platform/audio/sound_components.h"
 #include "platform/middleware/video_middleware.h"
@@ -15,6 +16,7 @@ void RegisterPlatformTypes(TypeRegistry& types) {
   types.Include(&RegisterAssetTypes);
   types.Include(&sound::RegisterSoundTypes);
   types.Include(&RegisterVideoTypes);
+  types.Include(&RegisterTweenTypes);
 }
 
 }  // namespace tarvex
