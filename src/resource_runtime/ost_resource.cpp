@@ -5,6 +5,7 @@
 #include "platform/core/engine_log.h"
 #include "resource_runtime/components/base_component.h"
 #include "resource_runtime/components/resource_component.h"
+#include "resource_runtime/update/resource_update_component.h"
 
 namespace tarvex::runtime {
 namespace {
@@ -16,6 +17,8 @@ framework::IResourceManager& BaseManager() { return Require(TheResource().BaseMa
 }  // namespace
 
 void OstResource::Initialize() { ResourceV2Entry::InitBuiltinComponents(); }
+
+void OstResource::HotUpdateStart() { ResourceV2Entry::ResourceUpdate()->Begin(); }
 
 bool OstResource::Initializated() { return ResourceV2Entry::Resource() && TheResource().Initializated(); }
 

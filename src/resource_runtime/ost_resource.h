@@ -19,6 +19,8 @@ class OstResource {
  public:
   // Looks the components up, once they have started.
   static void Initialize();
+  // Starts the hot update, or starts it again after a failure.
+  static void HotUpdateStart();
   // True once the hot update has succeeded.
   static bool Initializated();
   static bool IsEditorMode();

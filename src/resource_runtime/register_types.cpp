@@ -12,6 +12,7 @@ void RegisterTypes(TypeRegistry& types) {
   types.Include(&framework::RegisterLoadingTypes);
   types.Include(&RegisterComponentTypes);
   types.Include(&RegisterLoadingTypes);
+  types.Include(&RegisterUpdateTypes);
 }
 
 }  // namespace tarvex::runtime

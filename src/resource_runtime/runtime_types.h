@@ -18,5 +18,6 @@ inline std::string RuntimeTypeName(std::string_view name) {
 void RegisterComponentTypes(TypeRegistry& types);
 // What scripts load with, and the configuration.
 void RegisterLoadingTypes(TypeRegistry& types);
+void RegisterUpdateTypes(TypeRegistry& types);
 
 }  // namespace tarvex::runtime

@@ -11,6 +11,7 @@
 #include "resource_runtime/components/file_system_component.h"
 #include "resource_runtime/components/resource_component.h"
 #include "resource_runtime/components/web_request_component.h"
+#include "resource_runtime/update/resource_update_component.h"
 
 namespace tarvex::runtime {
 namespace {
@@ -84,7 +85,7 @@ void ResourceV2Entry::InitBuiltinComponents() {
   FileSystem() = GetComponent<FileSystemComponent>();
   Resource() = GetComponent<ResourceComponent>();
   WebRequest() = GetComponent<WebRequestComponent>();
-  ResourceUpdate() = GetComponent("ResourceUpdateComponent").Retyped<ResourceUpdateComponent>();
+  ResourceUpdate() = GetComponent<ResourceUpdateComponent>();
   Download() = GetComponent<DownloadComponent>();
   MarkNotInitialised();
 }

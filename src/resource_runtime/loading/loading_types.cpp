@@ -19,6 +19,7 @@ void DescribeOstResource(TypeRegistry& types) {
       .StaticProperty("Initializated", &OstResource::Initializated)
       .StaticProperty("isEditorMode", &OstResource::IsEditorMode)
       .StaticMethod("Initialize", &OstResource::Initialize)
+      .StaticMethod("HotUpdateStart", &OstResource::HotUpdateStart)
       .StaticMethod("HasAsset", &OstResource::HasAsset)
       .StaticMethod("UnloadAsset", &OstResource::UnloadAsset)
       .StaticMethod("LoadScene", &OstResource::LoadScene)

@@ -37,7 +37,8 @@ void ResourceUpdateAgent::OnStart() {
   updater->DownloadSuccess.Add(Bind(this, &ResourceUpdateAgent::OnResourceUpdateSuccess));
   updater->DownloadFailure.Add(Bind(this, &ResourceUpdateAgent::OnResourceUpdateFailure));
   const Action complete = Bind(this, &ResourceUpdateAgent::OnUpdateResourcesComplete);
-  S_AppConfig::Instance()->smallPackage ? manager.UpdateResources("login", complete) : manager.UpdateResources(complete);
+  S_AppConfig::Instance()->smallPackage ? manager.UpdateResources("login", complete)
+                                        : manager.UpdateResources(complete);
 }
 
 void ResourceUpdateAgent::OnDestroy() {
@@ -55,7 +56,7 @@ void ResourceUpdateAgent::OnUpdate() {
 }
 
 void ResourceUpdateAgent::OnResourceUpdateChanged(const InfoPtr& info) {
-  m_UpdatingData[info->Resource()->ResourceIndex] = info->CurrentLength();
+  m_UpdatingData[info->Resource()->ResourceIndex] = info->CurrentLength;
 }
 
 void ResourceUpdateAgent::OnResourceUpdateSuccess(const InfoPtr& info) {
@@ -66,10 +67,10 @@ void ResourceUpdateAgent::OnResourceUpdateSuccess(const InfoPtr& info) {
 
 void ResourceUpdateAgent::OnResourceUpdateFailure(const InfoPtr& info) {
   if (!info->IsGivenUp()) return;
-  const std::string message =
-      fmt::format("Login Update resource {0} '{1}'  with error message '{2}', retry count '{3}'.",
-                  info->Resource()->RemoteUriSuffix, info->Resource()->BundleName, info->ErrorMessage(), info->RetryCount());
-  info->ErrorMessage() == "Cannot resolve destination host" ? Log::Warning(message) : Log::Error(message);
+  const std::string message = fmt::format(
+      "Login Update resource {0} '{1}'  with error message '{2}', retry count '{3}'.",
+      info->Resource()->RemoteUriSuffix, info->Resource()->BundleName, info->ErrorMessage, info->RetryCount());
+  info->ErrorMessage == "Cannot resolve destination host" ? Log::Warning(message) : Log::Error(message);
   OnFailed(info);
 }
 

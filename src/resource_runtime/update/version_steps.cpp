@@ -15,7 +15,7 @@
 namespace tarvex::runtime {
 namespace {
 
-using framework::Utility;
+namespace Utility = framework::Utility;
 
 constexpr float kVersionTimeout = 10;
 constexpr const char* kNoVersionServer = "The configuration names no version server.";
@@ -24,7 +24,8 @@ std::string TickStamp() { return std::to_string(Clock::UtcNow().ticks); }
 
 int CompareWithLowest(const VersionInfo& info) {
   if (!info.miniResVer.empty()) {
-    if (const int order = Utility::CompareResVer(info.miniResVer, S_VersionInfo::GetCurResVer()); order >= 0) return order;
+    if (const int order = Utility::CompareResVer(info.miniResVer, S_VersionInfo::GetCurResVer()); order >= 0)
+      return order;
   }
   return Utility::CompareResVer(info.miniAppVer, S_AppConfig::Instance()->localAppVer);
 }
@@ -39,7 +40,8 @@ std::vector<std::string> SplitUrls(std::string_view list) {
 
 std::string MinuteStamp() { return Clock::UtcNow().ToString("yyyyMMddHHmm"); }
 
-void RequestRace::Start(const std::vector<std::string>& urls, std::optional<float> timeout, Judge judge, Loss all_failed) {
+void RequestRace::Start(const std::vector<std::string>& urls, std::optional<float> timeout, Judge judge,
+                        Loss all_failed) {
   Stop();
   m_Requests = ResourceV2Entry::WebRequest();
   m_Marker = std::make_shared<int>();
@@ -70,7 +72,8 @@ void RequestRace::OnWebRequest(const WebRequestComponent::TaskPtr& task) {
 }
 
 std::vector<std::string> VersionCheckStep::TakeUrls() {
-  if (const std::string& configured = S_AppConfig::Instance()->verCtrlUrls; !configured.empty()) CheckVersionUrl = configured;
+  if (const std::string& configured = S_AppConfig::Instance()->verCtrlUrls; !configured.empty())
+    CheckVersionUrl = configured;
   std::vector<std::string> urls = SplitUrls(CheckVersionUrl);
   if (urls.empty()) Log::Error(kNoVersionServer);
   return urls;
@@ -140,10 +143,12 @@ std::optional<std::string> PackageURLData::Find(std::string_view opgameid, std::
 }
 
 void PackageURL::Initialize(std::string_view json_str) {
-  s_Data = {LoadValue(Json::Parse(json_str)["configs"], kValueType<std::vector<AppURLConfig>>).As<std::vector<AppURLConfig>>()};
+  s_Data = {LoadValue(Json::Parse(json_str)["configs"], kValueType<std::vector<AppURLConfig>>)
+                .As<std::vector<AppURLConfig>>()};
 }
 
-void PackageUrlStep::FindPackageUrl(std::string_view stamp, Callback<std::optional<std::string>(std::string_view)> look_up,
+void PackageUrlStep::FindPackageUrl(std::string_view stamp,
+                                    Callback<std::optional<std::string>(std::string_view)> look_up,
                                     Callback<void(const std::optional<std::string>&)> done) {
   const auto give_up = [done](const std::string& error) {
     Log::Error("OnGetAppDownUrlWebRequestFailure, error message is '{0}'.", error);
