@@ -20,6 +20,10 @@ if(TARVEX_SANITIZE)
   add_compile_options(-fsanitize=${TARVEX_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${TARVEX_SANITIZE})
 endif()
+if(TARVEX_SANITIZE STREQUAL "thread" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # Asio has fences, which the sanitizer cannot follow. It orders its handlers with locks as well.
+  add_compile_options(-Wno-tsan)
+endif()
 
 find_program(MOLD mold)
 if(MOLD)

@@ -32,7 +32,8 @@ std::string EscapeUrl(std::string_view url) {
 }
 
 bool IsLoopbackUrl(std::string_view url) {
-  return url.starts_with("http://127.0.0.1:") || url.starts_with("http://localhost:");
+  const std::string_view rest = url.substr(std::min(url.find("://"), url.size()));
+  return rest.starts_with("://127.0.0.1:") || rest.starts_with("://localhost:");
 }
 
 std::unique_ptr<Stream> OpenLocalAddress(std::string_view url) {
@@ -47,9 +48,7 @@ std::unique_ptr<Stream> OpenLocalAddress(std::string_view url) {
 
 }  // namespace
 
-void InitializeCurl() {
-  [[maybe_unused]] static const CURLcode once = curl_global_init(CURL_GLOBAL_DEFAULT);
-}
+void InitializeCurl() { [[maybe_unused]] static const CURLcode once = curl_global_init(CURL_GLOBAL_DEFAULT); }
 
 HttpTransfer::HttpTransfer(HttpRequest request, bool streamed)
     : m_Request(std::move(request)),
@@ -193,7 +192,8 @@ void HttpTransfer::Finish(CURLcode result) {
   if (result == CURLE_OPERATION_TIMEDOUT) return Conclude(HttpFailure::TimedOut, "Request timeout");
   if (result == CURLE_COULDNT_RESOLVE_HOST) return Conclude(HttpFailure::Network, "Cannot resolve destination host");
   if (result == CURLE_COULDNT_CONNECT) return Conclude(HttpFailure::Network, "Cannot connect to destination host");
-  if (result != CURLE_OK) return Conclude(HttpFailure::Network, *m_ErrorText ? m_ErrorText : curl_easy_strerror(result));
+  if (result != CURLE_OK)
+    return Conclude(HttpFailure::Network, *m_ErrorText ? m_ErrorText : curl_easy_strerror(result));
   if (m_Response.status < 400) return Conclude(HttpFailure::None, {});
   Conclude(HttpFailure::Status, fmt::format("HTTP/1.1 {} {}", m_Response.status, m_Response.reason));
 }

@@ -46,6 +46,7 @@ TEST_F(Http, GetsPostsAndFollowsRedirects) {
 }
 
 TEST_F(Http, TellsFailuresApart) {
+  setenv("no_proxy", "*", 1);
   const HttpResponse missing = Fetch(Get("/missing"));
   EXPECT_TRUE(missing.IsHttpError());
   EXPECT_EQ(missing.error, "HTTP/1.1 404 Not Found");
@@ -60,6 +61,8 @@ TEST_F(Http, TellsFailuresApart) {
   for (const std::string& url : {closed, std::string(), "ftp" + server.Url("/slow").substr(4)}) {
     EXPECT_EQ(Fetch(HttpRequest::Get(url)).failure, HttpFailure::Network) << url;
   }
+  // The resolver refuses a name with an empty label without asking a server.
+  EXPECT_EQ(Fetch(HttpRequest::Get("http://no..host/")).error, "Cannot resolve destination host");
   server.ClearLog();
   EXPECT_TRUE(Fetch(Get("/slow", {{"A", "b\r\nInjected: c"}})).IsNetworkError());
   EXPECT_EQ(server.Count(), 0);
@@ -96,8 +99,8 @@ TEST_F(Http, NoHandlerRunsAfterAnAbortAndNoChunkForAnErrorStatus) {
   int chunks = 0;
   int completions = 0;
   const auto count_completion = [&](WebRequest&) { ++completions; };
-  std::shared_ptr<WebRequest> request =
-      WebRequest::Stream(Get("/big"), [&](ByteView) { ++chunks, request->Abort(); }, count_completion);
+  std::shared_ptr<WebRequest> request = WebRequest::Stream(
+      Get("/big"), [&](ByteView) { ++chunks, request->Abort(); }, count_completion);
   EXPECT_EQ(Finish(request).failure, HttpFailure::Aborted);
   EXPECT_EQ(Finish(WebRequest::Stream(Get("/missing"), [&](ByteView) { ++chunks; })).status, 404);
   EXPECT_EQ(chunks, 1);
