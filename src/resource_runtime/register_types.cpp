@@ -1,6 +1,5 @@
 #include "resource_runtime/register_types.h"
 
-#include "framework/loading/loading_types.h"
 #include "framework/register_types.h"
 #include "platform/reflection/type_registry.h"
 #include "resource_runtime/runtime_types.h"
@@ -9,7 +8,6 @@ namespace tarvex::runtime {
 
 void RegisterTypes(TypeRegistry& types) {
   types.Include(&framework::RegisterTypes);
-  types.Include(&framework::RegisterLoadingTypes);
   types.Include(&RegisterComponentTypes);
   types.Include(&RegisterLoadingTypes);
   types.Include(&RegisterUpdateTypes);

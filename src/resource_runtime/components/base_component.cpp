@@ -3,6 +3,7 @@
 #include "framework/core/framework_entry.h"
 #include "framework/file_system/file_system_manager.h"
 #include "framework/resource/resource_config.h"
+#include "framework/utility/assembly.h"
 #include "framework/utility/converter.h"
 #include "framework/utility/zip_util.h"
 #include "platform/core/application.h"
@@ -72,7 +73,7 @@ void BaseComponent::OnCreate() {
 void BaseComponent::InitLogHelper() const {
   const std::string& name = m_LogHelperTypeName;
   if (name.empty()) return;
-  const ClassInfo* type = TypeRegistry::Instance().FindClass(name);
+  const ClassInfo* type = framework::Utility::Assembly::GetType(name);
   if (!type) throw FrameworkException(Format("Can not find log helper type '{0}'.", name));
   if (!type->CanCreate()) throw FrameworkException(Format("Can not create log helper instance '{0}'.", name));
   FrameworkLog::SetLogHelper(type->Create().As<std::shared_ptr<FrameworkLog::ILogHelper>>());
@@ -81,7 +82,7 @@ void BaseComponent::InitLogHelper() const {
 void BaseComponent::InitZipHelper() const {
   const std::string& name = m_ZipHelperTypeName;
   if (name.empty()) return;
-  const ClassInfo* type = TypeRegistry::Instance().FindClass(name);
+  const ClassInfo* type = framework::Utility::Assembly::GetType(name);
   if (!type) return Log::Error("Can not find Zip helper type '{0}'.", name);
   if (!type->CanCreate()) return Log::Error("Can not create Zip helper instance '{0}'.", name);
   framework::Utility::ZipUtil::SetZipHelper(type->Create().As<std::shared_ptr<framework::ZipHelper>>());

@@ -2,6 +2,7 @@
 
 #include "framework/core/framework_linked_list.h"
 #include "framework/extensions/engine_extension.h"
+#include "framework/utility/assembly.h"
 #include "platform/assets/scene_loader.h"
 #include "platform/core/application.h"
 #include "platform/core/frame_loop.h"
@@ -115,7 +116,7 @@ Ref<Component> Helper::CreateHelper(const std::type_info& base, std::string_view
     const bool reusable = index <= 0 && framework::EngineExtension::InScene(custom_helper->GetSceneObject());
     return reusable ? custom_helper : Instantiate(custom_helper);
   }
-  const ClassInfo* type = TypeRegistry::Instance().FindClass(helper_type_name);
+  const ClassInfo* type = framework::Utility::Assembly::GetType(helper_type_name);
   if (!type) {
     Log::Fatal("Can not find helper type '{0}'.", helper_type_name);
   } else if (!type->DerivesFrom(base)) {
