@@ -3,6 +3,8 @@
 #include "platform/animation/tween.h"
 #include "platform/assets/asset_types.h"
 #include "platform/audio/sound_components.h"
+#include "platform/graphics/graphics_types.h"
+#include "platform/input/input.h"
 #include "platform/middleware/video_middleware.h"
 #include "platform/reflection/core_types.h"
 #include "platform/reflection/type_registry.h"
@@ -14,6 +16,8 @@ void RegisterPlatformTypes(TypeRegistry& types) {
   types.Include(&RegisterCoreTypes);
   types.Include(&RegisterSceneTypes);
   types.Include(&RegisterAssetTypes);
+  types.Include(&RegisterGraphicsTypes);
+  types.Include(&RegisterInputTypes);
   types.Include(&sound::RegisterSoundTypes);
   types.Include(&RegisterVideoTypes);
   types.Include(&RegisterTweenTypes);

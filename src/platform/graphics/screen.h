@@ -42,7 +42,7 @@ struct WindowRect {
 
 enum class WindowEdge { Left = 1, Right, Top, TopLeft, TopRight, Bottom, BottomLeft, BottomRight };
 
-// The desktop window. Headless, it is a borderless one at the origin that nobody sees.
+// The desktop window. Headless, it is a borderless one that nobody sees.
 class Window {
  public:
   static const std::string& Title();

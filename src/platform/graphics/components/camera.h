@@ -18,9 +18,32 @@ enum class OpaqueSortMode { Default, FrontToBack, NoDistanceSort };
 // By distance from the camera, along its view, or along an axis (larger first). Default follows the projection.
 enum class TransparencySortMode { Default, Perspective, Orthographic, CustomAxis };
 
+struct CameraSettings {
+  CameraType cameraType = CameraType::Game;
+  float depth = 0;
+  CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+  Color backgroundColor{0.2f, 0.3f, 0.45f, 0};
+  int cullingMask = -1;
+  Rect rect{0, 0, 1, 1};             // the viewport, in 0..1 of the target
+  Ref<RenderTexture> targetTexture;  // none is the screen
+  float nearClipPlane = 0.3f;
+  float farClipPlane = 1000;
+  float fieldOfView = 60;  // vertical
+  bool orthographic = false;
+  float orthographicSize = 5;  // half the height
+  OpaqueSortMode opaqueSortMode = OpaqueSortMode::Default;
+  TransparencySortMode transparencySortMode = TransparencySortMode::Default;
+  Vector3 transparencySortAxis{0, 0, 1};
+  // Wishes for the pipeline.
+  bool allowHDR = true;
+  bool allowMSAA = true;
+  bool allowDynamicResolution = false;
+  bool wantsDepthTexture = false;
+};
+
 // A view of the scene. It looks along its transform's +z, whatever the scale. The pipeline does the drawing and the
 // clearing. Screen points are pixels from the bottom left, viewport points 0..1; z is the distance along the view.
-class Camera : public Component {
+class Camera : public Component, public CameraSettings {
  public:
   // Gets the picture that the camera drew, and must fill the destination.
   using ImageEffect = Callback<void(const Ref<RenderTexture>& source, const Ref<RenderTexture>& destination)>;
@@ -84,27 +107,6 @@ class Camera : public Component {
   void AddImageEffect(ImageEffect effect) { m_ImageEffects.push_back(std::move(effect)); }
   void RemoveImageEffect(const ImageEffect& effect) { std::erase(m_ImageEffects, effect); }
   const std::vector<ImageEffect>& ImageEffects() const { return m_ImageEffects; }
-
-  CameraType cameraType = CameraType::Game;
-  float depth = 0;
-  CameraClearFlags clearFlags = CameraClearFlags::Skybox;
-  Color backgroundColor{0.2f, 0.3f, 0.45f, 0};
-  int cullingMask = -1;
-  Rect rect{0, 0, 1, 1};             // the viewport, in 0..1 of the target
-  Ref<RenderTexture> targetTexture;  // none is the screen
-  float nearClipPlane = 0.3f;
-  float farClipPlane = 1000;
-  float fieldOfView = 60;  // vertical
-  bool orthographic = false;
-  float orthographicSize = 5;  // half the height
-  OpaqueSortMode opaqueSortMode = OpaqueSortMode::Default;
-  TransparencySortMode transparencySortMode = TransparencySortMode::Default;
-  Vector3 transparencySortAxis{0, 0, 1};
-  // Wishes for the pipeline.
-  bool allowHDR = true;
-  bool allowMSAA = true;
-  bool allowDynamicResolution = false;
-  bool wantsDepthTexture = false;
 
  private:
   void OnEnable() override;

@@ -49,6 +49,8 @@ class RenderPipelineManager {
   static RenderPipeline* PreparePipeline();
   // Draws these cameras now, and runs their image effects. Throws when called while cameras are being drawn.
   static void Render(std::span<Ref<Camera>> cameras);
+  // For the device: draws the enabled cameras.
+  static void RenderFrame();
 
   static Event<std::span<const Ref<Camera>>>& FrameBegan();
   static Event<std::span<const Ref<Camera>>>& FrameEnded();

@@ -18,7 +18,7 @@ class TypeRegistry;
 class Sprite : public Object {
  public:
   static void Describe(TypeRegistry& types);
-  // `rect` is in pixels from the bottom left, `pivot` in 0..1 of it.
+  // `rect` is in pixels from the bottom left, all zeros for the whole texture; `pivot` is in 0..1 of it.
   static Ref<Sprite> Create(const Ref<Texture2D>& texture, const Rect& rect, const Vector2& pivot = {0.5f, 0.5f},
                             float pixels_per_unit = 100);
 
@@ -35,6 +35,7 @@ class Sprite : public Object {
   const Ref<Mesh>& GetMesh();
 
  private:
+  void Validate();
   void BindTo(const Ref<SpriteAtlas>& atlas);
 
   Ref<Texture2D> m_Texture;

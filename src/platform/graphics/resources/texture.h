@@ -18,6 +18,10 @@ class Image;
 // Pixel (0, 0) and texture coordinate (0, 0) are at the bottom left.
 class Texture : public Object {
  public:
+  static constexpr int kMaxSize = 16384;
+  // Throws for a side outside 1..kMaxSize.
+  static void CheckSize(int width, int height);
+
   virtual int Width() const = 0;
   virtual int Height() const = 0;
   virtual GraphicsFormat Format() const = 0;
@@ -42,8 +46,18 @@ enum class TextureFormat {
   RGB24,   // stored as RGBA32 whose alpha stays 1
   Alpha8,  // one byte; sampled and read as (1, 1, 1, a)
   R8,
-  RFloat,
-  RGBAFloat,  // kept at half precision on the device, so that it can be filtered
+  RFloat,  // The device keeps both at half precision, so that they can be filtered.
+  RGBAFloat,
+};
+
+// The pixels of a PNG or JPEG file as RGBA32, row by row from the bottom.
+struct DecodedImage {
+  // Any thread may call. Throws FormatError.
+  static DecodedImage From(ByteView file);
+
+  int width = 0;
+  int height = 0;
+  Bytes pixels;
 };
 
 // A picture in memory with a copy on the device. Changes reach the device after Apply. Imported from ".png".
@@ -52,6 +66,7 @@ class Texture2D : public Texture {
   // Starts as zeros. `linear` says that RGBA32 and RGB24 values are not sRGB colours; other formats never are.
   explicit Texture2D(int width = 1, int height = 1, TextureFormat format = TextureFormat::RGBA32, bool mipmaps = false,
                      bool linear = false);
+  Texture2D(DecodedImage image, bool mipmaps, bool linear);
   ~Texture2D() override;
 
   // Shared 1 x 1 textures. Black is transparent; Normal is a flat normal map.

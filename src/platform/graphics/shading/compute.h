@@ -86,7 +86,7 @@ class ComputeShader : public Object, public PropertySheet {
   bool HasKernel(std::string_view name) const;
   // Throws when there is none. So does everything that takes a bad kernel index.
   int FindKernel(std::string_view name) const;
-  Vector3Int GetKernelThreadGroupSizes(int kernel);
+  Vector3Int GetKernelThreadGroupSizes(int kernel) const;
 
   using PropertySheet::SetBuffer;
   using PropertySheet::SetTexture;
