@@ -21,13 +21,14 @@ constexpr double kFetchTimeoutSeconds = 10;
 
 // Logs why the binary cannot be read.
 LoadResourceStatus CheckResource(const std::string& name, const VersionList::Resource* info) {
-  const auto refuse = [&](LoadResourceStatus status, const char* reason) {
-    Log::Error("Can not load binary '{0}' which is {1}.", name, reason);
+  const auto refuse = [&](LoadResourceStatus status, const char* format) {
+    Log::Error(format, name);
     return status;
   };
-  if (!info) return refuse(LoadResourceStatus::NotExist, "not exist");
-  if (!info->IsReady()) return refuse(LoadResourceStatus::NotReady, "not ready");
-  if (!info->IsLoadFromBinary()) return refuse(LoadResourceStatus::TypeError, "not a binary asset");
+  if (!info) return refuse(LoadResourceStatus::NotExist, "Can not load binary '{0}' which is not exist.");
+  if (!info->IsReady()) return refuse(LoadResourceStatus::NotReady, "Can not load binary '{0}' which is not ready.");
+  if (!info->IsLoadFromBinary())
+    return refuse(LoadResourceStatus::TypeError, "Can not load binary '{0}' which is not a binary asset.");
   return LoadResourceStatus::Success;
 }
 
@@ -56,10 +57,10 @@ std::string BinaryLoader::PathOf(const Resource& info) const {
 std::optional<std::string> BinaryLoader::GetBinaryPath(const std::string& binary_asset_name) const {
   const auto info = Find(binary_asset_name);
   if (info && info->IsLoadFromBinary() && !info->IsUseFileSystem()) return PathOf(*info);
-  const char* reason = !info                       ? "resourceInfo null."
-                       : !info->IsLoadFromBinary() ? "resource IsLoadFromBinary false ."
-                                                   : "resource UseFileSystem true.";
-  EngineLog::Error(Format("{0} asset: {1}", reason, binary_asset_name));
+  const char* reason = !info                       ? "resourceInfo null. asset: "
+                       : !info->IsLoadFromBinary() ? "resource IsLoadFromBinary false . asset: "
+                                                   : "resource UseFileSystem true. asset: ";
+  EngineLog::Error(reason + binary_asset_name);
   return std::nullopt;
 }
 

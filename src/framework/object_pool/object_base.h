@@ -21,15 +21,15 @@ class ObjectLink {
   // Null once the object has been cleared.
   template <class T = ObjectBase>
   std::shared_ptr<T> Get() const {
-    return std::static_pointer_cast<T>(Lock());
+    return IsStale() ? nullptr : std::static_pointer_cast<T>(m_Object.lock());
   }
-  bool IsStale() const { return Lock() == nullptr; }
-  bool Is(const ObjectBase& object) const { return Lock().get() == &object; }
+  bool IsStale() const;
+  bool Is(const ObjectBase& object) const { return m_Address == &object && !IsStale(); }
 
  private:
-  std::shared_ptr<ObjectBase> Lock() const;
-
   std::weak_ptr<ObjectBase> m_Object;
+  // For the tests above, which run in loops and need not take a share.
+  const ObjectBase* m_Address = nullptr;
   int m_Version = 0;
 };
 

@@ -9,12 +9,10 @@
 
 namespace tarvex::framework {
 
-ObjectLink::ObjectLink(ObjectBase& object) : m_Object(object.weak_from_this()), m_Version(object.Version()) {}
+ObjectLink::ObjectLink(ObjectBase& object)
+    : m_Object(object.weak_from_this()), m_Address(&object), m_Version(object.Version()) {}
 
-std::shared_ptr<ObjectBase> ObjectLink::Lock() const {
-  std::shared_ptr<ObjectBase> object = m_Object.lock();
-  return object && object->Version() == m_Version ? object : nullptr;
-}
+bool ObjectLink::IsStale() const { return m_Object.expired() || m_Address->Version() != m_Version; }
 
 void ObjectBase::Initialize(std::string name) {
   m_Name = std::move(name);

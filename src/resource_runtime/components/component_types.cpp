@@ -36,6 +36,7 @@ void ResourceComponent::Describe(TypeRegistry& types) {
       .Field("m_ResourceHelper", &Self::m_ResourceHelper)
       .Field("m_LoadResourceAgentHelperCount", &Self::m_LoadResourceAgentHelperCount)
       .Field("m_GUISpriteAtlasPrefixedUrl", &Self::m_GUISpriteAtlasPrefixedUrl)
+      .Property("ResourceManager", &Self::ResourceManager)
       .Property("Initializated", &Self::Initializated)
       .Property("ReadOnlyPath", &Self::ReadOnlyPath)
       .Property("ReadWritePath", &Self::ReadWritePath)
