@@ -24,6 +24,12 @@ struct ApplicationSettings {
   std::string version = "1.0.0";
   bool isPlaying = true;
   bool isEditor = false;
+  // Offers the consoles that players must not reach. An unoptimised build starts as one.
+#ifdef __OPTIMIZE__
+  bool isDevelopmentBuild = false;
+#else
+  bool isDevelopmentBuild = true;
+#endif
   // Nobody can see or click.
   bool isHeadless = true;
 

@@ -1,0 +1,51 @@
+// The standard lit surface, for forward and deferred graphs. The material's queue picks its form: opaque up to 2500,
+// blended by the colour's alpha above. The keyword _ALPHATEST_ON cuts out what has less alpha than _Cutoff.
+@shader "Vantor/Lit"
+@texture _MainTex white
+@color _Color 1 1 1 1
+@color _EmissionColor 0 0 0 1
+@float _Metallic 0
+@float _Smoothness 0.5
+@float _Cutoff 0.5
+@int _MaterialID 1
+#include "vantor/include/lit_material.glsl"
+
+@pass DepthOnly
+@tag HDepthOnly
+@colormask 0
+@fragment
+void main() { BaseColor(); }
+
+@pass GBuffer
+@tag HDeferredGBuffer
+@fragment
+layout(location = 0) out vec4 o_Color;
+layout(location = 1) out vec4 o_GBuffer0;
+layout(location = 2) out vec4 o_GBuffer1;
+layout(location = 3) out vec4 o_GBuffer2;
+void main() {
+  Surface surface = MaterialSurface(BaseColor().rgb);
+  o_Color = vec4(_EmissionColor.rgb, 1.0);
+  o_GBuffer0 = EncodeGBuffer0(surface.normal, surface.smoothness);
+  o_GBuffer1 = EncodeGBuffer1(surface.albedo, surface.metalness);
+  o_GBuffer2 = EncodeGBuffer2(CameraMotion(), _MaterialID);
+}
+
+@pass ForwardOpaque
+@tag HForwardOpaqueCommon
+@fragment
+#include "vantor/include/lit_forward.glsl"
+
+@pass ForwardTranslucent
+@tag HForwardTranslucentCommon
+@blend SrcAlpha OneMinusSrcAlpha One OneMinusSrcAlpha
+@zwrite Off
+@fragment
+#include "vantor/include/lit_forward.glsl"
+
+@pass DeferredTranslucent
+@tag HForwardTranslucent
+@blend SrcAlpha OneMinusSrcAlpha One OneMinusSrcAlpha
+@zwrite Off
+@fragment
+#include "vantor/include/lit_forward.glsl"

@@ -1,0 +1,35 @@
+// An opaque lit surface that shades itself in a deferred graph too, after the G-buffer has been lit.
+@shader "Vantor/Lit Forward"
+@texture _MainTex white
+@color _Color 1 1 1 1
+@color _EmissionColor 0 0 0 1
+@float _Metallic 0
+@float _Smoothness 0.5
+@float _Cutoff 0.5
+@int _MaterialID 1
+#include "vantor/include/lit_material.glsl"
+
+@pass DepthOnly
+@tag HDepthOnly
+@colormask 0
+@fragment
+void main() { BaseColor(); }
+
+@pass AfterDeferred
+@tag HForwardOpaque
+@fragment
+#include "vantor/include/lighting.glsl"
+layout(location = 0) out vec4 o_Color;
+layout(location = 1) out vec4 o_GBuffer0;
+layout(location = 2) out vec4 o_GBuffer2;
+void main() {
+  Surface surface = MaterialSurface(BaseColor().rgb);
+  o_Color = vec4(ShadeSurface(surface) + _EmissionColor.rgb, 1.0);
+  o_GBuffer0 = EncodeGBuffer0(surface.normal, surface.smoothness);
+  o_GBuffer2 = EncodeGBuffer2(CameraMotion(), _MaterialID);
+}
+
+@pass ForwardOpaque
+@tag HForwardOpaqueCommon
+@fragment
+#include "vantor/include/lit_forward.glsl"

@@ -1,0 +1,16 @@
+// What the pipeline publishes about the camera that is being drawn.
+#include "include/common.glsl"
+
+uniform vec4 _RenderSize;  // width, height, 1 / width, 1 / height
+uniform vec4 _OrthoParams;  // w is 1 for an orthographic camera
+uniform mat4 _InvViewProjectionMatrix;
+
+// `uv` is a place in the picture and `depth` what the depth texture holds there.
+vec3 WorldFromDepth(vec2 uv, float depth) {
+  vec4 position = _InvViewProjectionMatrix * vec4(vec3(uv, depth) * 2.0 - 1.0, 1.0);
+  return position.xyz / position.w;
+}
+
+vec3 DirectionToCamera(vec3 position) {
+  return normalize(_OrthoParams.w > 0.5 ? _MatrixInvV[2].xyz : _MatrixInvV[3].xyz - position);
+}

@@ -1,0 +1,17 @@
+#include "render/register_types.h"
+
+#include "platform/reflection/type_registry.h"
+#include "platform/register_types.h"
+#include "render/core/types/core_types.h"
+
+namespace tarvex::render {
+
+void RegisterTypes(TypeRegistry& types) {
+  types.Include(&RegisterPlatformTypes);
+  types.Include(&RegisterPipelineTypes);
+  types.Include(&RegisterGraphTypes);
+  types.Include(&RegisterPassTypes);
+  types.Include(&RegisterToolTypes);
+}
+
+}  // namespace tarvex::render
