@@ -23,6 +23,7 @@ class DownloadQueueHelper {
   void AddDownloadInfo2(const VersionList::Resource& res);
   void Update(float elapse_seconds, float real_elapse_seconds);
 
+  bool IsPosting() const { return m_IsPosting; }
   void PostAssetBundleInfo();
   void PostAssetInfo();
 

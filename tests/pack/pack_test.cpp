@@ -1,0 +1,136 @@
+#include "pack/pack.h"
+
+#include "framework/resource/version_list.h"
+#include "platform/assets/asset_bundle.h"
+#include "platform/io/compression.h"
+#include "platform/io/crypto.h"
+#include "platform/io/file.h"
+#include "support/support.h"
+
+namespace tarvex::pack {
+namespace {
+
+using namespace tarvex::testing;
+using framework::UpdatableVersionList;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+class PackTest : public ::testing::Test {
+ protected:
+  PackTest() {
+    SetRules(R"({"kind": "binary", "include": "Assets/Lua", "suffix": ".bytes", "container": "lua", "mask": true, "ship": true},
+                {"kind": "bundle", "name": "ui", "include": "Assets/UI", "ship": true, "groups": "login"},
+                {"kind": "raw", "include": "Assets/RawAssets"},
+                {"kind": "bundle", "include": "Assets"})");
+    Put("Assets/Lua/Main.lua", std::string(1000, '-'));
+    Put("Assets/UI/Panel.json", R"({"icon": "asset:Assets/Icon.txt#part"})");
+    Put("Assets/UI/Login.scene", "{}");
+    Put("Assets/UI/.hidden", "");
+    Put("Assets/Icon.txt", "icon");
+    Put("Assets/Icon.txt.import", "{}");
+    Put("Assets/RawAssets/Audio/Init.bnk", "bank");
+    Put("package/Resources/appConfig.txt", R"({"branchName": "main", "serverListUrl": "{url}/worlds.json"})");
+    Put("package/Resources/language.json", "{}");
+  }
+
+  void Put(const std::string& file, const std::string& text) { WriteTestFile(dir / ("source/" + file), text); }
+  void SetRules(const std::string& rules) { Put("content.json", R"({"appVersion": "1.2", "resources": [)" + rules + "]}"); }
+  PackResult Run(const std::string& out = "out") { return Pack(dir / "source", dir / out, "http://host/"); }
+
+  std::shared_ptr<UpdatableVersionList> Catalogue() const {
+    File file(dir / "out/package/AB/remote_res.dat", FileMode::Read);
+    return UpdatableVersionList::GetSerializer().Deserialize(file);
+  }
+  std::map<std::string, std::string> Hashes(const std::string& folder) const {
+    std::map<std::string, std::string> hashes;
+    for (const std::string& file : ListFiles(dir / folder)) hashes[file] = Md5HexOfFile(dir / (folder + "/" + file));
+    return hashes;
+  }
+
+  TempDir dir;
+};
+
+TEST_F(PackTest, WritesACatalogueThatDescribesTheServedAndShippedFiles) {
+  Run();
+  const auto list = Catalogue();
+  std::vector<std::string> names;
+  for (const auto& resource : list->GetResources()) {
+    names.push_back(resource.BundleName);
+    const Bytes served = ReadAllBytes(dir / ("out/server/res/" + resource.ResRemoteName()));
+    EXPECT_EQ(Md5Hex(served), resource.MD5());
+    EXPECT_EQ(served.size(), resource.ZipLength);
+    EXPECT_EQ((resource.IsZip() ? Gunzip(served) : served).size(), resource.Length);
+  }
+  EXPECT_THAT(names, ElementsAre("assets/lua/main.lua.bytes", "assets/ui/login.scene", "ui",
+                                 "assets/rawassets/audio/Init.bnk", "assets/icon.txt"));
+  const auto& ui = list->GetResources()[2];
+  EXPECT_EQ(list->GetAssets()[ui.ContainAssets.at(0)->DependencyAssetIndexes.at(0)].AssetName, "assets/icon.txt");
+  EXPECT_THAT(list->GetResourceGroups()[0].ResourceIndexes, ElementsAre(1, 2));
+  EXPECT_THAT(AssetBundle::LoadFromFile(dir / ("out/package/AB/" + ui.ResLocalName()))->AssetNames(), ElementsAre("Assets/UI/Panel.json"));
+  EXPECT_EQ(ListFiles(dir / "out/package/AB").size(), 5);
+
+  const Json config = Json::Parse(ReadAllText(dir / "out/package/Resources/appConfig.txt"));
+  EXPECT_EQ(config.Dump(), R"({"branchName":"main","serverListUrl":"http://host/worlds.json","localAppVer":"1.2",)"
+                           R"("localResVer":"1.2.1","verCtrlUrls":"http://host/version.json",)"
+                           R"("languageUrls":"http://host/language.json"})");
+  EXPECT_TRUE(FileExists(dir / "out/server/language.json"));
+}
+
+TEST_F(PackTest, IsDeterministicAndRaisesTheVersionOnlyForChangedContent) {
+  Run("other");
+  EXPECT_EQ(Run().resVersion, "1.2.1");
+  EXPECT_FALSE(Run().changed);
+  EXPECT_EQ(Hashes("out"), Hashes("other"));
+
+  Put("Assets/Icon.txt", "new icon");
+  EXPECT_EQ(Run().resVersion, "1.2.2");
+  for (const auto& [file, hash] : Hashes("other/server/res")) EXPECT_TRUE(FileExists(dir / ("out/server/res/" + file)));
+}
+
+TEST_F(PackTest, SpreadsBinariesOverContainersAndLeavesThemThere) {
+  for (int i = 100; i < 229; ++i) Put(Format("Assets/Lua/{0}.lua", i), "same");
+  Run();
+  const auto first = Catalogue();
+  EXPECT_EQ(first->GetFileSystems()[0].ResourceIndexes.size(), 96);
+  EXPECT_NE(first->GetResources()[0].RemoteUriSuffix, first->GetResources()[1].RemoteUriSuffix);
+  EXPECT_EQ(ZipReader(std::filesystem::path(dir / "out/package/AB/lfilesystem.zip")).Entries().at(1).name, "lua_1.dat");
+
+  Put("Assets/Lua/0.lua", "sorts first");
+  Run();
+  const auto second = Catalogue();
+  EXPECT_EQ(second->GetResources()[0].FileName(), "lua_1");
+  for (int i = 0; i < 130; ++i) EXPECT_EQ(second->GetResources()[i + 1].FileName(), first->GetResources()[i].FileName());
+}
+
+TEST_F(PackTest, NamesBadContentAndKeepsTheLastGoodOutput) {
+  Run();
+  const auto good = Hashes("out");
+  const auto complaint = [&](const std::string& out = "out") -> std::string {
+    try {
+      return Run(out).resVersion;
+    } catch (const Error& error) {
+      return error.what();
+    }
+  };
+  EXPECT_THAT(complaint("source"), HasSubstr("is not a package that tarvex-pack wrote"));
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"kind": "bundle", "include": "Assets/UI"})", "No rule of content.json includes 'Assets/Icon.txt'"},
+      {R"({"kind": "bundle", "include": "Assets/Ui"})", "'Assets/Ui', which does not exist"},
+      {R"({"kind": "bundle", "include": "Assets", "mask": true})", "rule 1: \"mask\" means nothing"},
+      {R"({"kind": "binary", "include": "Assets", "container": "../x"})", "cannot name a folder"},
+      {R"({"kind": "bundle", "include": "Assets/UI"}, {"kind": "raw", "include": "Assets"})",
+       "'Assets/UI/Panel.json' refers to 'Assets/Icon.txt', which is in no bundle"},
+      {R"({"kind": "bundle", "name": "a", "include": "Assets/UI"}, {"kind": "bundle", "name": "a", "include": "Assets"})",
+       "two resources named 'a'"}};
+  for (const auto& [rules, expected] : cases) {
+    SetRules(rules);
+    EXPECT_THAT(complaint(), HasSubstr(expected));
+  }
+  SetRules(R"({"kind": "bundle", "include": "Assets"})");
+  Put("Assets/icon.TXT", "");
+  EXPECT_THAT(complaint(), HasSubstr("would be the same asset"));
+  EXPECT_EQ(Hashes("out"), good);
+}
+
+}  // namespace
+}  // namespace tarvex::pack

@@ -1,0 +1,274 @@
+#include "platform/core/application.h"
+#include "platform/io/crypto.h"
+#include "update_fixture.h"
+
+namespace tarvex::testing {
+namespace {
+
+using namespace std::string_literals;
+using namespace tarvex::framework;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::MatchesRegex;
+using ::testing::UnorderedElementsAre;
+
+constexpr const char* kShipping = R"(
+    {"kind": "binary", "include": "Assets/lua", "container": "lua", "mask": true, "ship": true},
+    {"kind": "bundle", "include": "Assets/shipped", "ship": true},
+    {"kind": "raw", "include": "Assets"})";
+
+class ShippedUpdateTest : public UpdateTest {
+ protected:
+  ShippedUpdateTest() {
+    Put("lua/main", script);
+    Put("shipped", "in the package");
+    for (const int size : {10, 30, 20}) Put(std::to_string(size), Noise(size));
+    Release(kShipping);
+  }
+  std::optional<Bytes> Script() const { return Manager().LoadBinaryFromFileSystem("Assets/lua/main"); }
+
+  const std::string script = std::string(1000, 's');
+};
+
+TEST_F(ShippedUpdateTest, FetchesWhatIsNotShippedThenNothingThenOnlyWhatChanged) {
+  Launch(1);
+  Update();
+  EXPECT_THAT(Fetched(), ElementsAre("30", "20", "10"));
+  EXPECT_EQ(Script(), ToBytes(script));
+  EXPECT_TRUE(ResourceOf("shipped")->IsStorageInReadOnly());
+  EXPECT_TRUE(Manager().IsDownloadAllDone());
+  EXPECT_THAT(log.Errors(), IsEmpty());
+
+  Launch();
+  EXPECT_EQ(Check().totalCount, 0);
+  EXPECT_EQ(server.Count(), 0);
+
+  Put("20", std::string(5000, 'c'));
+  DeleteFile(dir / "source/Assets/10");
+  Release(kShipping);
+  Launch();
+  EXPECT_EQ(Check().totalCount, 1);
+  EXPECT_THAT(ListFiles(DataPath("")), ElementsAre("assets/30", "local_res3.dat", "lua.dat", "remote_res.dat"));
+  Launch();
+  Update();
+  EXPECT_THAT(Fetched(), ElementsAre("20"));
+  EXPECT_EQ(ReadTestFile(StoredPath("20")), std::string(5000, 'c'));
+}
+
+TEST_F(ShippedUpdateTest, ReplacesAShippedScriptThatIsOutOfDateAtTheFirstStart) {
+  Put("lua/main", "newer");
+  Release(kShipping);
+  Launch();
+  Update();
+  EXPECT_THAT(Fetched(), UnorderedElementsAre("lua/main", "10", "20", "30"));
+  EXPECT_EQ(Script(), ToBytes("newer"));
+  EXPECT_FALSE(FileExists(StoredPath("lua/main")));
+}
+
+TEST_F(ShippedUpdateTest, FetchesTheContainersFilesWhenTheArchiveIsDamaged) {
+  WriteTestFile(Application::Settings().packagePath / "AB/lfilesystem.zip", "not an archive");
+  Launch();
+  Update();
+  EXPECT_THAT(Fetched(), UnorderedElementsAre("lua/main", "10", "20", "30"));
+  EXPECT_EQ(log.Count("lfilesystem.zip"), 1);
+  EXPECT_FALSE(FileExists(DataPath("lfilesystem.zip")));
+}
+
+TEST_F(ShippedUpdateTest, MakesADamagedContainerAnewAndFetchesAScriptOnceWhenItIsRead) {
+  Launch();
+  Update();
+  WriteTestFile(DataPath("lua.dat"), "GFF");
+  Launch();
+  Update();
+  EXPECT_EQ(Script(), ToBytes(script));
+  EXPECT_EQ(Script(), ToBytes(script));
+  EXPECT_THAT(Fetched(), ElementsAre("lua/main"));
+}
+
+TEST_F(ShippedUpdateTest, LosesOnlyTheTornLastRecordOfTheReadWriteList) {
+  Launch(1);
+  Update();
+  const std::string list = ReadTestFile(DataPath("local_res3.dat"));
+  WriteTestFile(DataPath("local_res3.dat"), list.substr(0, list.size() - 1));
+  Launch();
+  Update();
+  EXPECT_THAT(Fetched(), ElementsAre("10"));
+  EXPECT_EQ(log.Count("LoadReadWriteVersionList failed:"), 1);
+  Launch();
+  EXPECT_EQ(Check().totalCount, 0);
+}
+
+TEST_F(ShippedUpdateTest, RunsOnThePackagesOwnListInPackageMode) {
+  config->isUpdateResource = false;
+  Launch();
+  EXPECT_EQ(Check().totalCount, 3);
+  EXPECT_EQ(Script(), ToBytes(script));
+  EXPECT_EQ(server.Count(), 0);
+}
+
+TEST_F(UpdateTest, MovesStoredFilesBetweenContainersAndPlainFilesWithoutFetching) {
+  Put("a", "content");
+  for (const std::string container : {"", "one", "two", ""}) {
+    const bool is_first = !DirectoryExists(dir / "out");
+    Release(R"({"kind": "binary", "include": "Assets", "container": ")" + container + "\"}");
+    Launch();
+    Update();
+    EXPECT_EQ(Fetched().size(), is_first ? 1 : 0) << container;
+    EXPECT_EQ(FileExists(StoredPath("a")), container.empty());
+    for (const std::string name : {"one", "two"}) {
+      EXPECT_EQ(Manager().GetFileSystem(name, false)->ReadFile("assets/a") == ToBytes("content"), name == container);
+    }
+  }
+}
+
+TEST_F(UpdateTest, DropsAListThatLeadsOutOfTheRootAndSucceedsWhenTriedAgain) {
+  Put("a", "good");
+  Release();
+  const std::string good_answer = ReadTestFile(dir / "out/server/version.json");
+  const std::string suffix = "x_" + Md5Hex(AsBytes("evil"));
+  ReleaseList(AsBytes("\3\1" "9\0\1\x09../victim\x22"s + suffix + "\1\4\4\0\0\0"s));
+  Launch();
+  WriteTestFile(DataPath("../victim"), "mine");
+  EXPECT_THAT(Check().error.value_or(""), HasSubstr("'../victim', which leads out"));
+  EXPECT_EQ(ReadTestFile(DataPath("../victim")), "mine");
+  EXPECT_THAT(ListFiles(DataPath("")), IsEmpty());
+
+  runtime::S_VersionInfo::InitVersionInfo(good_answer);
+  Update();
+  EXPECT_THAT(Fetched(), ElementsAre("a"));
+}
+
+TEST_F(UpdateTest, AsksEachServerInThreeWaysAndThenTheFirstOnceMore) {
+  Put("a", "content");
+  Release();
+  server.Inject({.match = "/res/remote_res", .status = 404});
+  Launch();
+  EXPECT_THAT(DownloadList().value_or(""), HasSubstr("404"));
+  const std::string plain = server.Targets().at(0);
+  EXPECT_THAT(server.Targets(), ElementsAre(plain, plain + "?1", MatchesRegex(plain + "\\?[0-9]{14}"), plain));
+
+  serve::ContentServer backup(dir / "out/server");
+  servers += ",," + servers + "," + backup.Url("/res");
+  Launch();
+  EXPECT_EQ(DownloadList(), std::nullopt);
+  EXPECT_EQ(server.Count(), 3);
+  EXPECT_THAT(backup.Targets(), ElementsAre(plain));
+  EXPECT_EQ(UpdateInfo::TotalRetryCount, 6);
+
+  servers.clear();
+  Launch();
+  EXPECT_THAT(DownloadList().value_or(""), HasSubstr("There is no address"));
+}
+
+TEST_F(UpdateTest, NeverCompletesWhileAResourceIsGivenUpAndLeavesNoCorruptFile) {
+  Put("bad", "content");
+  Put("good", "other content");
+  Release();
+  Launch();
+  Check();
+  server.Inject({.match = ResourceOf("bad")->RemoteUriSuffix, .corrupt = true});
+  std::string given_up;
+  Manager().Updater()->DownloadFailure.Add([&](const std::shared_ptr<UpdateInfo>& info) {
+    if (info->IsGivenUp()) given_up = info->ErrorMessage;
+  });
+  bool done = false;
+  Manager().UpdateResources([&] { done = true; });
+  ASSERT_TRUE(RunUntil([&] { return !given_up.empty() && Manager().UpdatingCount() == 0; }));
+  StepFrames(5);
+  EXPECT_FALSE(done);
+  EXPECT_THAT(given_up, MatchesRegex("Resource zip hash code error, need '" + Md5Hex(AsBytes("content")) +
+                                     "', downloaded '[0-9a-f]{32}'\\."));
+  EXPECT_EQ(server.Count(ResourceOf("bad")->RemoteUriSuffix), 4);
+  EXPECT_THAT(ListFiles(DataPath("assets")), ElementsAre("good"));
+
+  server.ClearFaults();
+  Manager().ReDownloadResources(ResourceOf("bad"));
+  EXPECT_TRUE(RunUntil([&] { return done; }));
+}
+
+TEST_F(UpdateTest, FetchesOnlyTheLoginGroupOfASmallPackage) {
+  Put("login", Noise(10));
+  Put("later", Noise(20));
+  Release(R"({"kind": "raw", "include": "Assets/login", "groups": "login"}, {"kind": "raw", "include": "Assets"})");
+  config->smallPackage = true;
+  Launch();
+  const Checked checked = Check();
+  EXPECT_EQ(std::tuple(checked.updateCount, checked.totalCount, checked.updateZipLength), std::tuple(1, 2, 10));
+  bool done = false;
+  Manager().UpdateResources("login", [&] { done = true; });
+  ASSERT_TRUE(RunUntil([&] { return done; }));
+  EXPECT_THAT(Fetched(), ElementsAre("login"));
+  EXPECT_FALSE(Manager().IsDownloadAllDone());
+}
+
+class ResumeTest : public UpdateTest {
+ protected:
+  ResumeTest() {
+    Put("big", content);
+    Release();
+    Launch(1);
+    Check();
+    Manager().Updater()->DownloadFailure.Add([this](const std::shared_ptr<UpdateInfo>& info) { errors.push_back(info->ErrorMessage); });
+  }
+  std::string CachePath() const { return StoredPath("big") + ".download"; }
+  void Start() {
+    Manager().UpdateResources([this] { done = true; });
+  }
+  void ExpectToFinish() {
+    ASSERT_TRUE(RunUntil([this] { return done; }));
+    EXPECT_TRUE(ReadTestFile(StoredPath("big")) == content);
+    EXPECT_FALSE(FileExists(CachePath()));
+  }
+
+  const std::string content = Noise(1 << 20);
+  std::vector<std::string> errors;
+  bool done = false;
+};
+
+TEST_F(ResumeTest, GoesOnFromWhereATimedOutDownloadStopped) {
+  server.Inject({.match = "/x_", .times = 1, .stallAfter = 300'000});
+  Start();
+  ASSERT_TRUE(RunUntil([&] { return FileLength(CachePath()) == 300'000; }));
+  StepFrames(25, 0.5);
+  StepFrames(2, 0);
+  EXPECT_THAT(errors, IsEmpty());
+  StepFrames(1, 0.5);
+  StepFrames(1, 0);
+  EXPECT_THAT(errors, ElementsAre("Ost_Timeout"));
+  EXPECT_EQ(FileLength(CachePath()), 300'000);
+
+  ExpectToFinish();
+  EXPECT_EQ(server.Requests().back().Header("Range"), "bytes=300000-");
+}
+
+TEST_F(ResumeTest, VerifiesACompleteCacheFileWithoutARequestOrATimeLimit) {
+  WriteTestFile(CachePath(), content);
+  Start();
+  ASSERT_TRUE(RunUntil([this] { return done; }, 100));
+  ExpectToFinish();
+  EXPECT_THAT(Fetched(), IsEmpty());
+  EXPECT_THAT(errors, IsEmpty());
+}
+
+TEST_F(ResumeTest, StartsAgainAfterAStaleCacheFileAndADroppedConnection) {
+  WriteTestFile(CachePath(), "of another version");
+  server.Inject({.match = "?1", .times = 1, .dropAfter = 1000});
+  Start();
+  ExpectToFinish();
+  EXPECT_THAT(errors, ElementsAre(HasSubstr("hash code error"), ::testing::_));
+}
+
+TEST_F(ResumeTest, ShutsDownSafelyInTheMiddleOfAVerification) {
+  WriteTestFile(CachePath(), content);
+  const auto downloads = FrameworkEntry::GetModule<DownloadManager>();
+  const int serial_id = downloads->AddDownload(UpdateInfo::Create(Manager(), ResourceOf("big")));
+  const std::string stored = StoredPath("big");
+  downloads->Update(0, 0);
+  EXPECT_FALSE(downloads->RemoveDownload(serial_id));
+  downloads->Shutdown();
+  EXPECT_EQ(FileLength(stored), 1 << 20);
+}
+
+}  // namespace
+}  // namespace tarvex::testing
