@@ -118,6 +118,7 @@ std::shared_ptr<UpdateInfo> ResourceUpdater::TakeOwnInfo(int serial_id) {
 void ResourceUpdater::Update(float, float) {
   if (m_IsPause) return;
   if (DownloadHelper::IsPrintSameLog) CheckPlayDownloading();
+  if (!m_Downloads.empty() && UpdatingCount() == 0) FailRemovedDownloads();
   if (!m_ReDownloadStack.IsEmpty()) return StartDownload(m_ReDownloadStack.Pop());
   if (!m_WaitingDownloadQueue.empty()) {
     for (int free = m_DownloadManager->FreeAgentCount(); free > 0 && !m_WaitingDownloadQueue.empty(); --free) {
@@ -134,6 +135,14 @@ void ResourceUpdater::Update(float, float) {
   }
   // That completion may have shut this updater down, which pauses it.
   if (m_IsQuietDownloading && !m_IsPause) UpdateQuietDownloading();
+}
+
+// The download manager tells nobody of a removal, and the resource would count as on its way for ever.
+void ResourceUpdater::FailRemovedDownloads() {
+  for (const auto& [serial_id, info] : std::exchange(m_Downloads, {})) {
+    info->ErrorMessage = "The download was removed.";
+    Fail(info);
+  }
 }
 
 void ResourceUpdater::UpdateQuietDownloading() {

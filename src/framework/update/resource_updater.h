@@ -89,6 +89,7 @@ class ResourceUpdater final {
   void StartDownload(std::shared_ptr<UpdateInfo> info);
   std::shared_ptr<UpdateInfo> TakeOwnInfo(int serial_id);
   std::string ListPath() const;
+  void FailRemovedDownloads();
   void UpdateQuietDownloading();
   void WriteReadWriteVersionList(const std::vector<ELoadType>* contains_types);
   bool Record(UpdateInfo& info);

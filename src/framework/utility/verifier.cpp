@@ -8,7 +8,10 @@ namespace tarvex::framework::Utility {
 namespace {
 
 IdlePool<std::unique_ptr<Hasher>>& Md5Queue() {
-  static IdlePool<std::unique_ptr<Hasher>> pool;
+  // Born with a hasher, so that the crypto library starts before the pool and therefore ends after it.
+  static struct Pool : IdlePool<std::unique_ptr<Hasher>> {
+    Pool() { Give(std::make_unique<Hasher>(HashKind::Md5)); }
+  } pool;
   return pool;
 }
 

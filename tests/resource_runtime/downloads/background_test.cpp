@@ -3,6 +3,7 @@
 #include "framework/update/quiet_download_agent.h"
 #include "platform/core/json.h"
 #include "platform/device/device.h"
+#include "support/script.h"
 #include "update_fixture.h"
 
 namespace tarvex::testing {
@@ -96,6 +97,24 @@ TEST_F(QuietDownloadTest, RestsThirtySecondsAfterGivingUpAndLetsAScriptRetryALoa
   EXPECT_TRUE(Finishes());
 }
 
+TEST_F(QuietDownloadTest, IsSteeredByScripts) {
+  Script script;
+  script.Run(R"(
+    local helper = Native.DownloadHelper
+    helper.PlayerId = "p1"
+    helper.IsDownloadingPause = true
+    helper.RigisterPlayDownloadedCallback(function() arrived = true end)
+    local manager = Native.OstResource.Resource.ResourceManager
+    resource = manager:GetAssetInfo("Assets/9").Resource
+    manager:UpdateResource(resource.ResourceIndex))");
+  StepFrames(3, 0);
+  EXPECT_EQ(Manager().UpdatingCount(), 0);
+  EXPECT_EQ(DownloadHelper::PlayerId, "p1");
+  script.Run("Native.DownloadHelper.IsDownloadingPause = false");
+  ASSERT_TRUE(Finishes());
+  EXPECT_TRUE(script.Eval<bool>("arrived and resource.IsReady and Native.DownloadHelper.IsDownloadAllDone"));
+}
+
 class LocalCheckTest : public UpdateTest {
  protected:
   LocalCheckTest() {
@@ -159,10 +178,10 @@ class ReportTest : public UpdateTest {
   ReportTest() {
     for (int i = 0; i < 70; ++i) Put(Format("\"{0}\" a", i), "text");
     Release(R"({"kind": "bundle", "include": "Assets", "ship": true})");
-    *config = {.localAppVer = "1.0", .branchName = "dev", .isLog = true, .publishArea = "eu"};
     Launch();
     Check();
     runtime::S_VersionInfo::Instance()->webServerUrl = server.Url();
+    *config = {.localAppVer = "1.0", .branchName = "dev", .isLog = true, .publishArea = "eu"};
   }
   void Load(int number) { Manager().LoadAsset(Format("Assets/\"{0}\" a", number), {}, true); }
   // Nothing tells when an answer has arrived, so this waits for the next post while game time passes.

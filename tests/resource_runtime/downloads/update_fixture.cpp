@@ -54,6 +54,7 @@ void UpdateTest::ReleaseList(ByteView list) {
 }
 
 void UpdateTest::Launch(int download_agents) {
+  ResourceV2Entry::Shutdown(ShutdownType::None);
   DestroyImmediate(m_App);
   m_App = SceneObject::Create("App");
   m_App->AddComponent<BaseComponent>(BaseComponent::kLogHelperTypeName, BaseComponent::kZipHelperTypeName);

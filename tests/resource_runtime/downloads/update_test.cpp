@@ -259,6 +259,13 @@ TEST_F(ResumeTest, StartsAgainAfterAStaleCacheFileAndADroppedConnection) {
   EXPECT_THAT(errors, ElementsAre(HasSubstr("hash code error"), ::testing::_));
 }
 
+TEST_F(ResumeTest, TriesAgainWhenSomebodyElseRemovesItsDownload) {
+  Start();
+  StepFrames(1, 0);
+  EXPECT_EQ(FrameworkEntry::GetModule<DownloadManager>()->RemoveAllDownloads(), 1);
+  ExpectToFinish();
+}
+
 TEST_F(ResumeTest, ShutsDownSafelyInTheMiddleOfAVerification) {
   WriteTestFile(CachePath(), content);
   const auto downloads = FrameworkEntry::GetModule<DownloadManager>();
