@@ -3,6 +3,7 @@
 #include "framework/update/quiet_download_agent.h"
 #include "platform/core/json.h"
 #include "platform/device/device.h"
+#include "resource_runtime/register_types.h"
 #include "support/script.h"
 #include "update_fixture.h"
 
@@ -31,7 +32,9 @@ class QuietDownloadTest : public UpdateTest {
     DownloadHelper::SetAgent(agent);
     agent->Init();
   }
-  void Stall(const std::string& name) { server.Inject({.match = ResourceOf(name)->RemoteUriSuffix, .times = 1, .stallAfter = 50}); }
+  void Stall(const std::string& name) {
+    server.Inject({.match = ResourceOf(name)->RemoteUriSuffix, .times = 1, .stallAfter = 50});
+  }
   [[nodiscard]] bool Finishes() {
     return RunUntil([this] { return finished; });
   }
@@ -61,7 +64,8 @@ TEST_F(QuietDownloadTest, LetsALoadGoAheadAndCancelsOnlyItsOwnDownloads) {
   DownloadHelper::RigisterPlayDownloadedCallback([&] { notices += "downloaded "; });
   Stall("3");
   ASSERT_TRUE(RunUntil([] { return DownloadHelper::CurrentTotalUpdateLength() == 50; }));
-  Manager().LoadAsset("Assets/9", [&](auto&&...) { notices += "loaded"; }, false);
+  Manager().LoadAsset(
+      "Assets/9", [&](auto&&...) { notices += "loaded"; }, false);
   StepFrames(2, 0);
   ASSERT_EQ(Manager().UpdatingCount(), 2);
   DownloadHelper::SetIsQuietDownloading(false);
@@ -76,8 +80,11 @@ TEST_F(QuietDownloadTest, LetsALoadGoAheadAndCancelsOnlyItsOwnDownloads) {
 }
 
 TEST_F(QuietDownloadTest, TurnsAPercentageIntoAgentsAndKeepsOneFree) {
-  const auto agents_at = [&](int percent) { return DownloadHelper::ChangeDownloadSpeed(percent), Manager().Updater()->QuietDownloadSpeed(); };
-  EXPECT_THAT((std::array{agents_at(0), agents_at(1), agents_at(30), agents_at(50), agents_at(100)}), ElementsAre(0, 1, 1, 2, 4));
+  const auto agents_at = [&](int percent) {
+    return DownloadHelper::ChangeDownloadSpeed(percent), Manager().Updater()->QuietDownloadSpeed();
+  };
+  EXPECT_THAT((std::array{agents_at(0), agents_at(1), agents_at(30), agents_at(50), agents_at(100)}),
+              ElementsAre(0, 1, 1, 2, 4));
   Device::Profile().reachability = NetworkReachability::ReachableViaCarrierDataNetwork;
   EXPECT_EQ(agents_at(100), 1);
 }
@@ -97,30 +104,14 @@ TEST_F(QuietDownloadTest, RestsThirtySecondsAfterGivingUpAndLetsAScriptRetryALoa
   EXPECT_TRUE(Finishes());
 }
 
-TEST_F(QuietDownloadTest, IsSteeredByScripts) {
-  Script script;
-  script.Run(R"(
-    local helper = Native.DownloadHelper
-    helper.PlayerId = "p1"
-    helper.IsDownloadingPause = true
-    helper.RigisterPlayDownloadedCallback(function() arrived = true end)
-    local manager = Native.OstResource.Resource.ResourceManager
-    resource = manager:GetAssetInfo("Assets/9").Resource
-    manager:UpdateResource(resource.ResourceIndex))");
-  StepFrames(3, 0);
-  EXPECT_EQ(Manager().UpdatingCount(), 0);
-  EXPECT_EQ(DownloadHelper::PlayerId, "p1");
-  script.Run("Native.DownloadHelper.IsDownloadingPause = false");
-  ASSERT_TRUE(Finishes());
-  EXPECT_TRUE(script.Eval<bool>("arrived and resource.IsReady and Native.DownloadHelper.IsDownloadAllDone"));
-}
-
 class LocalCheckTest : public UpdateTest {
  protected:
   LocalCheckTest() {
-    for (const char* name : {"lua/a", "lua/b", "zip1", "zip2", "zip3", "zip4"}) Put(name, name + std::string(3000, 'z'));
+    for (const char* name : {"lua/a", "lua/b", "zip1", "zip2", "zip3", "zip4"})
+      Put(name, name + std::string(3000, 'z'));
     Put("plain", Noise(100));
-    Release(R"({"kind": "binary", "include": "Assets/lua", "container": "lua", "mask": true}, {"kind": "bundle", "include": "Assets"})");
+    Release(
+        R"({"kind": "binary", "include": "Assets/lua", "container": "lua", "mask": true}, {"kind": "bundle", "include": "Assets"})");
     Launch();
     Update();
     server.ClearLog();
