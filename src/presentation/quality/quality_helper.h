@@ -41,8 +41,8 @@ class QualityHelper {
   static inline SetResolutionDelegate pSetResolutionDelegate;
 
  private:
-  QualityHelper() = default;
-  static void Apply(int level, bool save);
+  QualityHelper();
+  static void Apply(int level, bool chosen);
 };
 
 }  // namespace tarvex::presentation

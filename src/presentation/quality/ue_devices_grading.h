@@ -9,6 +9,10 @@
 #include "platform/reflection/any.h"
 #include "platform/scene/component.h"
 
+namespace tarvex::runtime {
+class ResLoader;
+}
+
 namespace tarvex::presentation {
 
 // The grading asset: grades by graphics processor, and a ladder of hardware minimums for those not listed.
@@ -61,7 +65,7 @@ class UEDevicesGrading final : public Component {
   bool IsInit() const { return m_init; }
   DeviceGrade Grade() const { return m_grade; }
 
-  void SaveQuality2PlayerPrefs(int level);
+  static void SaveQuality2PlayerPrefs(int level);
   void NotifyQuality() { OnGradeChange(m_grade); }
   void Log(const Any& message) const;
 
@@ -75,6 +79,8 @@ class UEDevicesGrading final : public Component {
   bool CheckDeviceGradeByConfig();
   bool CheckDeviceGradeByNormal();
 
+  // Keeps the asset loaded.
+  std::shared_ptr<runtime::ResLoader> m_Loader;
   Ref<UEDeviceGradingConfig> m_deviceGradingConfig;
   DeviceGrade m_grade = DeviceGrade::NONE;
   static inline DeviceGrade m_grade_R = DeviceGrade::NONE;

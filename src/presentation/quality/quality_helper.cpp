@@ -1,0 +1,76 @@
+#include "presentation/quality/quality_helper.h"
+
+#include "platform/core/frame_loop.h"
+#include "platform/core/verbose_log.h"
+#include "platform/graphics/screen.h"
+#include "platform/reflection/type_registry.h"
+#include "presentation/quality/ue_devices_grading.h"
+#include "script_host/util.h"
+
+namespace tarvex::presentation {
+namespace {
+
+TAPostProcessLevel g_Level = TAPostProcessLevel::Supreme;
+bool g_LevelWasSet = false;
+
+void Announce(TAPostProcessLevel level) {
+  g_Level = level;
+  TAPostProcess::OnSwitchRenderSettingLevel(level);
+  host::Util::CallLuaEvent("OnSwitchRenderSettingLevel");
+}
+
+}  // namespace
+
+TAPostProcessLevel TAPostProcess::Level() { return g_Level; }
+
+void TAPostProcess::SetLevel(TAPostProcessLevel level) {
+  g_LevelWasSet = true;
+  if (level != g_Level) Announce(level);
+}
+
+void TAPostProcess::ForceUpdateLevel(TAPostProcessLevel level) {
+  g_LevelWasSet = true;
+  Announce(level);
+  Verbose("TA(强制调用一次等级切换事件):{}", EnumName(level));
+}
+
+Event<TAPostProcessLevel>& TAPostProcess::SwitchRenderSettingLevelMethod() {
+  static Event<TAPostProcessLevel> event;
+  return event;
+}
+
+QualityHelper::QualityHelper() {
+  FrameLoop::AtShutdown(FrameLoop::Stage::Services, [this] {
+    onQualityChange.Clear();
+    pSetResolutionDelegate = nullptr;
+    TAPostProcess::SwitchRenderSettingLevelMethod().Clear();
+  });
+}
+
+QualityHelper& QualityHelper::Instance() {
+  static QualityHelper instance;
+  return instance;
+}
+
+void QualityHelper::ChangeQuality(int level) { Apply(level, true); }
+void QualityHelper::ReapplyQuality() { Apply(static_cast<int>(g_Level), g_LevelWasSet); }
+
+void QualityHelper::SetResolution(int level) {
+  if (pSetResolutionDelegate) pSetResolutionDelegate(level);
+}
+
+void QualityHelper::Apply(int level, bool chosen) {
+  if (orgWidth == 0) {
+    orgWidth = Screen::CurrentResolution().x;
+    orgHeight = Screen::CurrentResolution().y;
+  }
+  if (chosen) {
+    UEDevicesGrading::SaveQuality2PlayerPrefs(level);
+    TAPostProcess::SetLevel(static_cast<TAPostProcessLevel>(level));
+  }
+  SetResolution(level);
+  Instance().onQualityChange(level);
+  host::Util::CallLuaEvent("QUALITY_CHANGE", level);
+}
+
+}  // namespace tarvex::presentation
