@@ -9,6 +9,7 @@
 #include "platform/reflection/core_types.h"
 #include "platform/reflection/type_registry.h"
 #include "platform/scene/scene_types.h"
+#include "platform/ui/register_ui_types.h"
 
 namespace tarvex {
 
@@ -21,6 +22,7 @@ void RegisterPlatformTypes(TypeRegistry& types) {
   types.Include(&sound::RegisterSoundTypes);
   types.Include(&RegisterVideoTypes);
   types.Include(&RegisterTweenTypes);
+  types.Include(&ui::RegisterUITypes);
 }
 
 }  // namespace tarvex

@@ -4,6 +4,7 @@
 #include "platform/ui/text/glyph_atlas.h"
 #include "platform/ui/text/text_field.h"
 #include "platform/ui/widgets/ui_loader.h"
+#include "support/count_allocations.h"
 #include "support/graphics_fixture.h"
 #include "ui_fixture.h"
 

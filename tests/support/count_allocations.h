@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdlib>
+#include <new>
+
+// Replaces the program's operator new, so include it in only one source of a test program.
+namespace tarvex::testing {
+
+inline thread_local int g_Allocations = 0;
+
+// How often `function` calls operator new on this thread.
+template <class Function>
+int CountAllocations(Function function) {
+  const int before = g_Allocations;
+  function();
+  return g_Allocations - before;
+}
+
+}  // namespace tarvex::testing
+
+[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  ++tarvex::testing::g_Allocations;
+  return std::malloc(size ? size : 1);
+}
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  if (void* memory = operator new(size, std::nothrow)) return memory;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
+[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
