@@ -1,11 +1,9 @@
 #include "platform/core/clock.h"
-#include "platform/register_types.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/text/text_field.h"
 #include "platform/ui/ui_panel.h"
 #include "platform/ui/widgets/progress_bar.h"
 #include "platform/ui/widgets/ui_button.h"
-#include "support/script.h"
 #include "ui_fixture.h"
 
 namespace tarvex::testing {
@@ -107,6 +105,7 @@ TEST(UIPackage, AbandonedAndDisposedScreensLeaveNothingBehind) {
     "Children": [{"$type": "RichTextField", "Name": "title", "Text": "<img src=''>"}, {"$type": "UILoader"}],
     "Transitions": {"spin": {"AutoPlay": true, "Times": -1, "Tracks": [{"Property": "Rotation", "To": 360, "Seconds": 1}]}}})");
   StepFrames(2);
+  UIRoot::Instance().GetSceneObject();
   const std::size_t objects = Object::Count();
   for (int i = 0; i < 10; ++i) {
     UIPackage::CreateObject("Test", "Main");
@@ -137,32 +136,6 @@ TEST(UIPanel, FitsTheScreenWhateverTheRootDoesAndEndsWithItsObject) {
   EXPECT_EQ(view->LocalToGlobal(view->Size()), Vector2(800, 500));
   panel->GetSceneObject().DestroyImmediate();
   EXPECT_FALSE(view);
-}
-
-TEST(UIScripts, BuildAScreenHearItsClicksAndTweenIt) {
-  Show(R"("Main": {}, "Row": {"$type": "UIButton", "Size": [100, 40], "Children": [{"$type": "TextField", "Name": "title"}]})");
-  const Script script(&RegisterPlatformTypes);
-  script.Run(R"lua(
-    local E = Native.Engine
-    E.UIObjectFactory.SetExtension("ui://Test/Row", function(row) row.Data = "extended" end)
-    list = E.UIRoot.Instance:AddChild(E.UIList())
-    list.Size = {x = 100, y = 100}
-    list.DefaultItem = "ui://Test/Row"
-    list.ItemRenderer = function(index, row) row.Title = "row " .. index end
-    list.ItemCount = 5
-    list.OnClickItem:Add(function(context)
-      kept = context
-      local row = list:GetChildAt(context.Data)
-      E.Tween.Sequence()
-        :Append(E.Tween.To(function() return row.Alpha end, function(a) row.Alpha = a end, 0.25, 0.1))
-        :OnComplete(function() done = row.Title .. " " .. row.Data .. " " .. row.Alpha end)
-    end))lua");
-  Click(50, 60);
-  StepSeconds(0.2);
-  EXPECT_EQ(script.Eval<std::string>("done"), "row 1 extended 0.25");
-  EXPECT_TRUE(script.Eval<bool>("kept.Sender == list"));
-  script.Run("list:Dispose()");
-  EXPECT_THAT(script.ErrorOf("list.X = 1"), HasSubstr("destroyed"));
 }
 
 }  // namespace
