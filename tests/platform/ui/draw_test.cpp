@@ -40,6 +40,8 @@ TEST_F(UIDraw, ShapesLandOnTheirPixelsInOrderAndClipped) {
      "BorderWidth": 2, "BorderColor": "lime"},
     {"$type": "UIGraph", "Position": [50, 0], "Size": [50, 10], "Color": "red", "Gradient": "Linear",
      "GradientAngle": 0, "GradientColor": "blue"},
+    {"$type": "UIGraph", "Position": [70, 20], "Size": [30, 30], "Color": "blue", "Shape": "Polygon",
+     "Points": [[0, 0], [0.2, 0], [0.2, 0.8], [0.8, 0.8], [0.8, 0], [1, 0], [1, 1], [0, 1]]},
     {"Position": [50, 20], "Size": [10, 10], "Clip": true, "Alpha": 0.5,
      "Children": [{"$type": "UIGraph", "Size": [50, 50]}]}]})");
   UIRoot::Instance().SetContentScaleFactor(100, 50, MatchMode::MatchWidth);
@@ -47,7 +49,7 @@ TEST_F(UIDraw, ShapesLandOnTheirPixelsInOrderAndClipped) {
   const std::tuple<int, int, Color> expected[] = {
       {50, 40, kRed},  {50, 9, kBlack},  {50, 10, kGreen},  {50, 13, kGreen},
       {50, 14, kRed},  {12, 12, kBlack}, {119, 59, {0.735f, 0.735f, 0.735f}},
-      {120, 59, kBlack}, {119, 60, kBlack}};
+      {120, 59, kBlack}, {119, 60, kBlack}, {145, 60, kBlue}, {170, 75, kBlack}, {170, 95, kBlue}};
   for (const auto& [x, y, color] : expected) EXPECT_TRUE(ColorNear(At(x, y), color)) << x << ", " << y;
   EXPECT_GT(At(105, 10).r, At(105, 10).b + 0.5f);
   EXPECT_GT(At(195, 10).b, At(195, 10).r + 0.5f);

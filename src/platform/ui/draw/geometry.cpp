@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <optional>
 
 namespace tarvex::ui {
 namespace {
@@ -11,6 +13,32 @@ constexpr int kFadeRings = 6;
 float Cross(const Vector2& a, const Vector2& b) { return a.x * b.y - a.y * b.x; }
 float Smooth(float t) { return t * t * (3 - 2 * t); }
 Color Faded(const Color& color, float share) { return {color.r, color.g, color.b, color.a * share}; }
+// In linear light, as the device blends between vertices; otherwise the triangles would show.
+Color Blend(const Color& from, const Color& to, float t) { return Lerp(from.Linear(), to.Linear(), t).Gamma(); }
+
+// Covers the polygon of the vertices from `first` on, by cutting off one corner after another.
+void Triangulate(Geometry& geometry, std::uint32_t first) {
+  std::vector<std::uint32_t> left(geometry.vertices.size() - first);
+  std::iota(left.begin(), left.end(), first);
+  const auto at = [&](std::size_t i) { return geometry.vertices[left[i % left.size()]].position; };
+  float area = 0;
+  for (std::size_t i = 0; i < left.size(); ++i) area += Cross(at(i), at(i + 1));
+  const auto turns_in = [&](const Vector2& a, const Vector2& b, const Vector2& c) { return Cross(b - a, c - a) * area > 0; };
+  const auto is_ear = [&](std::size_t i) {
+    const Vector2 a = at(i), b = at(i + 1), c = at(i + 2);
+    for (std::size_t other = i + 3; other < i + left.size(); ++other) {
+      if (!turns_in(b, a, at(other)) && !turns_in(c, b, at(other)) && !turns_in(a, c, at(other))) return false;
+    }
+    return turns_in(a, b, c);
+  };
+  while (left.size() >= 3) {
+    // An outline that crosses itself may have no ear; it then loses any corner.
+    std::size_t i = 0;
+    while (i < left.size() && !is_ear(i)) ++i;
+    for (const std::size_t corner : {i, i + 1, i + 2}) geometry.indices.push_back(left[corner % left.size()]);
+    left.erase(left.begin() + static_cast<std::ptrdiff_t>((i + 1) % left.size()));
+  }
+}
 
 // A shape's outline, grown or shrunk by any distance with the same number of points, so that two can be joined.
 class Outline {
@@ -36,6 +64,7 @@ class Outline {
   }
 
   std::size_t Count() const { return m_Points.size(); }
+  bool IsConvex() const { return m_Shape != Shape::Polygon; }
   const Vector2& Center() const { return m_Center; }
 
   Vector2 At(std::size_t i, float growth) const {
@@ -85,7 +114,15 @@ class Rings {
   Rings(Geometry& geometry, const Outline& outline, const Vector2& offset = {})
       : m_Geometry(geometry), m_Outline(outline), m_Offset(offset) {}
 
-  // Makes the first ring a filled one.
+  // A first ring that is filled.
+  template <class ColorAt>
+  void AddFilled(float growth, ColorAt color_at) {
+    if (m_Outline.IsConvex()) Center(color_at(m_Outline.Center()));
+    Add(growth, color_at);
+    if (!m_Outline.IsConvex()) Triangulate(m_Geometry, *m_Inner);
+  }
+
+  // A first ring that is a single point.
   void Center(const Color& color) {
     m_Inner = Next();
     m_InnerStride = 0;
@@ -129,8 +166,8 @@ void AddShadow(Geometry& geometry, const Vector2& size, const ShapeStyle& style,
   const float blur = std::max(style.shadowBlur, pixel / 2);
   const Outline outline(size, style, style.shadowBlur, pixel * 4);
   Rings rings(geometry, outline, style.shadowOffset);
-  rings.Center(style.shadowColor);
-  for (int ring = 0; ring <= kFadeRings; ++ring) {
+  rings.AddFilled(-blur, [&](const Vector2&) { return style.shadowColor; });
+  for (int ring = 1; ring <= kFadeRings; ++ring) {
     const float t = static_cast<float>(ring) / kFadeRings;
     rings.AddPlain(blur * (2 * t - 1), Faded(style.shadowColor, 1 - Smooth(t)));
   }
@@ -144,16 +181,19 @@ void AddFill(Geometry& geometry, const Outline& outline, const Vector2& size, co
   const float length = glm::dot(glm::abs(direction), size);
   const auto color_at = [&](const Vector2& point) {
     if (style.gradient != Gradient::Linear) return end;
-    return Lerp(fill, end, 0.5f + glm::dot(point - size / 2.0f, direction) / length);
+    return Blend(fill, end, 0.5f + glm::dot(point - size / 2.0f, direction) / length);
   };
 
   Rings rings(geometry, outline);
-  rings.Center(style.gradient == Gradient::Radial ? fill : color_at(outline.Center()));
-  for (int ring = 1; style.gradient == Gradient::Radial && ring < 2 * kFadeRings; ++ring) {
-    const float t = static_cast<float>(ring) / (2 * kFadeRings);
-    rings.AddPlain(edge - pixel / 2, Lerp(fill, end, Smooth(t)), t);
+  if (style.gradient == Gradient::Radial) {
+    rings.Center(fill);
+    for (int ring = 1; ring <= 2 * kFadeRings; ++ring) {
+      const float t = static_cast<float>(ring) / (2 * kFadeRings);
+      rings.AddPlain(edge - pixel / 2, Blend(fill, end, Smooth(t)), t);
+    }
+  } else {
+    rings.AddFilled(edge - pixel / 2, color_at);
   }
-  rings.Add(edge - pixel / 2, color_at);
   rings.Add(edge + pixel / 2, [&](const Vector2& point) { return Faded(color_at(point), 0); });
 }
 

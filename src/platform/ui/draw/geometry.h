@@ -38,7 +38,7 @@ struct ShapeStyle {
 
   Shape shape = Shape::Rectangle;
   float cornerRadius = 0;
-  // Of a polygon, as shares of the size. Every point must be visible from their mean, as in a star.
+  // Of a polygon, as shares of the size.
   std::vector<Vector2> points;
 
   // From the object's colour to `gradientColor`: along the angle (0 is rightwards, 90 downwards), or outwards.

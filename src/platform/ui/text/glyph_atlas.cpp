@@ -36,29 +36,37 @@ std::shared_ptr<FT_LibraryRec_> Library() {
   return library;
 }
 
-void Stroke(FT_Glyph& glyph, FT_Fixed radius) {
+using OwnedGlyph = std::unique_ptr<FT_GlyphRec, decltype(&FT_Done_Glyph)>;
+
+// Makes the slot's outline the outer edge of a stroke along it. The answer owns the new points.
+OwnedGlyph Stroke(FT_GlyphSlot slot, FT_Fixed radius) {
+  FT_Glyph glyph = nullptr;
   FT_Stroker stroker = nullptr;
-  if (FT_Stroker_New(glyph->library, &stroker) != 0) return;
-  FT_Stroker_Set(stroker, radius, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
-  FT_Glyph_StrokeBorder(&glyph, stroker, false, true);
-  FT_Stroker_Done(stroker);
+  if (FT_Get_Glyph(slot, &glyph) == 0 && FT_Stroker_New(slot->library, &stroker) == 0) {
+    FT_Stroker_Set(stroker, radius, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+    if (FT_Glyph_StrokeBorder(&glyph, stroker, false, true) == 0) {
+      slot->outline = reinterpret_cast<FT_OutlineGlyph>(glyph)->outline;
+    }
+    FT_Stroker_Done(stroker);
+  }
+  return {glyph, &FT_Done_Glyph};
 }
 
-// Null when the glyph cannot be drawn.
-FT_Glyph Rasterise(FT_Face face, unsigned index, const GlyphAtlas::Style& style) {
+// Leaves the glyph's picture in the face's slot; false when it has none.
+bool Rasterise(FT_Face face, unsigned index, const GlyphAtlas::Style& style) {
   constexpr int kUnitsPerQuarter = 16;
-  FT_Glyph glyph = nullptr;
-  if (FT_Set_Char_Size(face, 0, style.size * kUnitsPerQuarter, 72, 72) != 0 ||
-      FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 || face->glyph->outline.n_points == 0) {
-    return nullptr;
+  const FT_GlyphSlot slot = face->glyph;
+  const int em = style.size * kUnitsPerQuarter;
+  if (FT_Set_Char_Size(face, 0, em, 72, 72) != 0 ||
+      FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 || slot->outline.n_points == 0) {
+    return false;
   }
-  if (style.bold) FT_Outline_EmboldenXY(&face->glyph->outline, style.size * kUnitsPerQuarter / 26, style.size * kUnitsPerQuarter / 40);
-  if (FT_Get_Glyph(face->glyph, &glyph) != 0) return nullptr;
-  if (style.outline > 0) Stroke(glyph, style.outline * kUnitsPerQuarter);
-  if (FT_Glyph_To_Bitmap(&glyph, style.distanceField ? FT_RENDER_MODE_SDF : FT_RENDER_MODE_NORMAL, nullptr, true) != 0) {
-    FT_Done_Glyph(std::exchange(glyph, nullptr));
-  }
-  return glyph;
+  if (style.bold) FT_Outline_EmboldenXY(&slot->outline, em / 26, em / 40);
+  const OwnedGlyph stroked =
+      style.outline > 0 ? Stroke(slot, style.outline * kUnitsPerQuarter) : OwnedGlyph(nullptr, &FT_Done_Glyph);
+  // A distance field is measured from the picture, because measuring the outline goes wrong where contours overlap.
+  return FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0 &&
+         (!style.distanceField || FT_Render_Glyph(slot, FT_RENDER_MODE_SDF) == 0);
 }
 
 }  // namespace
@@ -150,10 +158,8 @@ void GlyphAtlas::Clear() {
 // Glyphs lie upside down in the texture, so that its rows count like the UI's.
 GlyphAtlas::Glyph GlyphAtlas::Draw(const FontFace::Character& character, const Style& style) {
   const FT_Face face = character.face->m_Native->face;
-  const std::unique_ptr<FT_GlyphRec, void (*)(FT_Glyph)> drawn(face ? Rasterise(face, character.index, style) : nullptr,
-                                                               FT_Done_Glyph);
-  if (!drawn) return {};
-  const auto& image = *reinterpret_cast<const FT_BitmapGlyphRec*>(drawn.get());
+  if (!face || !Rasterise(face, character.index, style)) return {};
+  const FT_GlyphSlotRec& image = *face->glyph;
   const Vector2Int size(image.bitmap.width, image.bitmap.rows);
   if (size.x == 0 || size.y == 0 || std::max(size.x, size.y) > kLargestAtlasSide / 2) return {};
 
@@ -163,7 +169,7 @@ GlyphAtlas::Glyph GlyphAtlas::Draw(const FontFace::Character& character, const S
                 image.bitmap.buffer + row * image.bitmap.pitch, size.x);
   }
   m_Texture->Apply();
-  const Vector2 corner(image.left - kPadding, -image.top - kPadding);
+  const Vector2 corner(image.bitmap_left - kPadding, -image.bitmap_top - kPadding);
   const Vector2 padded = size + 2 * kPadding;
   return {{corner.x, corner.y, padded.x, padded.y},
           {static_cast<float>(place.x), static_cast<float>(place.y), padded.x, padded.y}};
