@@ -9,6 +9,7 @@
 
 namespace tarvex {
 
+class TypeRegistry;
 class VolumeParameterBase;
 
 // A group of parameters that volumes blend. Declare them as members, each given `this`:
@@ -131,8 +132,12 @@ class VolumeParameter final : public VolumeParameterBase {
   }
 
  private:
+  template <class>
+  friend void DescribeVolumeParameter(TypeRegistry& types, std::string_view full_name);
+
   T m_Value{};
   std::optional<std::pair<T, T>> m_Range;
+  bool m_StateGiven = false;
 };
 
 // These are described already. For an enumeration, call DescribeVolumeParameter of volumes/describe_parameter.h.
