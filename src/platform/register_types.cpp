@@ -5,6 +5,7 @@
 #include "platform/audio/sound_components.h"
 #include "platform/graphics/graphics_types.h"
 #include "platform/input/input.h"
+#include "platform/lua/lua_state.h"
 #include "platform/middleware/video_middleware.h"
 #include "platform/reflection/core_types.h"
 #include "platform/reflection/type_registry.h"
@@ -23,6 +24,7 @@ void RegisterPlatformTypes(TypeRegistry& types) {
   types.Include(&RegisterVideoTypes);
   types.Include(&RegisterTweenTypes);
   types.Include(&ui::RegisterUITypes);
+  types.Include(&RegisterLuaTypes);
 }
 
 }  // namespace tarvex

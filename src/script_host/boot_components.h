@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/engine_log.h"
 #include "platform/scene/scene_object.h"
 
 // The small components and classes of the boot scene.
@@ -17,7 +18,7 @@ class UpdateComponent : public Component {
 // Marks the start of the extension code in the log.
 class GamePlayEx : public Component {
  private:
-  void OnStart() override;
+  void OnStart() override { EngineLog::Info("GamePlayEx热更扩展程序集启动"); }
 };
 
 // The console's commands "gm" and "gmt". Both do nothing.

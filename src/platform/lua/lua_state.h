@@ -69,6 +69,7 @@ class LuaState {
 
  private:
   std::shared_ptr<lua::Runtime> m_Runtime;
+  int m_LoaderCount = 0;
 };
 
 void RegisterLuaTypes(TypeRegistry& types);

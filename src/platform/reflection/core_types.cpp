@@ -16,23 +16,31 @@ ClassBuilder<Vector> DescribeVector(TypeRegistry& types, std::string_view name) 
   if constexpr (Vector::length() > 2) vector.Field("z", &Vector::z);
   if constexpr (Vector::length() > 3) vector.Field("w", &Vector::w);
   return vector.template Constructor<Scalars...>(Default(Scalars())...)
-      .Method("Equals", [](const Vector& a, const Vector& b) { return a == b; });
+      .Method("__eq", [](const Vector& a, const Vector& b) { return a == b; });
 }
 
 template <class Vector>
 void DescribeArithmetic(ClassBuilder<Vector> vector) {
   vector.Property("Magnitude", [](const Vector& v) { return glm::length(v); })
       .Property("Normalized", [](const Vector& v) { return Normalized(v); })
-      .Method("Add", [](const Vector& a, const Vector& b) { return a + b; })
-      .Method("Subtract", [](const Vector& a, const Vector& b) { return a - b; })
-      .Method("Multiply", [](const Vector& v, float factor) { return v * factor; })
+      .Method("__add", [](const Vector& a, const Vector& b) { return a + b; })
+      .Method("__sub", [](const Vector& a, const Vector& b) { return a - b; })
+      .Method("__unm", [](const Vector& v) { return -v; })
+      .Method("__mul", [](const Vector& v, float factor) { return v * factor; })
+      .StaticMethod("__mul", [](float factor, const Vector& v) { return v * factor; })
+      .Method("__div", [](const Vector& v, float divisor) { return v / divisor; })
       .StaticMethod("Distance", [](const Vector& a, const Vector& b) { return glm::distance(a, b); })
       .StaticMethod("Lerp", &Lerp<Vector>);
 }
 
 template <class T>
 ClassBuilder<T> DescribeColor(TypeRegistry& types, std::string_view name) {
-  return types.Class<T>(name).Attribute("compact").Field("r", &T::r).Field("g", &T::g).Field("b", &T::b).Field("a", &T::a);
+  return types.Class<T>(name)
+      .Attribute("compact")
+      .Field("r", &T::r)
+      .Field("g", &T::g)
+      .Field("b", &T::b)
+      .Field("a", &T::a);
 }
 
 void DescribeMath(TypeRegistry& types) {
@@ -49,7 +57,10 @@ void DescribeMath(TypeRegistry& types) {
       .Field("z", &Quaternion::z)
       .Field("w", &Quaternion::w)
       .Property("EulerAngles", &ToEuler)
-      .StaticMethod("Euler", [](float x, float y, float z) { return Euler({x, y, z}); })
+      .StaticMethod("Euler",
+                    [](float x, float y, float z) {
+                      return Euler({x, y, z});
+                    })
       .StaticMethod("LookRotation", &LookRotation, Default(kUp));
 
   DescribeColor<Color>(types, "Engine.Color").Constructor<float, float, float, float>(Default(1));

@@ -34,7 +34,7 @@ class LuaManager : public Singleton<LuaManager> {
   void SetRemoteLuaFiles(ScriptFiles files);
   const ScriptFiles& RemoteLuaFiles() const { return m_RemoteLuaFiles; }
   // The state's error handler.
-  void Error(std::string_view value, std::string_view type);
+  static void Error(std::string_view value, std::string_view type);
 
   // These act on the instance, and all but IsLuaStarted create it.
   // Null before Initialize and after Dispose.
@@ -62,7 +62,7 @@ class LuaManager : public Singleton<LuaManager> {
   int luaDebuggerPort = 0;
 
  private:
-  std::optional<Bytes> LoadModule(std::string& name);
+  static std::optional<Bytes> LoadModule(std::string& name);
   std::optional<std::string> FindFile(std::string name) const;
   void CloseState();
 

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/lua/values.h"
+
+// The described types as scripts see them. Tables and functions are made when a script first asks for them, so a state
+// starts at once and sees the types of modules that load later.
+namespace tarvex::lua {
+
+// Pushes the table `Native`.
+void PushNativeRoot(lua_State* L);
+// Pushes the table of a class: its static members and methods, and its constructor as the call.
+void PushClass(lua_State* L, const ClassInfo& type);
+// The class that the table at `index` stands for; null for any other table.
+const ClassInfo* ClassAt(lua_State* L, int index);
+// Pushes the type or namespace `name` below the dotted `scope`, or nil.
+void PushScopeMember(lua_State* L, std::string_view scope, std::string_view name);
+
+// Pushes the metatable for the Box of an object, record or shared list.
+void PushMetatable(lua_State* L, const Any& value);
+
+// Pushes a handle to the forms of one method. `name` is for messages.
+void PushOverloads(lua_State* L, std::string name, std::vector<const FunctionInfo*> overloads);
+// For a closure with such a handle as its first upvalue: calls the form that suits the arguments best.
+int CallOverloads(lua_State* L);
+
+}  // namespace tarvex::lua

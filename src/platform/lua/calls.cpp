@@ -1,0 +1,201 @@
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <bit>
+
+#include "platform/core/text.h"
+#include "platform/lua/binding.h"
+
+namespace tarvex::lua {
+namespace {
+
+struct Overloads {
+  std::string name;
+  std::vector<const FunctionInfo*> functions;
+};
+
+bool HasBit(std::uint32_t mask, int index) { return (mask >> index & 1) != 0; }
+
+// The arguments of one call, on the C++ stack.
+class Arguments {
+ public:
+  static constexpr int kCapacity = 32;
+
+  Arguments() {}
+  Arguments(const Arguments&) = delete;
+  ~Arguments() { std::destroy_n(m_Values, m_Count); }
+
+  // Takes what `make` answers without moving it.
+  template <class Make>
+  void Add(Make make) {
+    new (m_Values + m_Count) Any(make());
+    ++m_Count;
+  }
+  Any* Values() { return m_Values; }
+
+ private:
+  union {
+    Any m_Values[kCapacity];
+  };
+  int m_Count = 0;
+};
+
+// Where each parameter of a function gets its value from, for the arguments on the stack.
+class Call {
+ public:
+  Call(lua_State* state, const FunctionInfo& function, int given)
+      : L(state),
+        m_Function(function),
+        m_Parameters(function.signature->parameters),
+        m_Count(static_cast<int>(m_Parameters.size())),
+        m_Given(given) {}
+
+  // Higher is better; 0 when the function cannot take the arguments.
+  int Rank() const {
+    // One step of any argument's match outweighs all the parameters that get no argument.
+    int rank = Arguments::kCapacity + 1;
+    int index = 1;
+    for (int i = 0; i < m_Count; ++i) {
+      if (HasBit(m_Function.out, i)) continue;
+      if (IsTail(i)) {
+        const int tail = RankTail(index);
+        return tail < 0 ? 0 : rank + tail * Arguments::kCapacity - 1;
+      }
+      const Match match = IsLeftOut(i, index) ? kCloseMatch : MatchOf(L, Position(index), *m_Parameters[i]);
+      if (match == kNoMatch) return 0;
+      rank += index++ <= m_Given ? match * Arguments::kCapacity : -1;
+    }
+    return index <= m_Given ? 0 : rank;
+  }
+
+  int Run(const Overloads& overloads) const {
+    Arguments args;
+    Gather(args, overloads);
+    const FunctionInfo::Signature& signature = *m_Function.signature;
+    const Any result = m_Function.Invoke(args.Values());
+
+    const bool has_result = signature.result->kind != ValueType::Kind::Void;
+    if (has_result) Push(L, result, signature.result);
+    if (signature.byReference == 0) return has_result;
+    luaL_checkstack(L, m_Count, nullptr);
+    for (int i = 0; i < m_Count; ++i) {
+      if (HasBit(signature.byReference, i)) Push(L, args.Values()[i], m_Parameters[i]);
+    }
+    return has_result + std::popcount(signature.byReference);
+  }
+
+ private:
+  bool IsTail(int i) const { return m_Function.isVariadic && i + 1 == m_Count; }
+  int FirstDefault() const { return m_Count - static_cast<int>(m_Function.defaults.size()); }
+  // Every argument past the last reads as the same absent value, however many there are.
+  int Position(int index) const { return std::min(index, m_Given + 1); }
+
+  // An explicit nil stands for the default only where the parameter cannot take nil itself.
+  bool IsLeftOut(int i, int index) const {
+    if (i < FirstDefault() && !HasBit(m_Function.signature->byReference, i)) return false;
+    return index > m_Given || (lua_isnil(L, index) && !m_Parameters[i]->nullable);
+  }
+
+  // One list where the items cannot be lists stands for the whole tail.
+  bool IsWholeTail(int index) const {
+    const ValueType& list = *m_Parameters.back();
+    return index == m_Given && !MatchOf(L, index, *list.element) && MatchOf(L, index, list);
+  }
+
+  // -1 when an argument does not fit.
+  int RankTail(int index) const {
+    if (IsWholeTail(index)) return kConvertedMatch;
+    int rank = 0;
+    for (; index <= m_Given; ++index) {
+      const Match match = MatchOf(L, index, *m_Parameters.back()->element);
+      if (match == kNoMatch) return -1;
+      rank += match;
+    }
+    return rank;
+  }
+
+  Any ReadTail(int& index) const {
+    if (IsWholeTail(index)) return Read(L, index++, *m_Parameters.back());
+    Any::List items;
+    while (index <= m_Given) items.push_back(Read(L, index++, *m_Parameters.back()->element));
+    return Any::FromList(std::move(items));
+  }
+
+  Any ReadParameter(int i, int& index) const {
+    if (HasBit(m_Function.out, i)) return {};
+    if (IsTail(i)) return ReadTail(index);
+    const int at = index++;
+    if (!IsLeftOut(i, at)) return Read(L, Position(at), *m_Parameters[i]);
+    return i >= FirstDefault() ? m_Function.defaults[i - FirstDefault()] : Any();
+  }
+
+  void Gather(Arguments& args, const Overloads& overloads) const {
+    int index = 1;
+    try {
+      for (int i = 0; i < m_Count; ++i) args.Add([&] { return ReadParameter(i, index); });
+    } catch (const CastError& error) {
+      const int number = index - 1 - !m_Function.isStatic;
+      throw Error(number == 0 ? fmt::format("Bad receiver of {} (call it with ':'): {}", overloads.name, error.what())
+                              : fmt::format("Bad argument #{} of {}: {}", number, overloads.name, error.what()));
+    }
+    if (index <= m_Given) throw Error(fmt::format("Too many arguments for {}.", overloads.name));
+  }
+
+  lua_State* L;
+  const FunctionInfo& m_Function;
+  std::span<const ValueType* const> m_Parameters;
+  int m_Count;
+  int m_Given;
+};
+
+[[noreturn]] void RefuseArguments(lua_State* L, const Overloads& overloads) {
+  std::vector<std::string> given;
+  for (int index = 1; index <= lua_gettop(L); ++index) given.push_back(TypeNameAt(L, index));
+  std::string text = fmt::format("No form of {} takes ({}). There are:", overloads.name, Join(given, ", "));
+  for (const FunctionInfo* function : overloads.functions) {
+    std::vector<std::string> wanted;
+    for (const ValueType* parameter : function->signature->parameters) wanted.push_back(TypeName(*parameter));
+    text += fmt::format(" ({})", Join(wanted, ", "));
+  }
+  throw Error(text);
+}
+
+// Among equals the one described first wins, which puts a class's own before its base's.
+const FunctionInfo& Choose(lua_State* L, const Overloads& overloads, int given) {
+  if (overloads.functions.size() == 1) return *overloads.functions.front();
+  const FunctionInfo* best = nullptr;
+  int best_rank = 0;
+  for (const FunctionInfo* function : overloads.functions) {
+    if (const int rank = Call(L, *function, given).Rank(); rank > best_rank) {
+      best = function;
+      best_rank = rank;
+    }
+  }
+  if (!best) RefuseArguments(L, overloads);
+  return *best;
+}
+
+}  // namespace
+
+int CallOverloads(lua_State* L) {
+  const auto& overloads = *static_cast<const Overloads*>(lua_touserdata(L, lua_upvalueindex(1)));
+  const int given = lua_gettop(L);
+  try {
+    return Call(L, Choose(L, overloads, given), given).Run(overloads);
+  } catch (const CastError& error) {
+    throw Error(fmt::format("{}: {}", overloads.name, error.what()));
+  }
+}
+
+void PushOverloads(lua_State* L, std::string name, std::vector<const FunctionInfo*> overloads) {
+  for (const FunctionInfo* function : overloads) {
+    if (function->signature->parameters.size() > Arguments::kCapacity) {
+      throw Error(fmt::format("{} has too many parameters for scripts.", name));
+    }
+  }
+  const auto kept = std::make_shared<Overloads>(Overloads{std::move(name), std::move(overloads)});
+  Runtime::Of(L).keptUntilClosed.push_back(kept);
+  lua_pushlightuserdata(L, kept.get());
+}
+
+}  // namespace tarvex::lua

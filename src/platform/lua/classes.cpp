@@ -1,0 +1,362 @@
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <variant>
+
+#include "platform/lua/binding.h"
+#include "platform/reflection/type_registry.h"
+#include "platform/scene/component.h"
+
+namespace tarvex::lua {
+namespace {
+
+// The functions that serve a class, as a table or through its instances, have these upvalues: the members found so far
+// by name, each a function or the address of a Member, and the class.
+constexpr int kMembers = lua_upvalueindex(1);
+constexpr int kClass = lua_upvalueindex(2);
+
+// Its address is the key under which the metatable of a class's table holds the class.
+constexpr char kClassKey = 0;
+
+using Member = std::variant<const FieldInfo*, const EventInfo*>;
+
+const ClassInfo& ServedClass(lua_State* L) { return *static_cast<const ClassInfo*>(lua_touserdata(L, kClass)); }
+
+std::string Qualified(const ClassInfo& type, std::string_view member) {
+  return fmt::format("{}.{}", type.ShortName(), member);
+}
+
+// A copy, because a call may change its arguments and a finaliser may empty the box meanwhile.
+Any Unbox(lua_State* L, int index) {
+  const Box* box = Box::At(L, index);
+  luaL_argexpected(L, box, index, "native value");
+  return box->value;
+}
+
+void SetFunction(lua_State* L, const char* name, lua_CFunction function, int upvalues = 0) {
+  lua_pushcclosure(L, function, upvalues);
+  lua_setfield(L, -2, name);
+}
+
+// --- Events
+
+// What `object.SomeEvent` answers.
+struct EventAccess {
+  static constexpr const char* kTypeName = "Native.event";
+  const EventInfo* event;
+  Any owner;
+};
+
+template <FunctionInfo EventInfo::*kChange>
+int ChangeHandlers(lua_State* L) {
+  const EventAccess access = Userdata<EventAccess>::Check(L, 1);
+  luaL_checktype(L, 2, LUA_TFUNCTION);
+  const FunctionInfo& change = access.event->*kChange;
+  Any args[] = {access.owner, Read(L, 2, *change.signature->parameters.back())};
+  change.Invoke(access.event->isStatic ? args + 1 : args);
+  return 0;
+}
+
+void PushEvent(lua_State* L, const EventInfo& event, Any owner) {
+  if (luaL_getmetatable(L, EventAccess::kTypeName) == LUA_TNIL) {
+    Userdata<EventAccess>::Declare(L, nullptr);
+    luaL_getmetatable(L, EventAccess::kTypeName);
+    lua_newtable(L);
+    SetFunction(L, "Add", Guarded<ChangeHandlers<&EventInfo::add>>);
+    SetFunction(L, "Remove", Guarded<ChangeHandlers<&EventInfo::remove>>);
+    lua_setfield(L, -2, "__index");
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 1);
+  Userdata<EventAccess>::Push(L, {&event, std::move(owner)});
+}
+
+// --- Members
+
+void PushKept(lua_State* L, Member member) {
+  const auto kept = std::make_shared<Member>(member);
+  Runtime::Of(L).keptUntilClosed.push_back(kept);
+  lua_pushlightuserdata(L, kept.get());
+}
+
+void PushNewMember(lua_State* L, const ClassInfo& type, std::string_view name) {
+  if (const FieldInfo* field = type.FindField(name); field && field->isScriptable) return PushKept(L, field);
+  if (const EventInfo* event = type.FindEvent(name)) return PushKept(L, event);
+  std::vector<const FunctionInfo*> methods = type.FindMethods(name);
+  if (methods.empty()) return lua_pushnil(L);
+  PushOverloads(L, Qualified(type, name), std::move(methods));
+  lua_pushcclosure(L, Guarded<CallOverloads>, 1);
+}
+
+// Pushes the member that argument 2 names, and answers its Lua type.
+int PushMember(lua_State* L) {
+  lua_pushvalue(L, 2);
+  const int known = lua_rawget(L, kMembers);
+  if (known != LUA_TNIL || lua_type(L, 2) != LUA_TSTRING) return known;
+  lua_pop(L, 1);
+  PushNewMember(L, ServedClass(L), TextAt(L, 2));
+  lua_pushvalue(L, 2);
+  lua_pushvalue(L, -2);
+  lua_rawset(L, kMembers);
+  return lua_type(L, -1);
+}
+
+const Member& MemberOnTop(lua_State* L) { return *static_cast<const Member*>(lua_touserdata(L, -1)); }
+
+Any Receiver(lua_State* L, bool is_static) {
+  if (is_static) return {};
+  if (!lua_istable(L, 1)) return Unbox(L, 1);
+  throw Error(fmt::format("{} belongs to an instance, not to the class.", Qualified(ServedClass(L), TextAt(L, 2))));
+}
+
+void PushMemberValue(lua_State* L) {
+  const Member& member = MemberOnTop(L);
+  if (const auto* event = std::get_if<const EventInfo*>(&member)) {
+    return PushEvent(L, **event, Receiver(L, (*event)->isStatic));
+  }
+  const FieldInfo& field = *std::get<const FieldInfo*>(member);
+  Any receiver = Receiver(L, field.isStatic);
+  Push(L, field.isStatic ? field.Get(receiver) : field.getter.Invoke(&receiver), field.type);
+}
+
+int GetInstanceMember(lua_State* L) {
+  if (PushMember(L) == LUA_TLIGHTUSERDATA) PushMemberValue(L);
+  return 1;
+}
+
+int GetClassMember(lua_State* L) {
+  const int type = PushMember(L);
+  if (type == LUA_TLIGHTUSERDATA) {
+    PushMemberValue(L);
+    return 1;
+  }
+  if (type == LUA_TNIL && lua_type(L, 2) == LUA_TSTRING) PushScopeMember(L, ServedClass(L).fullName, TextAt(L, 2));
+  // From now on a method or nested type is found in the table itself.
+  lua_pushvalue(L, 2);
+  lua_pushvalue(L, -2);
+  if (!lua_isnil(L, -1)) lua_rawset(L, 1);
+  return 1;
+}
+
+int SetMember(lua_State* L) {
+  const auto name = [L] { return Qualified(ServedClass(L), luaL_tolstring(L, 2, nullptr)); };
+  if (PushMember(L) != LUA_TLIGHTUSERDATA) throw Error(fmt::format("There is no field {}.", name()));
+  const auto* field = std::get_if<const FieldInfo*>(&MemberOnTop(L));
+  if (!field) throw Error(fmt::format("{} is an event: use :Add and :Remove.", name()));
+  try {
+    (*field)->Set(Receiver(L, (*field)->isStatic), Read(L, 3, *(*field)->type));
+  } catch (const CastError& error) {
+    throw Error(fmt::format("Bad value for {}: {}", name(), error.what()));
+  }
+  return 0;
+}
+
+// Sets __index and __newindex of the metatable on top.
+void ServeMembers(lua_State* L, const ClassInfo& type, lua_CFunction get) {
+  lua_newtable(L);
+  for (const auto& [name, function] : {std::pair("__index", get), std::pair("__newindex", &Guarded<SetMember>)}) {
+    lua_pushvalue(L, -1);
+    lua_pushlightuserdata(L, const_cast<ClassInfo*>(&type));
+    lua_pushcclosure(L, function, 2);
+    lua_setfield(L, -3, name);
+  }
+  lua_pop(L, 1);
+}
+
+// --- Construction
+
+// Upvalues: the described constructors, and the class.
+int Construct(lua_State* L) {
+  const ClassInfo& type = ServedClass(L);
+  const auto takes_nothing = [](const FunctionInfo& constructor) { return constructor.Accepts({}); };
+  const bool has_arguments = lua_gettop(L) > 1;
+  if (!has_arguments && type.CanCreate() && std::ranges::none_of(type.constructors, takes_nothing)) {
+    if (type.DerivesFrom(typeid(Component))) throw Error(fmt::format("Make a {} with AddComponent.", type.fullName));
+    Push(L, type.Create());
+    return 1;
+  }
+  if (type.constructors.empty()) throw Error(fmt::format("Scripts cannot construct this {}.", type.fullName));
+  lua_remove(L, 1);
+  return CallOverloads(L);
+}
+
+// --- Instances
+
+int Collect(lua_State* L) {
+  if (Box* box = Box::At(L, 1)) std::exchange(box->value, Any());
+  return 0;
+}
+
+int BoxToString(lua_State* L) {
+  const Any value = Unbox(L, 1);
+  const Object* object = value.GetKind() == Any::Kind::Object ? value.GetObject().Get() : nullptr;
+  PushText(L, object ? fmt::format("{} ({})", object->Name(), value.ToString()) : value.ToString());
+  return 1;
+}
+
+// Lua hands a unary operator its operand twice.
+int ApplyUnary(lua_State* L) {
+  lua_settop(L, 1);
+  return CallOverloads(L);
+}
+
+// The upvalue is the class's own comparison, or nil.
+int Equal(lua_State* L) {
+  const Box *a = Box::At(L, 1), *b = Box::At(L, 2);
+  const bool same_class = a && b && lua_getmetatable(L, 1) && lua_getmetatable(L, 2) && lua_rawequal(L, -1, -2);
+  lua_settop(L, 2);
+  if (same_class && !lua_isnil(L, lua_upvalueindex(1))) return CallOverloads(L);
+  lua_pushboolean(L, same_class && a->value == b->value);
+  return 1;
+}
+
+// Sets a metamethod that calls the class's methods of that name, when there are any.
+void SetOperator(lua_State* L, const ClassInfo& type, const char* name, const char* method, lua_CFunction function) {
+  std::vector<const FunctionInfo*> methods = type.FindMethods(method);
+  if (methods.empty()) return;
+  PushOverloads(L, Qualified(type, method), std::move(methods));
+  SetFunction(L, name, function, 1);
+}
+
+void ServeInstances(lua_State* L, const ClassInfo& type) {
+  ServeMembers(L, type, Guarded<GetInstanceMember>);
+  PushText(L, type.fullName);
+  lua_setfield(L, -2, "__name");
+  for (const char* name : {"__add", "__sub", "__mul", "__div", "__lt", "__le"}) {
+    SetOperator(L, type, name, name, Guarded<CallOverloads>);
+  }
+  for (const char* name : {"__unm", "__len"}) SetOperator(L, type, name, name, Guarded<ApplyUnary>);
+  SetOperator(L, type, "__eq", "__eq", Guarded<Equal>);
+  SetOperator(L, type, "__tostring", "ToString", Guarded<CallOverloads>);
+}
+
+// --- Shared lists
+
+class ListView {
+ public:
+  explicit ListView(lua_State* L) : m_List(Unbox(L, 1)), m_Ops(m_List.GetListOps()) {}
+
+  const SharedListOps& Ops() const { return m_Ops; }
+  void* Items() const { return m_List.NativePointer().get(); }
+  lua_Integer Size() const { return static_cast<lua_Integer>(m_Ops.size(Items())); }
+
+ private:
+  Any m_List;
+  const SharedListOps& m_Ops;
+};
+
+int GetItem(lua_State* L) {
+  const ListView list(L);
+  const lua_Integer index = lua_type(L, 2) == LUA_TNUMBER ? lua_tointeger(L, 2) : 0;
+  if (index < 1 || index > list.Size()) return 0;
+  Push(L, list.Ops().get(list.Items(), static_cast<std::size_t>(index - 1)), list.Ops().element);
+  return 1;
+}
+
+// As table.insert and table.remove use it: one past the end appends, and nil at the end shortens.
+int SetItem(lua_State* L) {
+  const ListView list(L);
+  const lua_Integer index = luaL_checkinteger(L, 2);
+  const bool is_nil = lua_isnil(L, 3);
+  if (is_nil && (index == list.Size() + 1 || (index == 0 && list.Size() == 0))) return 0;
+  if (index < 1 || index > list.Size() + 1) {
+    throw Error(fmt::format("Index {} is outside a list of {} items.", index, list.Size()));
+  }
+  const auto place = static_cast<std::size_t>(index - 1);
+  if (is_nil && index == list.Size()) {
+    list.Ops().remove(list.Items(), place);
+  } else {
+    list.Ops().set(list.Items(), place, Read(L, 3, *list.Ops().element));
+  }
+  return 0;
+}
+
+int CountItems(lua_State* L) {
+  lua_pushinteger(L, ListView(L).Size());
+  return 1;
+}
+
+int NextItem(lua_State* L) {
+  const lua_Integer previous = luaL_checkinteger(L, 2);
+  if (previous >= ListView(L).Size()) return 0;
+  lua_pushinteger(L, previous + 1);
+  lua_geti(L, 1, previous + 1);
+  return 2;
+}
+
+int IterateItems(lua_State* L) {
+  lua_pushcfunction(L, Guarded<NextItem>);
+  lua_pushvalue(L, 1);
+  lua_pushinteger(L, 0);
+  return 3;
+}
+
+// Scripts can neither read nor replace it.
+void PushLockedMetatable(lua_State* L) {
+  lua_newtable(L);
+  lua_pushboolean(L, false);
+  lua_setfield(L, -2, "__metatable");
+}
+
+void PushNewMetatable(lua_State* L, const Any& value) {
+  PushLockedMetatable(L);
+  SetFunction(L, "__gc", Collect);
+  SetFunction(L, "__tostring", Guarded<BoxToString>);
+  lua_pushnil(L);
+  SetFunction(L, "__eq", Guarded<Equal>, 1);
+  if (value.GetKind() == Any::Kind::SharedList) {
+    SetFunction(L, "__index", Guarded<GetItem>);
+    SetFunction(L, "__newindex", Guarded<SetItem>);
+    SetFunction(L, "__len", Guarded<CountItems>);
+    SetFunction(L, "__pairs", IterateItems);
+  } else if (const ClassInfo* type = TypeRegistry::Instance().ClassOf(value)) {
+    ServeInstances(L, *type);
+  }
+}
+
+}  // namespace
+
+void PushMetatable(lua_State* L, const Any& value) {
+  const Object* object = value.GetKind() == Any::Kind::Object ? &*value.GetObject() : nullptr;
+  const std::type_info* type = object ? &typeid(*object) : &value.NativeType();
+  auto& metatables = Runtime::Of(L).metatables;
+  if (const auto known = metatables.find(type); known != metatables.end()) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, known->second);
+    return;
+  }
+  PushNewMetatable(L, value);
+  lua_pushvalue(L, -1);
+  metatables[type] = luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+void PushClass(lua_State* L, const ClassInfo& type) {
+  if (lua_rawgetp(L, LUA_REGISTRYINDEX, &type) != LUA_TNIL) return;
+  lua_pop(L, 1);
+  lua_newtable(L);
+  PushLockedMetatable(L);
+  ServeMembers(L, type, Guarded<GetClassMember>);
+  PushText(L, type.fullName);
+  lua_setfield(L, -2, "__name");
+  lua_pushlightuserdata(L, const_cast<ClassInfo*>(&type));
+  lua_rawsetp(L, -2, &kClassKey);
+
+  std::vector<const FunctionInfo*> constructors;
+  for (const FunctionInfo& constructor : type.constructors) constructors.push_back(&constructor);
+  PushOverloads(L, std::string(type.ShortName()), std::move(constructors));
+  lua_pushlightuserdata(L, const_cast<ClassInfo*>(&type));
+  SetFunction(L, "__call", Guarded<Construct>, 2);
+
+  lua_setmetatable(L, -2);
+  lua_pushvalue(L, -1);
+  lua_rawsetp(L, LUA_REGISTRYINDEX, &type);
+}
+
+const ClassInfo* ClassAt(lua_State* L, int index) {
+  if (!lua_getmetatable(L, index)) return nullptr;
+  lua_rawgetp(L, -1, &kClassKey);
+  const void* type = lua_touserdata(L, -1);
+  lua_pop(L, 2);
+  return static_cast<const ClassInfo*>(type);
+}
+
+}  // namespace tarvex::lua

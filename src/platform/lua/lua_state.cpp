@@ -1,0 +1,150 @@
+#include "platform/lua/lua_state.h"
+
+#include <fmt/core.h>
+
+#include "platform/lua/binding.h"
+#include "platform/lua/modules/modules.h"
+
+namespace tarvex {
+namespace {
+
+using namespace lua;
+
+// Pushes the compiled chunk.
+void Compile(lua_State* L, std::string_view code, std::string_view name) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (code.starts_with(kByteOrderMark)) code.remove_prefix(kByteOrderMark.size());
+  if (luaL_loadbuffer(L, code.data(), code.size(), fmt::format("@{}", name).c_str()) != LUA_OK) lua_error(L);
+}
+
+int Print(lua_State* L) {
+  std::string line;
+  for (int index = 1, count = lua_gettop(L); index <= count; ++index) {
+    if (index > 1) line += '\t';
+    luaL_tolstring(L, index, nullptr);
+    line += TextAt(L, -1);
+    lua_pop(L, 1);
+  }
+  WriteOutput(Runtime::Of(L), OutputLevel::Log, line, kDefaultTag);
+  return 0;
+}
+
+// An entry of package.searchers. The upvalue is the address of a loader.
+int Search(lua_State* L) {
+  std::string name(CheckText(L, 1));
+  const std::optional<Bytes> code = (*static_cast<LuaState::Loader*>(lua_touserdata(L, lua_upvalueindex(1))))(name);
+  if (!code) {
+    PushText(L, fmt::format("no script '{}'", name));
+    return 1;
+  }
+  Compile(L, AsText(*code), name);
+  PushText(L, name);
+  return 2;
+}
+
+lua_CFunction FindOpener(std::string_view name) {
+  if (name == "lpeg") return luaopen_lpeg;
+  if (name == "rapidjson") return Guarded<OpenJson>;
+  if (name == "pb") return Guarded<OpenProtobuf>;
+  if (name == "ffi") return Guarded<OpenFfi>;
+  throw Error(fmt::format("There is no built-in Lua module \"{}\".", name));
+}
+
+LuaTable HoldTable(Runtime& runtime, void (*push)(lua_State*)) {
+  LuaTable table;
+  runtime.Protect([&](lua_State* L) {
+    push(L);
+    table = LuaTable(runtime.Hold(L, 1));
+  });
+  return table;
+}
+
+}  // namespace
+
+LuaState::LuaState() : m_Runtime(Runtime::Open()) {
+  m_Runtime->Protect([](lua_State* L) {
+    lua_register(L, "print", Guarded<Print>);
+    PushNativeRoot(L);
+    lua_setglobal(L, "Native");
+  });
+}
+
+void LuaState::Close() { m_Runtime->Close(); }
+
+bool LuaState::IsOpen() const { return m_Runtime->IsOpen(); }
+
+void LuaState::SetOutput(LuaOutput output) { m_Runtime->output = std::move(output); }
+
+void LuaState::AddBuiltInModule(std::string_view name) {
+  m_Runtime->Protect([name, opener = FindOpener(name)](lua_State* L) {
+    luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_PRELOAD_TABLE);
+    PushText(L, name);
+    lua_pushcfunction(L, opener);
+    lua_rawset(L, 1);
+  });
+}
+
+void LuaState::AddLoader(Loader loader) {
+  m_Runtime->Protect([&](lua_State* L) {
+    const auto kept = std::make_shared<Loader>(std::move(loader));
+    m_Runtime->keptUntilClosed.push_back(kept);
+    lua_getglobal(L, LUA_LOADLIBNAME);
+    lua_getfield(L, 1, "searchers");
+    const lua_Integer place = 2 + m_LoaderCount++;
+    for (lua_Integer i = luaL_len(L, 2); i >= place; --i) {
+      lua_geti(L, 2, i);
+      lua_seti(L, 2, i + 1);
+    }
+    lua_pushlightuserdata(L, kept.get());
+    lua_pushcclosure(L, Guarded<Search>, 1);
+    lua_seti(L, 2, place);
+  });
+}
+
+Any LuaState::DoString(std::string_view code, std::string_view chunk_name, const ValueType& result) {
+  if (!IsOpen()) ThrowMissingReference("a closed Lua state");
+  Any answer;
+  m_Runtime->Protect([&](lua_State* L) {
+    Compile(L, code, chunk_name);
+    lua_call(L, 0, 1);
+    answer = ReadResult(L, 1, result);
+  });
+  return answer;
+}
+
+LuaTable LuaState::Globals() {
+  return HoldTable(*m_Runtime, [](lua_State* L) { lua_pushglobaltable(L); });
+}
+
+LuaTable LuaState::NewTable() {
+  return HoldTable(*m_Runtime, [](lua_State* L) { lua_newtable(L); });
+}
+
+bool LuaState::CallTableFunction(const char* table, const char* function, std::initializer_list<LuaArgument> args) {
+  bool found = false;
+  m_Runtime->Protect([&](lua_State* L) {
+    found = lua_getglobal(L, table) != LUA_TNIL && lua_getfield(L, 1, function) != LUA_TNIL;
+    if (!found) return;
+    const int count = static_cast<int>(args.size());
+    if (count > LUA_MINSTACK / 2) luaL_checkstack(L, count, nullptr);
+    for (const LuaArgument& arg : args) arg.any ? Push(L, *arg.any) : PushText(L, arg.text);
+    lua_call(L, count, 0);
+  });
+  return found;
+}
+
+void LuaState::Tick() {
+  m_Runtime->Protect([](lua_State* L) { Runtime::Of(L).Sweep(L); });
+}
+
+// The first round finalises native values, which may drop the script values that the second round frees.
+void LuaState::CollectGarbage() {
+  m_Runtime->Protect([](lua_State* L) {
+    for (int round = 0; round < 2; ++round) {
+      Runtime::Of(L).Sweep(L);
+      lua_gc(L, LUA_GCCOLLECT);
+    }
+  });
+}
+
+}  // namespace tarvex

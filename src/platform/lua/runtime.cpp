@@ -1,0 +1,126 @@
+#include "platform/lua/runtime.h"
+
+#include "platform/core/engine_log.h"
+#include "platform/core/text.h"
+
+namespace tarvex::lua {
+namespace {
+
+int AddTraceback(lua_State* L) {
+  const char* text = luaL_tolstring(L, 1, nullptr);
+  // An error that has crossed native code brings the traceback of the place where it began.
+  if (!Contains(text, "\nstack traceback:")) luaL_traceback(L, L, text, 1);
+  return 1;
+}
+
+int NewWeakTable(lua_State* L) {
+  lua_newtable(L);
+  lua_newtable(L);
+  lua_pushliteral(L, "v");
+  lua_setfield(L, -2, "__mode");
+  lua_setmetatable(L, -2);
+  return luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+}  // namespace
+
+int RaiseCurrentException(lua_State* L, const std::exception& error) {
+  lua_settop(L, 0);
+  if (!dynamic_cast<const ScriptError*>(&error)) luaL_where(L, 1);
+  lua_pushstring(L, error.what());
+  lua_concat(L, lua_gettop(L));
+  return lua_error(L);
+}
+
+void WriteOutput(const Runtime& runtime, OutputLevel level, std::string_view text, std::string_view tag) {
+  const auto write = [&](const LuaOutput::Handler& handler, LogType type) {
+    handler ? handler(text, tag) : EngineLog::Write(type, text);
+  };
+  switch (level) {
+    case OutputLevel::Log: return write(runtime.output.log, LogType::Info);
+    case OutputLevel::Warning: return write(runtime.output.warning, LogType::Warning);
+    case OutputLevel::Error: return write(runtime.output.error, LogType::Error);
+  }
+}
+
+Slot::~Slot() { runtime->Release(reference); }
+
+std::shared_ptr<Runtime> Runtime::Open() {
+  const auto runtime = std::make_shared<Runtime>();
+  runtime->m_State = luaL_newstate();
+  if (!runtime->m_State) throw std::bad_alloc();
+  runtime->m_Self = runtime;
+  *static_cast<Runtime**>(lua_getextraspace(runtime->m_State)) = runtime.get();
+  lua_setwarnf(runtime->m_State, &Warn, runtime.get());
+  runtime->Protect([&](lua_State* L) {
+    luaL_openlibs(L);
+    runtime->boxes = NewWeakTable(L);
+    runtime->heldFunctions = NewWeakTable(L);
+  });
+  return runtime;
+}
+
+void Runtime::Close() {
+  if (!m_Open.exchange(false)) return;
+  ++m_Depth;
+  Leave();
+}
+
+void Runtime::Enter(lua_CFunction function, void* argument) {
+  if (!m_Open) return;
+  if (std::this_thread::get_id() != m_Thread) throw Error("Scripts can be called only on the main thread.");
+  lua_State* const L = m_State;
+  if (!lua_checkstack(L, 3)) throw ScriptError("stack overflow");
+
+  const int top = lua_gettop(L);
+  ++m_Depth;
+  const ScopeExit leave([&] {
+    lua_settop(L, top);
+    Leave();
+  });
+  lua_pushcfunction(L, AddTraceback);
+  lua_pushcfunction(L, function);
+  lua_pushlightuserdata(L, argument);
+  if (lua_pcall(L, 1, 0, top + 1) == LUA_OK) return;
+  throw ScriptError(lua_type(L, -1) == LUA_TSTRING ? std::string(TextAt(L, -1)) : "An error of an unknown kind.");
+}
+
+void Runtime::Leave() {
+  if (--m_Depth > 0 || m_Open) return;
+  const std::shared_ptr<Runtime> self = std::move(m_Self);
+  lua_close(std::exchange(m_State, nullptr));
+  output = {};
+  keptUntilClosed.clear();
+}
+
+std::shared_ptr<Slot> Runtime::Hold(lua_State* L, int index) {
+  Sweep(L);
+  lua_pushvalue(L, index);
+  const void* identity = lua_topointer(L, -1);
+  return std::make_shared<Slot>(shared_from_this(), luaL_ref(L, LUA_REGISTRYINDEX), identity);
+}
+
+void Runtime::Release(int reference) {
+  const std::scoped_lock lock(m_Mutex);
+  if (m_Open) m_Released.push_back(reference);
+}
+
+// luaL_unref neither allocates nor runs a finaliser, so nothing comes back into Release under the lock.
+void Runtime::Sweep(lua_State* L) {
+  const std::scoped_lock lock(m_Mutex);
+  for (const int reference : m_Released) luaL_unref(L, LUA_REGISTRYINDEX, reference);
+  m_Released.clear();
+}
+
+// Lua reports a script's `warn` here in pieces, and also an error that nobody can catch, such as a finaliser's.
+void Runtime::Warn(void* runtime, const char* piece, int continued) {
+  Runtime& self = *static_cast<Runtime*>(runtime);
+  self.m_Warning += piece;
+  if (continued) return;
+  const std::string text = std::exchange(self.m_Warning, {});
+  if (text == "@on" || text == "@off") return;
+  const OutputLevel level = text.starts_with("error in __") ? OutputLevel::Error : OutputLevel::Warning;
+  RunLogged([&] { WriteOutput(self, level, text, kDefaultTag); });
+}
+
+}  // namespace tarvex::lua

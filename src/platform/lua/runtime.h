@@ -1,0 +1,89 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/lua/lua_api.h"
+#include "platform/lua/lua_state.h"
+
+namespace tarvex::lua {
+
+// A place in the registry that native code holds.
+struct Slot {
+  Slot(std::shared_ptr<Runtime> owner, int place, const void* address)
+      : runtime(std::move(owner)), reference(place), identity(address) {}
+  Slot(const Slot&) = delete;
+  ~Slot();
+
+  std::shared_ptr<Runtime> runtime;
+  int reference;
+  const void* identity;
+};
+
+// The state behind a LuaState. It outlives the closing for as long as a Slot points at it.
+class Runtime : public std::enable_shared_from_this<Runtime> {
+ public:
+  static std::shared_ptr<Runtime> Open();
+  static Runtime& Of(lua_State* L) { return **static_cast<Runtime**>(lua_getextraspace(L)); }
+
+  bool IsOpen() const { return m_Open; }
+  // Lua itself is closed once the outermost Protect has ended.
+  void Close();
+
+  // The only way into Lua: runs `body(L)` on an empty stack, and throws ScriptError for whatever goes wrong in it.
+  // Does nothing once closed.
+  template <class Body>
+  void Protect(Body body) {
+    Enter(&Guarded<&RunBody<Body>>, &body);
+  }
+
+  std::shared_ptr<Slot> Hold(lua_State* L, int index);
+  // Any thread may release; the registry hears of it in the next Hold or Sweep.
+  void Release(int reference);
+  void Sweep(lua_State* L);
+
+  LuaOutput output;
+  // Registry references: the metatable for each C++ class, and two tables with weak values that find the userdata of a
+  // native object and a held function by their addresses.
+  std::unordered_map<const std::type_info*, int> metatables;
+  int boxes = LUA_NOREF;
+  int heldFunctions = LUA_NOREF;
+  // What closures point at. Finalisers may call them up to the very end.
+  std::vector<std::shared_ptr<void>> keptUntilClosed;
+
+ private:
+  template <class Body>
+  static int RunBody(lua_State* L) {
+    Body& body = *static_cast<Body*>(lua_touserdata(L, 1));
+    lua_settop(L, 0);
+    body(L);
+    return 0;
+  }
+
+  void Enter(lua_CFunction function, void* argument);
+  void Leave();
+  static void Warn(void* runtime, const char* piece, int continued);
+
+  lua_State* m_State = nullptr;
+  // Keeps this alive until Lua is closed, even when a script makes its LuaState go.
+  std::shared_ptr<Runtime> m_Self;
+  std::thread::id m_Thread = std::this_thread::get_id();
+  std::atomic<bool> m_Open = true;
+  int m_Depth = 0;
+  std::string m_Warning;
+
+  std::mutex m_Mutex;
+  std::vector<int> m_Released;
+};
+
+// The tag of output that names none.
+inline constexpr std::string_view kDefaultTag = "Lua";
+
+enum class OutputLevel { Log, Warning, Error };
+void WriteOutput(const Runtime& runtime, OutputLevel level, std::string_view text, std::string_view tag);
+
+}  // namespace tarvex::lua

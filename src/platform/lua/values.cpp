@@ -1,0 +1,348 @@
+#include "platform/lua/values.h"
+
+#include <fmt/core.h>
+
+#include "platform/lua/binding.h"
+#include "platform/reflection/type_registry.h"
+
+namespace tarvex::lua {
+namespace {
+
+using Kind = ValueType::Kind;
+
+// Only a record that can hold its own kind, filled from a table that holds itself, gets this deep.
+constexpr int kMaxDepth = 64;
+
+// --- To Lua
+
+// An object keeps one userdata while scripts hold it, so that it compares equal and serves as a table key.
+void PushBox(lua_State* L, const Any& value, const void* identity) {
+  const int boxes = lua_gettop(L) + 1;
+  if (identity) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, Runtime::Of(L).boxes);
+    lua_rawgetp(L, boxes, identity);
+    // A record and its first member have one address.
+    const Box* known = Box::At(L, -1);
+    if (known && known->value.GetKind() == value.GetKind() &&
+        (value.GetKind() == Any::Kind::Object || known->value.NativeType() == value.NativeType())) {
+      return lua_remove(L, boxes);
+    }
+    lua_pop(L, 1);
+  }
+  PushMetatable(L, value);
+  new (lua_newuserdatauv(L, sizeof(Box), 0)) Box{&Box::kTag, value};
+  lua_insert(L, -2);
+  lua_setmetatable(L, -2);
+  if (!identity) return;
+  lua_pushvalue(L, -1);
+  lua_rawsetp(L, boxes, identity);
+  lua_remove(L, boxes);
+}
+
+void PushNative(lua_State* L, const Any& value, const ValueType* declared) {
+  const std::type_info& type = value.NativeType();
+  if (type == typeid(LuaTable)) return PushSlot(L, value.As<LuaTable>().GetSlot().get());
+  if (type == typeid(LuaFunction)) return PushSlot(L, value.As<LuaFunction>().GetSlot().get());
+  if (type == typeid(LuaReference)) return PushSlot(L, value.As<LuaReference>().GetSlot().get());
+  if (type == typeid(ClassInfo)) return PushClass(L, value.As<ClassInfo>());
+  const bool is_copy = declared && declared->kind == Kind::Record && value.NativePointer().use_count() == 1;
+  PushBox(L, value, is_copy ? nullptr : value.NativePointer().get());
+}
+
+void PushList(lua_State* L, const Any::List& items, const ValueType* element) {
+  lua_createtable(L, static_cast<int>(items.size()), 0);
+  lua_Integer index = 0;
+  for (const Any& item : items) {
+    Push(L, item, element);
+    lua_rawseti(L, -2, ++index);
+  }
+}
+
+void PushMap(lua_State* L, const Any::Map& entries, const ValueType* element) {
+  lua_createtable(L, 0, static_cast<int>(entries.size()));
+  for (const auto& [key, item] : entries) {
+    Push(L, key);
+    Push(L, item, element);
+    lua_isnil(L, -2) ? lua_pop(L, 2) : lua_rawset(L, -3);
+  }
+}
+
+struct NativeFunction {
+  static constexpr const char* kTypeName = "Native.function";
+  std::shared_ptr<Callable> callable;
+};
+
+int CallNativeFunction(lua_State* L) {
+  const std::shared_ptr<Callable> callable = Userdata<NativeFunction>::Check(L, lua_upvalueindex(1)).callable;
+  const ValueType* type = callable->Type();
+  const int count = type ? static_cast<int>(type->parameters.size()) : lua_gettop(L);
+  lua_settop(L, count);
+  Any::List args;
+  for (int i = 0; i < count; ++i) args.push_back(Read(L, i + 1, type ? *type->parameters[i] : kValueType<Any>));
+  Push(L, callable->Invoke(args, kValueType<Any>));
+  return 1;
+}
+
+void PushFunction(lua_State* L, std::shared_ptr<Callable> callable) {
+  // A callback that was made from a function of this state comes back as that function.
+  const Runtime& runtime = Runtime::Of(L);
+  if (const CallbackId id = callable->Id(); id == CallbackId::Of(id.receiver, &runtime)) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, runtime.heldFunctions);
+    lua_rawgetp(L, -1, id.receiver);
+    lua_remove(L, -2);
+    if (lua_isfunction(L, -1)) return;
+    lua_pop(L, 1);
+  }
+  if (luaL_getmetatable(L, NativeFunction::kTypeName) == LUA_TNIL) Userdata<NativeFunction>::Declare(L, nullptr);
+  lua_pop(L, 1);
+  Userdata<NativeFunction>::Push(L, {std::move(callable)});
+  lua_pushcclosure(L, Guarded<CallNativeFunction>, 1);
+}
+
+void PushCompound(lua_State* L, const Any& value, const ValueType* declared) {
+  luaL_checkstack(L, 8, "values are nested too deeply");
+  const ValueType* element = declared ? declared->element : nullptr;
+  switch (value.GetKind()) {
+    case Any::Kind::Object: return value.GetObject() ? PushBox(L, value, value.GetObject().Identity()) : lua_pushnil(L);
+    case Any::Kind::Native: return PushNative(L, value, declared);
+    case Any::Kind::List: return PushList(L, value.GetList(), element);
+    case Any::Kind::Map: return PushMap(L, value.GetMap(), element);
+    case Any::Kind::Function: return PushFunction(L, value.GetCallable());
+    default: return PushBox(L, value, value.NativePointer().get());
+  }
+}
+
+// --- From Lua
+
+[[noreturn]] void Refuse(lua_State* L, int index, const ValueType& type) {
+  throw CastError(fmt::format("Expected {} but got {}.", TypeName(type), TypeNameAt(L, index)));
+}
+
+template <class T>
+bool IsRecordOf(const ValueType& type) {
+  return type.kind == Kind::Record && *type.cpp == typeid(T);
+}
+
+// The JSON module's null is a null pointer.
+int TypeAt(lua_State* L, int index) {
+  const int type = lua_type(L, index);
+  return type == LUA_TNONE || (type == LUA_TLIGHTUSERDATA && !lua_touserdata(L, index)) ? LUA_TNIL : type;
+}
+
+bool IsWhole(lua_State* L, int index) {
+  int whole = 0;
+  lua_tointegerx(L, index, &whole);
+  return whole != 0;
+}
+
+// The class that a table can stand for: a record that is passed by value.
+const ClassInfo* FillableClass(const ValueType& type) {
+  const ClassInfo* info = type.kind == Kind::Record ? TypeRegistry::Instance().FindClass(*type.cpp) : nullptr;
+  return info && info->CanCreate() ? info : nullptr;
+}
+
+const FieldInfo* FieldForKey(lua_State* L, int key, const ClassInfo& info) {
+  const FieldInfo* field = lua_type(L, key) == LUA_TSTRING ? info.FindField(TextAt(L, key)) : nullptr;
+  return field && field->isScriptable && !field->isStatic && field->IsWritable() ? field : nullptr;
+}
+
+Any ReadRecord(lua_State* L, int table, const ClassInfo& info, int depth) {
+  const Any record = info.Create();
+  const int key = lua_gettop(L) + 1;
+  for (lua_pushnil(L); lua_next(L, table); lua_pop(L, 1)) {
+    const FieldInfo* field = FieldForKey(L, key, info);
+    if (!field) throw CastError(fmt::format("{} has no field \"{}\".", info.fullName, luaL_tolstring(L, key, nullptr)));
+    field->Set(record, Read(L, key + 1, *field->type, depth));
+  }
+  return record;
+}
+
+Any ReadList(lua_State* L, int table, const ValueType& element, int depth) {
+  Any::List items;
+  const auto count = static_cast<lua_Integer>(lua_rawlen(L, table));
+  for (lua_Integer i = 1; i <= count; ++i) {
+    lua_rawgeti(L, table, i);
+    items.push_back(Read(L, lua_gettop(L), element, depth));
+    lua_pop(L, 1);
+  }
+  return Any::FromList(std::move(items));
+}
+
+Any ReadMap(lua_State* L, int table, const ValueType& type, int depth) {
+  Any::Map entries;
+  const int key = lua_gettop(L) + 1;
+  for (lua_pushnil(L); lua_next(L, table); lua_pop(L, 1)) {
+    entries.emplace_back(Read(L, key, *type.key, depth), Read(L, key + 1, *type.element, depth));
+  }
+  return Any::FromMap(std::move(entries));
+}
+
+Any ReadTable(lua_State* L, int index, const ValueType& type, int depth) {
+  if (++depth > kMaxDepth) throw CastError("The table contains itself or is nested too deeply.");
+  luaL_checkstack(L, 8, nullptr);
+  if (type.kind == Kind::Any || IsRecordOf<LuaTable>(type)) return LuaTable(Runtime::Of(L).Hold(L, index));
+  if (const ClassInfo* info = ClassAt(L, index)) {
+    if (type.kind == Kind::Text) return info->fullName;
+    if (IsRecordOf<ClassInfo>(type)) return Borrow(*info);
+  } else if (type.kind == Kind::List || type.kind == Kind::SharedList) {
+    return ReadList(L, index, *type.element, depth);
+  } else if (type.kind == Kind::Map) {
+    return ReadMap(L, index, type, depth);
+  } else if (const ClassInfo* record = FillableClass(type)) {
+    return ReadRecord(L, index, *record, depth);
+  }
+  Refuse(L, index, type);
+}
+
+Any ReadFunction(lua_State* L, int index, const ValueType& type) {
+  luaL_checkstack(L, 4, nullptr);
+  Runtime& runtime = Runtime::Of(L);
+  if (IsRecordOf<LuaFunction>(type)) return LuaFunction(runtime.Hold(L, index));
+  if (type.kind != Kind::Function && type.kind != Kind::Any) Refuse(L, index, type);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, runtime.heldFunctions);
+  lua_pushvalue(L, index);
+  lua_rawsetp(L, -2, lua_topointer(L, index));
+  lua_pop(L, 1);
+  return Any::FromCallable(std::make_shared<ScriptFunction>(LuaFunction(runtime.Hold(L, index))));
+}
+
+Any ReadNil(lua_State* L, int index, const ValueType& type) {
+  if (type.nullable) return {};
+  if (IsRecordOf<LuaTable>(type)) return LuaTable();
+  if (IsRecordOf<LuaFunction>(type)) return LuaFunction();
+  Refuse(L, index, type);
+}
+
+// --- Overloads
+
+Match MatchNumber(lua_State* L, int index, const ValueType& type) {
+  const bool is_integer = lua_isinteger(L, index);
+  if (type.kind == Kind::Number) return is_integer ? kConvertedMatch : kExactMatch;
+  if (type.kind != Kind::Integer && type.kind != Kind::Enum) return kNoMatch;
+  if (!is_integer) return IsWhole(L, index) ? kConvertedMatch : kNoMatch;
+  if (*type.cpp == typeid(int) && !std::in_range<int>(lua_tointeger(L, index))) return kLooseMatch;
+  return type.kind == Kind::Integer ? kExactMatch : kCloseMatch;
+}
+
+Match MatchRecord(lua_State* L, int table, const ClassInfo& info) {
+  std::size_t count = 0;
+  for (lua_pushnil(L); lua_next(L, table); lua_pop(L, 1), ++count) {
+    if (!FieldForKey(L, -2, info)) {
+      lua_pop(L, 2);
+      return kNoMatch;
+    }
+  }
+  return count == info.StoredFields().size() ? kCloseMatch : kConvertedMatch;
+}
+
+// A list or map is judged by its first entry.
+Match MatchTable(lua_State* L, int table, const ValueType& type, int depth) {
+  if (IsRecordOf<LuaTable>(type)) return kCloseMatch;
+  if (++depth > kMaxDepth || !lua_checkstack(L, 4)) return kNoMatch;
+  if (ClassAt(L, table))
+    return IsRecordOf<ClassInfo>(type) ? kExactMatch : type.kind == Kind::Text ? kCloseMatch : kNoMatch;
+  if (const ClassInfo* record = FillableClass(type)) return MatchRecord(L, table, *record);
+  if (type.kind != Kind::List && type.kind != Kind::SharedList && type.kind != Kind::Map) return kNoMatch;
+
+  const int key = lua_gettop(L) + 1;
+  lua_pushnil(L);
+  if (!lua_next(L, table)) return kCloseMatch;
+  const bool key_fits = type.kind == Kind::Map ? MatchOf(L, key, *type.key, depth) : lua_isinteger(L, key);
+  const Match match = key_fits ? MatchOf(L, key + 1, *type.element, depth) : kNoMatch;
+  lua_pop(L, 2);
+  return match;
+}
+
+Match MatchFunction(lua_State* L, int index, const ValueType& type) {
+  if (type.kind != Kind::Function) return IsRecordOf<LuaFunction>(type) ? kCloseMatch : kNoMatch;
+  lua_Debug shape;
+  lua_pushvalue(L, index);
+  lua_getinfo(L, ">u", &shape);
+  return !shape.isvararg && shape.nparams == type.parameters.size() ? kExactMatch : kCloseMatch;
+}
+
+Match MatchBox(const Any& value, const ValueType& type) {
+  if (!value.Fits(type)) return kNoMatch;
+  const Object* object = value.GetKind() == Any::Kind::Object ? value.GetObject().Get() : nullptr;
+  if (object) return typeid(*object) == *type.cpp ? kExactMatch : kCloseMatch;
+  return value.GetKind() == Any::Kind::Native && value.NativeType() == *type.cpp ? kExactMatch : kCloseMatch;
+}
+
+}  // namespace
+
+void Push(lua_State* L, const Any& value, const ValueType* declared) {
+  switch (value.GetKind()) {
+    case Any::Kind::None: return lua_pushnil(L);
+    case Any::Kind::Bool: return lua_pushboolean(L, value.As<bool>());
+    case Any::Kind::Integer: return lua_pushinteger(L, value.As<std::int64_t>());
+    case Any::Kind::Number: return lua_pushnumber(L, value.As<double>());
+    case Any::Kind::Text: return PushText(L, value.As<std::string_view>());
+    default: return PushCompound(L, value, declared);
+  }
+}
+
+void PushSlot(lua_State* L, const Slot* slot) {
+  if (slot && slot->runtime.get() == &Runtime::Of(L)) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, slot->reference);
+  } else if (slot && slot->runtime->IsOpen()) {
+    throw CastError("The value belongs to another Lua state.");
+  } else {
+    lua_pushnil(L);
+  }
+}
+
+Any Read(lua_State* L, int index, const ValueType& type, int depth) {
+  const Kind wanted = type.kind;
+  switch (TypeAt(L, index)) {
+    case LUA_TNIL: return ReadNil(L, index, type);
+    case LUA_TBOOLEAN:
+      if (wanted == Kind::Bool || wanted == Kind::Any) return lua_toboolean(L, index) != 0;
+      break;
+    case LUA_TNUMBER:
+      if (wanted == Kind::Number || (wanted == Kind::Any && !lua_isinteger(L, index))) return lua_tonumber(L, index);
+      if (wanted == Kind::Integer || wanted == Kind::Enum || wanted == Kind::Any) {
+        int whole = 0;
+        if (const lua_Integer value = lua_tointegerx(L, index, &whole); whole) return value;
+      }
+      break;
+    case LUA_TSTRING:
+      if (wanted == Kind::Text || wanted == Kind::Bytes || wanted == Kind::Any) return TextAt(L, index);
+      break;
+    case LUA_TTABLE: return ReadTable(L, index, type, depth);
+    case LUA_TFUNCTION: return ReadFunction(L, index, type);
+    default:
+      if (const Box* box = Box::At(L, index)) return box->value;
+      if (wanted == Kind::Any) return LuaReference(Runtime::Of(L).Hold(L, index));
+  }
+  Refuse(L, index, type);
+}
+
+Any ReadResult(lua_State* L, int index, const ValueType& type) {
+  if (type.kind == Kind::Void) return {};
+  if (type.kind == Kind::Bool && !type.nullable) return lua_toboolean(L, index) != 0;
+  Any value = Read(L, index, type);
+  if (!value.Fits(type)) Refuse(L, index, type);
+  return value;
+}
+
+Match MatchOf(lua_State* L, int index, const ValueType& type, int depth) {
+  if (type.kind == Kind::Any) return kLooseMatch;
+  switch (TypeAt(L, index)) {
+    case LUA_TNIL:
+      return type.nullable || IsRecordOf<LuaTable>(type) || IsRecordOf<LuaFunction>(type) ? kCloseMatch : kNoMatch;
+    case LUA_TBOOLEAN: return type.kind == Kind::Bool ? kExactMatch : kNoMatch;
+    case LUA_TNUMBER: return MatchNumber(L, index, type);
+    case LUA_TSTRING: return type.kind == Kind::Text ? kExactMatch : type.kind == Kind::Bytes ? kCloseMatch : kNoMatch;
+    case LUA_TTABLE: return MatchTable(L, index, type, depth);
+    case LUA_TFUNCTION: return MatchFunction(L, index, type);
+    default: const Box* box = Box::At(L, index); return box ? MatchBox(box->value, type) : kNoMatch;
+  }
+}
+
+std::string TypeNameAt(lua_State* L, int index) {
+  if (const Box* box = Box::At(L, index)) return box->value.IsNone() ? "a collected object" : box->value.ToString();
+  if (lua_type(L, index) == LUA_TNUMBER) return lua_isinteger(L, index) ? "integer" : "number";
+  return lua_typename(L, TypeAt(L, index));
+}
+
+}  // namespace tarvex::lua

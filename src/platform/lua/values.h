@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+
+#include "platform/lua/runtime.h"
+#include "platform/reflection/class_info.h"
+
+// Values between the Lua stack and Any. Indexes must be absolute. All of it runs under Runtime::Protect.
+namespace tarvex::lua {
+
+// The userdata of every native object, record and shared list. It holds none once it has been finalised.
+struct Box {
+  static constexpr char kTag = 0;
+
+  static Box* At(lua_State* L, int index) {
+    auto* box = static_cast<Box*>(lua_touserdata(L, index));
+    return box && lua_rawlen(L, index) == sizeof(Box) && box->tag == &kTag ? box : nullptr;
+  }
+
+  const char* tag;
+  Any value;
+};
+
+// `declared` is the type that the value was answered as, when known.
+void Push(lua_State* L, const Any& value, const ValueType* declared = nullptr);
+void PushSlot(lua_State* L, const Slot* slot);
+
+// Throws CastError for a value that cannot become a `type`. The class of a boxed value is left for Any::As to check.
+Any Read(lua_State* L, int index, const ValueType& type, int depth = 0);
+// As Read, checking that class too, and taking any value as a condition where a boolean is wanted.
+Any ReadResult(lua_State* L, int index, const ValueType& type);
+
+// How well a value suits a parameter, for choosing among overloads.
+enum Match { kNoMatch, kLooseMatch, kConvertedMatch, kCloseMatch, kExactMatch };
+Match MatchOf(lua_State* L, int index, const ValueType& type, int depth = 0);
+
+// The value's type as messages give it.
+std::string TypeNameAt(lua_State* L, int index);
+
+// The Callable of every script function.
+class ScriptFunction final : public Callable {
+ public:
+  explicit ScriptFunction(LuaFunction function) : m_Function(std::move(function)) {}
+
+  Any Invoke(std::span<const Any> args, const ValueType& result) override { return m_Function.Invoke(args, result); }
+  CallbackId Id() const override {
+    return CallbackId::Of(m_Function.GetSlot()->identity, m_Function.GetSlot()->runtime.get());
+  }
+  const LuaFunction& Function() const { return m_Function; }
+
+ private:
+  LuaFunction m_Function;
+};
+
+}  // namespace tarvex::lua

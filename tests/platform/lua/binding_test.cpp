@@ -1,0 +1,301 @@
+#include <thread>
+
+#include "platform/lua/lua_beat.h"
+#include "platform/reflection/describe.h"
+#include "platform/scene/scene_object.h"
+#include "support/script.h"
+#include "support/support.h"
+
+namespace tarvex::testing {
+namespace {
+
+using ::testing::AllOf;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::ThrowsMessage;
+
+enum class Mood { Calm = 1, Angry = 4 };
+
+struct Purse {
+  static inline int alive = 0;
+  Purse() { ++alive; }
+  explicit Purse(int amount) : coins(amount) { ++alive; }
+  Purse(const Purse& other) : coins(other.coins) { ++alive; }
+  Purse& operator=(const Purse&) = default;
+  ~Purse() { --alive; }
+  int coins = 0;
+};
+
+struct Hero : Component {
+  static inline int level = 1;
+  std::uint64_t id = 0;
+  Mood mood = Mood::Calm;
+  int secret = 0;
+  std::optional<std::string> title;
+  std::shared_ptr<Purse> purse;
+  std::shared_ptr<std::vector<int>> marks = std::make_shared<std::vector<int>>();
+  std::map<std::string, std::vector<int>> bags;
+  Any anything;
+  LuaTable notes;
+  Callback<int(int)> bonus;
+  Event<int, const std::string&> OnHit;
+};
+
+struct Tools {};
+struct FirstTwin {};
+struct SecondTwin {};
+
+void RegisterTypes(TypeRegistry& types) {
+  types.Enum<Mood>("Game.Hero.Mood", {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}});
+  types.Class<Purse>("Game.Purse").Constructor<int>().Field("coins", &Purse::coins);
+  types.Class<FirstTwin>("Game.North.Twin").Constant("Side", "north");
+  types.Class<SecondTwin>("Game.South.Twin");
+  types.Class<Hero, Component>("Game.Hero")
+      .StaticField("level", &Hero::level)
+      .Field("id", &Hero::id)
+      .Field("mood", &Hero::mood)
+      .Field("secret", &Hero::secret)
+      .NotScriptable()
+      .Field("title", &Hero::title)
+      .Property("purse", &Hero::purse)
+      .Property("marks", &Hero::marks)
+      .Property("bags", &Hero::bags)
+      .Property("anything", &Hero::anything)
+      .Property("notes", &Hero::notes)
+      .Property("bonus", &Hero::bonus)
+      .Event("OnHit", &Hero::OnHit)
+      .Method(
+          "Hit", [](Hero& hero, int damage, const std::string& by) { hero.OnHit(damage, by); }, Default("nobody"));
+  types.Class<Tools>("Game.Tools")
+      .StaticMethod("Which", [](const Any&) { return "any"; })
+      .StaticMethod("Which", [](float) { return "float"; })
+      .StaticMethod("Which", [](int) { return "int"; })
+      .StaticMethod("Which", [](std::int64_t) { return "long"; })
+      .StaticMethod("Which", [](const Vector3&) { return "vector3"; })
+      .StaticMethod("Which", [](const Vector2&) { return "vector2"; })
+      .StaticMethod("Which", [](const std::vector<std::string>&) { return "texts"; })
+      .StaticMethod("Which", [](Component&) { return "component"; })
+      .StaticMethod("Which", [](Hero&) { return "hero"; })
+      .StaticMethod("Which", [](const Action&) { return "action0"; })
+      .StaticMethod("Which", [](const Callback<void(Any)>&) { return "action1"; })
+      .StaticMethod(
+          "Which", [](int, bool, int) { return "defaulted"; }, Default(0))
+      .StaticMethod(
+          "Divide", [](int& value, int& rest, int by) { return rest = value % by, value /= by, rest == 0; }, Out(1))
+      .StaticMethod(
+          "Count", [](const std::string&, const std::vector<int>& rest) { return rest.size(); }, Variadic())
+      .StaticMethod("Doubler", [] { return Callback<int(int)>([](int x) { return 2 * x; }); })
+      .StaticMethod("Call", [](Purse, const Action& action) { action(); });
+}
+
+class Binding : public ::testing::Test {
+ protected:
+  Binding() { script.Set("hero", hero); }
+
+  Script script{&RegisterTypes};
+  Ref<Hero> hero = SceneObject::Create("Ada")->AddComponent<Hero>();
+};
+
+TEST_F(Binding, TypesAreFoundByFullAndShortName) {
+  script.Run(R"(
+    assert(Native.Hero == Native.Game.Hero and Native.Hero == Native['Game.Hero'])
+    assert(Native.Mood.Angry == 4 and Native.Hero.Mood == Native.Mood)
+    assert(Native.Game.North.Twin.Side == 'north' and Native.Engine.Vector3 and Native.Nothing == nil)
+    Native.Hero.level = Native.Hero.level + 4)");
+  EXPECT_EQ(Hero::level, 5);
+  EXPECT_THAT(script.ErrorOf("return Native.Twin"), HasSubstr("Game.North.Twin, Game.South.Twin"));
+}
+
+TEST_F(Binding, ValuesCrossBothWays) {
+  script.Run(R"(
+    hero.id = 9007199254740993
+    assert(hero.id == 9007199254740993 and math.type(hero.id) == 'integer')
+    hero.mood = Native.Mood.Angry
+    assert(hero.title == nil and hero.secret == nil)
+    hero.title = ''
+    hero.bags = { left = { 1, 2 }, right = {} }
+    assert(hero.bags.left[2] == 2)
+    hero.Transform.Position = { x = 1, y = 2 }
+    local V = Native.Engine.Vector3
+    assert(2 * hero.Transform.Position - V(1, 1, 1) == -V(-1, -3, 1) and V() ~= hero)
+    for _, value in ipairs { true, 3, 2.5, 'a\0b', {}, print, function() end, hero, coroutine.create(print) } do
+      hero.anything = value
+      assert(hero.anything == value and math.type(hero.anything) == math.type(value))
+    end)");
+  EXPECT_EQ(hero->id, 9007199254740993u);
+  EXPECT_EQ(hero->mood, Mood::Angry);
+  EXPECT_EQ(hero->title, "");
+  EXPECT_THAT(hero->bags["left"], ElementsAre(1, 2));
+  hero->id = ~std::uint64_t{0};
+  EXPECT_EQ(script.Eval<int>("hero.id"), -1);
+}
+
+TEST_F(Binding, TheBestOverloadIsChosen) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"1", "int"},
+      {"1 << 40", "long"},
+      {"1.0", "float"},
+      {"true", "any"},
+      {"{ x = 1, y = 2 }", "vector2"},
+      {"{ x = 1, z = 2 }", "vector3"},
+      {"Native.Vector2()", "vector2"},
+      {"{ 'a' }", "texts"},
+      {"{ 1 }", "any"},
+      {"hero", "hero"},
+      {"hero.Transform", "component"},
+      {"function() end", "action0"},
+      {"function(a) end", "action1"},
+      {"1, true", "defaulted"},
+      {"1, true, nil", "defaulted"},
+  };
+  for (const auto& [args, form] : cases) {
+    EXPECT_EQ(script.Eval<std::string>(std::string("Native.Tools.Which(") + args + ")"), form) << args;
+  }
+}
+
+TEST_F(Binding, ReferenceOutAndVariadicParameters) {
+  script.Run(R"(
+    local exact, quotient, rest = Native.Tools.Divide(17, 5)
+    assert(exact == false and quotient == 3 and rest == 2)
+    local Count = Native.Tools.Count
+    assert(Count('a') == 0 and Count('a', 1, 2, 3) == 3 and Count('a', { 1, 2 }) == 2))");
+}
+
+TEST_F(Binding, ASharedListIsOneListOnBothSides) {
+  script.Run(R"(
+    marks = hero.marks
+    table.insert(marks, 5); table.insert(marks, 1, 4); marks[3] = 6
+    assert(table.remove(marks, 2) == 5 and #marks == 2 and marks[0] == nil and marks[3] == nil)
+    local sum = 0
+    for i, mark in pairs(marks) do sum = sum + i * mark end
+    assert(sum == 16))");
+  EXPECT_THAT(*hero->marks, ElementsAre(4, 6));
+  hero->marks->clear();
+  EXPECT_EQ(script.Eval<int>("#marks"), 0);
+}
+
+TEST_F(Binding, FunctionsBecomeCallbacksThatKeepTheirIdentity) {
+  script.Run(R"(
+    local heard = {}
+    local function on_hit(damage, by) heard[#heard + 1] = damage .. by end
+    hero.OnHit:Add(on_hit)
+    hero:Hit(3)
+    coroutine.wrap(function() hero:Hit(4, 'wolf') end)()
+    hero.OnHit:Remove(on_hit)
+    hero:Hit(5)
+    assert(table.concat(heard, ' ') == '3nobody 4wolf')
+    assert(Native.Tools.Doubler()(21) == 42)
+    local function bonus(x) return x > 0 and x + 1 or 'none' end
+    hero.bonus = bonus
+    assert(hero.bonus == bonus))");
+  script.State().CollectGarbage();
+  EXPECT_EQ(hero->bonus(1), 2);
+  EXPECT_THROW(hero->bonus(0), ScriptError);
+}
+
+TEST_F(Binding, MistakesAreErrorsThatNameThePlace) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"hero:Hit('x')", "test:1: Bad argument #1 of Hero.Hit: Expected integer but got string."},
+      {"hero:Hit()", "got nil"},
+      {"hero:Hit(1.5)", "got number"},
+      {"hero:Hit(1 << 40)", "outside"},
+      {"hero:Hit(1, 'a', 2)", "Too many"},
+      {"hero.Hit(1)", "call it with ':'"},
+      {"hero.Hit(hero.Transform, 1)", "Expected Game.Hero"},
+      {"hero.Hit(io.stdout, 1)", "got userdata"},
+      {"hero:Hit(hero.marks)", "got list"},
+      {"hero.mood = 'Angry'", "Bad value for Hero.mood"},
+      {"hero.purse = hero", "Expected Game.Purse"},
+      {"hero.secret = 1", "no field Hero.secret"},
+      {"hero.InstanceId = 1", "read-only"},
+      {"hero.OnHit = print", ":Add"},
+      {"hero.OnHit.Add(hero, print)", "bad argument"},
+      {"hero.marks[2] = 1", "outside"},
+      {"hero.Transform.Position = { q = 1 }", "no field \"q\""},
+      {"return Native.Hero.id", "instance"},
+      {"Native.Hero()", "AddComponent"},
+      {"Native.Tools(1)", "cannot construct"},
+      {"Native.Tools.Which(1, 2)", "No form of Tools.Which takes (integer, integer)"},
+      {"local function again() Native.Tools.Call({}, again) end again()", "overflow"},
+      {"this is no Lua", "test:1:"},
+  };
+  for (const auto& [code, reason] : cases) EXPECT_THAT(script.ErrorOf(code), HasSubstr(reason)) << code;
+}
+
+TEST_F(Binding, AnErrorCrossesNativeCodeWithItsTracebackAndUnwindsIt) {
+  EXPECT_THAT(
+      [&] { script.Run("local function inner() error('boom') end\nNative.Tools.Call({}, function() inner() end)"); },
+      ThrowsMessage<ScriptError>(AllOf(HasSubstr("test:1: boom"), HasSubstr("stack traceback"), HasSubstr("'inner'"))));
+  EXPECT_EQ(Purse::alive, 0);
+}
+
+TEST_F(Binding, ADestroyedObjectKeepsItsIdentityAndRefusesUse) {
+  script.Run("seen = { [hero] = true }; on_hit = hero.OnHit; assert(seen[hero.Transform:GetComponent('Hero')])");
+  hero->GetSceneObject().Destroy();
+  StepFrames(2);
+  script.Run("assert(seen[hero] and not Native.Engine.Object.IsAlive(hero) and tostring(hero))");
+  for (const char* code : {"return hero.id", "hero.id = 1", "hero:Hit(1)", "on_hit:Add(print)"}) {
+    EXPECT_THAT(script.ErrorOf(code), HasSubstr("destroyed")) << code;
+  }
+}
+
+TEST_F(Binding, EachSideLetsGoOfWhatTheOtherDropped) {
+  script.Run(R"(
+    local purse = Native.Purse(7)
+    hero.purse = purse
+    assert(rawequal(hero.purse, purse) and Native.Purse().coins == 0)
+    hero.notes = setmetatable({ list = { 1, 2 } }, { __gc = function() notes_gone = true end })
+    do
+      local keeper = setmetatable({}, { __gc = function(self) revived = self.purse end })
+      keeper.purse = Native.Purse(1)
+    end)");
+  script.State().CollectGarbage();
+  EXPECT_EQ(Purse::alive, 1);
+  EXPECT_NE(script.ErrorOf("return revived.coins"), "");
+  EXPECT_THAT(hero->notes.GetTable("list").To<std::vector<int>>(), ElementsAre(1, 2));
+
+  std::thread([notes = std::move(hero->notes)]() mutable {
+    EXPECT_THROW(notes.Get("list"), Error);
+    notes = {};
+  }).join();
+  script.State().Tick();
+  script.Run("collectgarbage(); assert(notes_gone)");
+}
+
+TEST_F(Binding, AScriptMayCloseItsStateAndWhatItLeftIsHarmless) {
+  auto state = std::make_unique<LuaState>();
+  state->Globals().Set("hero", hero);
+  state->Globals().Set("close", Action([&] { state = nullptr; }));
+  state->DoString(R"(
+    hero.notes = { key = 1 }
+    hero.bonus = function() return 9 end
+    hero.OnHit:Add(function() local purse = Native.Purse(3); close(); hero.id = purse.coins end))");
+
+  hero->OnHit(1, "");
+  EXPECT_EQ(hero->id, 3u);
+  EXPECT_EQ(Purse::alive, 0);
+  hero->id = 0;
+  hero->OnHit(1, "");
+  EXPECT_EQ(hero->id, 0u);
+  EXPECT_EQ(hero->bonus(1), 0);
+  EXPECT_FALSE(hero->notes);
+  EXPECT_TRUE(hero->notes.Get("key").IsNone());
+  EXPECT_TRUE(script.Eval("hero.notes").IsNone());
+}
+
+TEST(LuaBeat, CallsTheDefinedFunctionsAndLogsTheirErrorsAsScriptErrors) {
+  const auto state = std::make_shared<LuaState>();
+  const Script script(state);
+  script.Run(
+      "order = ''; function Update() order = order .. 'u' end function LateUpdate() order = order .. 'l'; error() end");
+  static int script_errors = 0;
+  EngineLog::AddUncaughtListener(
+      [](const std::exception& error) { script_errors += dynamic_cast<const ScriptError*>(&error) != nullptr; });
+  SceneObject::Create("Beat")->AddComponent<LuaBeat>()->SetState(state);
+  StepFrames(2);
+  EXPECT_EQ(script.Eval<std::string>("order"), "ulul");
+  EXPECT_EQ(script_errors, 2);
+}
+
+}  // namespace
+}  // namespace tarvex::testing
