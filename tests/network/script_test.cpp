@@ -1,0 +1,151 @@
+#include "support/script.h"
+
+#include "channel_fixture.h"
+#include "network/register_types.h"
+#include "script_host/lua/lua_manager.h"
+#include "script_host/session/global_data_mgr.h"
+#include "serve/game_server.h"
+
+namespace tarvex::testing {
+namespace {
+
+using namespace network;
+using host::GlobalDataMgr;
+using ::testing::ElementsAre;
+
+class Scripted : public ChannelTest {
+ protected:
+  static std::shared_ptr<LuaState> StartHost() {
+    host::LuaManager::GetInstance()->Initialize();
+    return host::LuaManager::mainState();
+  }
+
+  // Connects from a script, which keeps what the channel reports.
+  Ref<NetChannel> ConnectFromScript(int port) {
+    const auto channel = MakeChannel(0);
+    script.Set("port", port);
+    script.Run(R"(
+      lost, received = 0, {}
+      GameEvent = {OnEvent = function(name) if name == "ON_LOSE_HEARTBEAT" then lost = lost + 1 end end}
+      channel = Native.OstNetwork.GetChannel("Main")
+      channel.Port = port
+      channel.OnNetworkChannelConnected:Add(function(_, data) attempt = data.attempt end)
+      channel.OnNetworkChannelReceivePacket:Add(function(_, packet) received[#received + 1] = packet end)
+      channel.OnNetworkChannelError:Add(function(_, kind) failure = kind end)
+      channel:StartUp({attempt = 3}))");
+    EXPECT_TRUE(Until("attempt == 3"));
+    return channel;
+  }
+
+  void ExchangeKeys() {
+    script.Run("channel:SendBytes(10101, Native.EncryptAES.GetDiffieHellmanKey())");
+    ASSERT_TRUE(Until("#received == 1"));
+    GlobalDataMgr::GetInstance()->SetServerKey(script.Eval<std::string>("table.remove(received).rawData"));
+  }
+
+  // The ids of the encrypted messages so far. An echo makes sure that the server has had them all.
+  std::vector<int> EncryptedIds() {
+    script.Run("received = {}; channel:SendBytes(1, '')");
+    EXPECT_TRUE(Until("#received > 0 and received[#received].Id == 1"));
+    std::vector<int> ids;
+    for (const auto& message : server.Messages()) {
+      if (message.encrypted) ids.push_back(message.id);
+    }
+    return ids;
+  }
+
+  bool Until(const std::string& condition) {
+    return RunUntil([&] { return script.Eval<bool>(condition); });
+  }
+
+  Script script{StartHost()};
+  serve::GameServer server;
+};
+
+TEST_F(Scripted, SendsAFrameAndReceivesOneThatTricklesIn) {
+  RawPeer peer;
+  ConnectFromScript(peer.Port());
+  script.Run(R"(Native.OstNetwork.SendBytes("Main", 10001, "\1\2\3"))");
+  EXPECT_EQ(peer.Take(11), Hex("00 09 00 00 27 11 00 00 01 02 03"));
+
+  // A zero byte, a match that repeats it 294 times, and five literals.
+  Bytes frame = Hex("0000000c 0000 0007 0000012c   1f 00 0100 ff14 50 6162636465");
+  for (const std::uint8_t& byte : frame) {
+    peer.Write({&byte, 1});
+    StepFrames();
+  }
+  ASSERT_TRUE(Until("#received == 1"));
+  script.Run(R"(assert(received[1].Id == 7 and received[1].message == nil)
+                assert(received[1].rawData == ("\0"):rep(295) .. "abcde"))");
+
+  ++frame[11];
+  peer.Write(frame);
+  EXPECT_TRUE(Until("failure == Native.NetworkErrorCode.DeserializePacketError"));
+}
+
+TEST_F(Scripted, AnIndependentServerDecryptsWhatTheScriptEncrypts) {
+  ConnectFromScript(server.Port());
+  ExchangeKeys();
+  script.Run(R"(channel:SendBytes(10001, ("secret"):rep(500), true))");
+  ASSERT_TRUE(Until("#received == 1"));
+  script.Run(R"(assert(received[1].rawData == ("secret"):rep(500) and received[1].header.PacketLength < 100))");
+  EXPECT_THAT(EncryptedIds(), ElementsAre(10001));
+
+  script.Run("channel:ShutDown(true, false)");
+  StepFrames();
+  script.Run(R"(assert(Native.OstNetwork.HasNetworkChannel("Main")); channel:ShutDown(true))");
+  StepFrames();
+  EXPECT_FALSE(script.Eval<bool>(R"(Native.OstNetwork.HasNetworkChannel("Main"))"));
+}
+
+TEST_F(Scripted, PingsBeginWithTheKeyAndTheirLossIsReported) {
+  server.SetAnswersPings(false);
+  const auto channel = ConnectFromScript(server.Port());
+  // A second set-up must not make an answer count twice.
+  channel->Setup();
+  script.Run("attempt = nil; channel:StartUp({attempt = 4})");
+  ASSERT_TRUE(Until("attempt == 4"));
+  Clock::SetTimeScale(0);
+  StepFrames(10, 1);
+  ExchangeKeys();
+  StepFrames(4, 1);
+  EXPECT_THAT(EncryptedIds(), ElementsAre());
+
+  const auto ping_after = [&](int seconds) {
+    StepFrames(seconds, 1);
+    return EncryptedIds();
+  };
+  EXPECT_THAT(ping_after(1), ElementsAre(9999));
+  for (std::size_t pings = 2; pings <= 6; ++pings) EXPECT_EQ(ping_after(5).size(), pings);
+  EXPECT_EQ(script.Eval<int>("lost"), 0);
+  ping_after(5);
+  EXPECT_EQ(script.Eval<int>("lost"), 1);
+
+  server.SetAnswersPings(true);
+  server.SetTimestamp(1'000'000);
+  ping_after(5);
+  EXPECT_EQ(script.Eval<int>("lost"), 2);
+  EXPECT_EQ(script.Eval<int>("received[1].message.ServerTimestamp"), 1'000'000);
+  StepFrames(2, 1);
+  EXPECT_EQ(GlobalDataMgr::ServerTimeStamp(), 1'002'000);
+
+  // Eight pings and one answer leave seven, which is one too many.
+  script.Run("channel:SetHeartBeatArgs(1, 6)");
+  StepFrames(3, 1);
+  EXPECT_EQ(GlobalDataMgr::ServerTimeStamp(), 1'000'000);
+  EXPECT_EQ(script.Eval<int>("lost"), 3);
+}
+
+TEST_F(Scripted, EncryptsTextsUnderAKeyOfItsOwn) {
+  // From: openssl enc -aes-128-ecb -K 30313233343536373839616263646566
+  script.Set("raw", Hex("674c7ef38e78cabd9cec9c125823a639"));
+  script.Run(R"(
+    local aes, key = Native.EncryptAES, "0123456789abcdef"
+    assert(aes.AESEncrypt("hello", key) == "Z0x+8454yr2c7JwSWCOmOQ==")
+    assert(aes.AESDecrypt("Z0x+8454yr2c7JwSWCOmOQ==", key) == "hello" and aes.AESDecrypt(raw, key) == "hello")
+    assert(aes.AESEncrypt("", key) == nil and aes.AESDecrypt(nil, key) == nil)
+    assert(not pcall(aes.AESEncrypt, "hello", "short")))");
+}
+
+}  // namespace
+}  // namespace tarvex::testing
