@@ -1,0 +1,94 @@
+#include "resource_runtime/components/base_component.h"
+#include "resource_runtime/components/download_component.h"
+#include "resource_runtime/components/web_request_component.h"
+#include "resource_runtime/config/resource_settings.h"
+#include "resource_runtime/fixture/resource_fixture.h"
+
+namespace tarvex::runtime {
+namespace {
+
+using namespace tarvex::testing;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+TEST(WebRequestComponent, SendsEachKindOfRequestAndReportsItWithItsTag) {
+  serve::ContentServer server;
+  server.Route("/echo", [](const serve::Request& request) { return serve::Reply{200, request.method + request.body}; });
+  ResourceFixture::CreateComponents();
+  WebRequestComponent& web = *ResourceV2Entry::WebRequest();
+  std::map<int, std::string> answers;
+  web.OnWebRequest.Add([&](const WebRequestComponent::TaskPtr& task) {
+    answers[task->UserData().As<int>()] = task->ErrorMsg + std::string(AsText(task->Bytes));
+  });
+
+  const std::string binary("\xff\0\xfe", 3);
+  web.AddWebRequest(server.Url("/echo"), 1);
+  web.AddWebRequest(server.Url("/echo"), ToBytes(binary), 2);
+  web.AddWebRequest(server.Url("/echo"), HttpFields{{"a", "b&c"}}, 3);
+  web.AddWebRequest(server.Url("/missing"), 4);
+  ASSERT_TRUE(RunUntil([&] { return answers.size() == 4; }));
+  EXPECT_EQ(answers[1], "GET");
+  EXPECT_EQ(answers[2], "POST" + binary);
+  EXPECT_EQ(answers[3], "POSTa=b%26c");
+  EXPECT_THAT(answers[4], HasSubstr("404"));
+}
+
+class DownloadHelperTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResourceFixture::CreateComponents();
+    for (int i = 0; content.size() < 100'000; ++i) content += std::to_string(i);
+    WriteTestFile(folder / "file", content);
+  }
+  void Subscribe() {
+    helper.DownloadAgentHelperUpdateBytes.Add([this](ByteView chunk) {
+      EXPECT_LE(chunk.size(), 16384u);
+      received += AsText(chunk);
+    });
+    helper.DownloadAgentHelperComplete.Add([this](int length) { ends.push_back(std::to_string(length)); });
+    helper.DownloadAgentHelperError.Add([this](const std::string& error) { ends.push_back(error); });
+  }
+  void Finish() {
+    received.clear();
+    ends.clear();
+    EXPECT_TRUE(RunUntil([this] { return helper.Update(), !ends.empty(); }));
+    helper.Update();
+  }
+
+  TempDir folder;
+  serve::ContentServer server{folder.Path()};
+  EngineWebRequestDownloadAgentHelper helper;
+  std::string content, received;
+  std::vector<std::string> ends;
+};
+
+TEST_F(DownloadHelperTest, DeliversTheRangeWhetherOrNotTheServerHonoursIt) {
+  Subscribe();
+  ResourceSettings::SetDownloadRequestHeaderGzip(true);
+  for (const bool ignore_range : {false, true}) {
+    server.Inject({.times = ignore_range ? 2 : 0, .ignoreRange = true});
+    helper.Download(server.Url("/file"), 20'000);
+    Finish();
+    EXPECT_TRUE(received == content.substr(20'000));
+    EXPECT_THAT(ends, ElementsAre(std::to_string(content.size() - 20'000)));
+    EXPECT_EQ(server.Requests().back().Header("Range"), "bytes=20000-");
+    EXPECT_EQ(server.Requests().back().Header("Accept-Encoding"), "gzip");
+
+    helper.Download(server.Url("/file"), 5, 9);
+    Finish();
+    EXPECT_EQ(received, "56789");
+  }
+}
+
+TEST_F(DownloadHelperTest, NeedsListenersAndGivesNoBytesOfAnErrorPage) {
+  EXPECT_THROW(helper.Download(server.Url("/file")), framework::FrameworkException);
+  Subscribe();
+  server.Route("/gone", "a page", 404);
+  helper.Download(server.Url("/gone"));
+  Finish();
+  EXPECT_EQ(received, "");
+  EXPECT_THAT(ends, ElementsAre(HasSubstr("404")));
+}
+
+}  // namespace
+}  // namespace tarvex::runtime

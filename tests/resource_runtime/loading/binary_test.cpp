@@ -1,0 +1,97 @@
+#include "framework/core/framework_exception.h"
+#include "platform/io/file.h"
+#include "resource_runtime/loading/loading_test.h"
+
+namespace tarvex::testing {
+namespace {
+
+using namespace tarvex::framework;
+using runtime::OstResource;
+using ::testing::EndsWith;
+using ::testing::Optional;
+
+const std::string kScript = "Assets/Lua/Main.lua.bytes";
+const std::string kTable = "Assets/Tables/Items.bytes";
+
+class BinaryTest : public LoadingTest {
+ protected:
+  struct Read {
+    bool operator==(const Read&) const = default;
+    LoadResourceStatus status;
+    std::optional<Bytes> bytes;
+  };
+
+  BinaryTest() {
+    Add(kScript, AsText(content));
+    Add(kTable, AsText(content));
+    Add("Assets/Note.txt", "note");
+    AddRule(R"({"kind": "binary", "include": "Assets/Tables", "mask": true})");
+  }
+  static Read LoadBinary(const std::string& name) {
+    std::optional<Read> read;
+    OstResource::LoadBinary(name, [&](const std::string& answered, LoadResourceStatus status, const auto& bytes) {
+      EXPECT_EQ(answered, name);
+      read = {status, bytes};
+    });
+    EXPECT_TRUE(RunUntil([&] { return read.has_value(); }));
+    return read.value();
+  }
+  LFileSystem& Container() { return *Manager().GetFileSystem("lua", false); }
+
+  const Bytes content = Bytes(1000, 'x');
+};
+
+TEST_F(BinaryTest, MaskedFilesReadTheSameEveryTime) {
+  Start();
+  EXPECT_NE(Container().ReadFile(RecordOf(kScript).BundleName), content);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(OstResource::LoadBinaryFromFileSystem(kScript), content);
+    EXPECT_EQ(LoadBinary(kScript), (Read{LoadResourceStatus::Success, content}));
+    EXPECT_EQ(LoadBinary(kTable), (Read{LoadResourceStatus::Success, content}));
+  }
+}
+
+TEST_F(BinaryTest, TellsWhereABinaryIsAndWhyItCannotBeRead) {
+  Start();
+  EXPECT_EQ(OstResource::HasAsset(kScript), HasAssetResult::BinaryOnFileSystem);
+  EXPECT_EQ(OstResource::HasAsset(kTable), HasAssetResult::BinaryOnDisk);
+  EXPECT_EQ(OstResource::GetBinaryLength(kScript), 1000);
+  EXPECT_EQ(OstResource::GetBinaryLength("Assets/Note.txt"), -1);
+  EXPECT_EQ(OstResource::GetBinaryPath(kScript), std::nullopt);
+  EXPECT_THAT(OstResource::GetBinaryPath(kTable), Optional(EndsWith("/AB/" + RecordOf(kTable).ResLocalName())));
+  bool read_only = true, in_container = false;
+  std::optional<std::string> path, file;
+  ASSERT_TRUE(OstResource::GetBinaryPath(kScript, read_only, in_container, path, file));
+  EXPECT_TRUE(!read_only && in_container);
+  EXPECT_EQ(path, "lua.dat");
+  EXPECT_EQ(file, RecordOf(kScript).ResLocalName());
+
+  EXPECT_EQ(OstResource::LoadBinaryFromFileSystem(kTable), std::nullopt);
+  EXPECT_EQ(LoadBinary("Assets/Unknown"), Read{LoadResourceStatus::NotExist});
+  EXPECT_EQ(LoadBinary("Assets/Note.txt"), Read{LoadResourceStatus::TypeError});
+  DeleteFile(FileOf(kTable));
+  EXPECT_EQ(LoadBinary(kTable), Read{LoadResourceStatus::AssetError});
+  RecordOf(kTable).ResStatus = EResourceStatus::Update;
+  EXPECT_EQ(LoadBinary(kTable), Read{LoadResourceStatus::NotReady});
+  Container().DeleteFile(RecordOf(kScript).BundleName);
+  EXPECT_EQ(LoadBinary(kScript), Read{LoadResourceStatus::AssetError}) << "there is no server to ask";
+}
+
+TEST_F(BinaryTest, AFileThatItsContainerLostIsFetchedCheckedAndStored) {
+  Start(Delivery::Downloaded);
+  const std::string& name = RecordOf(kScript).BundleName;
+  ASSERT_TRUE(Container().DeleteFile(name));
+  Server().Inject({.times = 1, .status = 500});
+  EXPECT_EQ(LoadBinary(kScript), Read{LoadResourceStatus::AssetError});
+  Server().Inject({.times = 1, .corrupt = true});
+  EXPECT_THROW(OstResource::LoadBinaryFromFileSystem(kScript), FrameworkException);
+  EXPECT_FALSE(Container().HasFile(name));
+
+  Server().ClearLog();
+  EXPECT_EQ(OstResource::LoadBinaryFromFileSystem(kScript), content);
+  EXPECT_EQ(OstResource::LoadBinaryFromFileSystem(kScript), content);
+  EXPECT_EQ(Server().Count(), 1);
+}
+
+}  // namespace
+}  // namespace tarvex::testing
