@@ -36,6 +36,8 @@ void Transition::Start(bool reverse, Action on_complete, int times, float delay)
 
 void Transition::PlayOnce(float delay) {
   Rewind();
+  // A track can set a loader's address, of which scripts hear, and they may dispose of the component.
+  if (IsDestroyed()) return;
   m_Tween = Tween::Value(0, m_Duration, m_Duration, [this](float elapsed) { Seek(elapsed); });
   m_Tween->SetEase(Ease::Linear)->SetDelay(delay)->SetUnscaled(true)->OnComplete([this] {
     if (m_TimesLeft < 0 || --m_TimesLeft > 0) return PlayOnce(0);

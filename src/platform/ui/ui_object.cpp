@@ -72,6 +72,7 @@ void UIObject::PoseChanged() {
 void UIObject::Attach(const Ref<UIObject>& handle, int index) {
   const Ref<UIObject> keep = handle;  // `handle` may be an element of the list that the child leaves.
   UIObject& child = *keep;
+  if (IsDestroyed()) ThrowMissingReference("a disposed UI object");
   if (index < 0 || static_cast<std::size_t>(index) > m_Children.size()) throw Error("The child index is out of range.");
   if (&child == Stage::Existing()) throw Error("The stage cannot have a parent.");
   for (const UIObject* ancestor = this; ancestor; ancestor = ancestor->m_Parent) {
@@ -155,11 +156,12 @@ void UIObject::PlaceSceneObject() {
 }
 
 void UIObject::Dismantle() {
+  // First, since the components on it may still use the children as they end.
+  tarvex::DestroyImmediate(m_SceneObject);
   for (const Ref<UIObject>& child : std::exchange(m_Children, {})) {
     child->m_Parent = nullptr;
     child->Dispose();
   }
-  tarvex::DestroyImmediate(std::exchange(m_SceneObject, {}));
   RemoveFromParent();
   // Listeners often hold the object itself.
   for (UIEvent* event : {&onTouchBegin, &onTouchMove, &onTouchEnd, &onClick}) event->Clear();

@@ -16,7 +16,7 @@ UILoader::UILoader() : m_Image(New<UIImage>()) {
 }
 
 void UILoader::SetUrl(std::string url) {
-  if (url == m_Url && !url.empty()) return;
+  if (url == m_Url && !url.empty() && !m_Error) return;
   m_Url = std::move(url);
   if (m_Url.empty() || m_Url.starts_with(UIPackage::kScheme)) {
     ClearContent();
