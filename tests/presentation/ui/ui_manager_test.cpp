@@ -1,5 +1,6 @@
 #include "presentation/ui/ui_manager.h"
 
+#include "platform/assets/built_in_resources.h"
 #include "platform/device/device.h"
 #include "platform/graphics/components/camera_controller.h"
 #include "platform/input/input.h"
@@ -22,7 +23,6 @@ using namespace presentation;
 using ui::UIPackage;
 using ui::UIRoot;
 using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 
 constexpr const char* kMaskFile = "sample/Assets/ResourcesAssets/UIToolkit/UIExport/IpadMask_ui.bytes";
 
@@ -83,8 +83,11 @@ TEST_F(UIScaling, AResizeReappliesTheQualityButSavesOnlyAChosenOne) {
 
 TEST_F(UIScaling, TheLetterBoxBarsShowOnceAndGoWithTheirPackage) {
   OpenGraphics(512, 384);
-  UseUnlitPipeline();
-  MakeCamera(Color::White());
+  std::filesystem::create_directories(Application::Settings().packagePath / "Resources");
+  std::filesystem::copy(SourcePath("sample/package/Resources/Rendering"),
+                        Application::Settings().packagePath / "Resources/Rendering");
+  GraphicsSettings::Get().renderPipelineAsset = BuiltInResources::Load<RenderPipelineAsset>("Rendering/Pipeline");
+  MakeCamera(Color::White())->SetName("3DCamera");
   AddPackage("IpadMask", ReadTestFile(SourcePath(kMaskFile)));
   content.Start();
   UIManager::InitUIToolkit();
