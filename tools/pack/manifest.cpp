@@ -39,7 +39,7 @@ Rule ReadRule(const Json& json) {
     } else if (key == "compress") {
       rule.compress = value.AsBool();
     } else if (key == "name" && is_bundle) {
-      rule.name = value.AsText();
+      rule.name = ToLower(value.AsText());
     } else if (key == "suffix" && !is_bundle) {
       rule.suffix = value.AsText();
     } else if (key == "container" && is_binary) {

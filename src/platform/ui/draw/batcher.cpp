@@ -22,6 +22,18 @@ Vector4 Overlap(const Vector4& a, const Vector4& b) {
   return {std::max(a.x, b.x), std::max(a.y, b.y), std::min(a.z, b.z), std::min(a.w, b.w)};
 }
 
+// Nudges an upright object so that its edges lie between pixels, where they are sharp and meet their neighbours.
+glm::mat3 OnWholePixels(glm::mat3 matrix, const Vector2& size) {
+  if (matrix[0].y != 0) return matrix;
+  for (const int axis : {0, 1}) {
+    const float start = std::round(matrix[2][axis]);
+    const float end = std::round(matrix[2][axis] + size[axis] * matrix[axis][axis]);
+    if (end != start) matrix[axis][axis] = (end - start) / size[axis];
+    matrix[2][axis] = start;
+  }
+  return matrix;
+}
+
 bool IsEmpty(const Vector4& box) { return !(box.x < box.z && box.y < box.w); }
 
 }  // namespace
@@ -86,12 +98,10 @@ void Batcher::Visit(UIObject& object, const Scope& parent) {
 }
 
 void Batcher::Add(UIDrawable& object, const Scope& scope) {
-  glm::mat3 matrix = scope.matrix;
-  const float scale = std::sqrt(std::abs(glm::determinant(glm::mat2(matrix))));
+  const float scale = std::sqrt(std::abs(glm::determinant(glm::mat2(scope.matrix))));
   if (!(scale > 1e-6f && scale < 1e6f)) return;
   // In half octaves, so that an object whose scale is animated is not rebuilt, nor its glyphs made anew, at every step.
   const float density = m_BaseDensity * std::exp2(std::round(2 * std::log2(scale / m_BaseDensity)) / 2);
-  if (matrix[0].y == 0) matrix[2] = glm::round(matrix[2]);
 
   Geometry& geometry = object.m_Geometry;
   GlyphAtlas& atlas = GlyphAtlas::Get();
@@ -102,9 +112,12 @@ void Batcher::Add(UIDrawable& object, const Scope& scope) {
     geometry.Measure();
     object.m_Density = density;
   }
+  const Paint paint = geometry.paint;
+  // Glyphs already fit the pixels, and must not be stretched.
+  const bool is_text = paint == Paint::Glyph || paint == Paint::DistanceGlyph;
+  const glm::mat3 matrix = OnWholePixels(scope.matrix, is_text ? Vector2() : object.Size());
   if (geometry.indices.empty() || IsEmpty(Overlap(scope.clip, BoxOnStage(matrix, geometry.min, geometry.max)))) return;
 
-  const Paint paint = geometry.paint;
   const Ref<Texture> texture = paint == Paint::Solid     ? nullptr
                                : paint == Paint::Picture ? object.PictureTexture()
                                                          : atlas.GetTexture();
