@@ -1,9 +1,9 @@
+#include "framework/update/download_helper.h"
 #include "platform/core/verbose_log.h"
 #include "platform/device/device.h"
 #include "platform/middleware/crash_reporter.h"
 #include "platform/middleware/qv_sdk.h"
 #include "platform/reflection/describe.h"
-#include "resource_runtime/download_helper.h"
 #include "script_services/facade/lua_helper.h"
 #include "sdk/crash_reporter_tag.h"
 #include "sdk/nexa_sdk_manager.h"
@@ -87,8 +87,8 @@ void SDKServices::ReportError(const std::string& text) { EngineLog::Error(text);
 
 void SDKServices::SetCrashReporterUserInfo(const std::string& player_id, const std::string& nick_name) {
   CrashReporter::SetUserId(nick_name + "_" + player_id);
-  runtime::DownloadHelper::PlayerId = player_id;
-  runtime::DownloadHelper::PlayerName = nick_name;
+  framework::DownloadHelper::PlayerId = player_id;
+  framework::DownloadHelper::PlayerName = nick_name;
 }
 
 // By name, because the component belongs to the boot layer above.
