@@ -1,7 +1,9 @@
 // The device's capabilities, fixed-function state, draws and dispatches. Its work on images is in device_images.cpp.
 #include "platform/graphics/gl/device.h"
 
+#include <dlfcn.h>
 #include <fmt/core.h>
+#include <link.h>
 
 #include <algorithm>
 #include <tuple>
@@ -13,13 +15,21 @@ namespace tarvex::gl {
 namespace {
 
 // In the order of their enumerations.
-constexpr std::array<GLenum, 9> kCompares{GL_ALWAYS, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL,
+constexpr std::array<GLenum, 9> kCompares{GL_ALWAYS,  GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
                                           GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
-constexpr std::array<GLenum, 8> kStencilOps{GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR,
+constexpr std::array<GLenum, 8> kStencilOps{GL_KEEP, GL_ZERO,   GL_REPLACE,   GL_INCR,
                                             GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
-constexpr std::array<GLenum, 11> kBlendModes{GL_ZERO, GL_ONE, GL_DST_COLOR, GL_SRC_COLOR, GL_ONE_MINUS_DST_COLOR,
-                                             GL_SRC_ALPHA, GL_ONE_MINUS_SRC_COLOR, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA,
-                                             GL_SRC_ALPHA_SATURATE, GL_ONE_MINUS_SRC_ALPHA};
+constexpr std::array<GLenum, 11> kBlendModes{GL_ZERO,
+                                             GL_ONE,
+                                             GL_DST_COLOR,
+                                             GL_SRC_COLOR,
+                                             GL_ONE_MINUS_DST_COLOR,
+                                             GL_SRC_ALPHA,
+                                             GL_ONE_MINUS_SRC_COLOR,
+                                             GL_DST_ALPHA,
+                                             GL_ONE_MINUS_DST_ALPHA,
+                                             GL_SRC_ALPHA_SATURATE,
+                                             GL_ONE_MINUS_SRC_ALPHA};
 constexpr std::array<GLenum, 5> kBlendOps{GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN, GL_MAX};
 
 template <std::size_t N, class Enum>
@@ -40,6 +50,20 @@ std::string Text(GLenum name) {
   return text ? reinterpret_cast<const char*>(text) : "";
 }
 
+// The libraries that came with the context keep process-wide memory, which would be lost if closing it unloaded them.
+void KeepDriverLoaded() {
+  std::vector<std::string> libraries;
+  const auto note = [](dl_phdr_info* info, std::size_t, void* list) {
+    static_cast<std::vector<std::string>*>(list)->push_back(info->dlpi_name);
+    return 0;
+  };
+  dl_iterate_phdr(note, &libraries);
+  for (const std::string& library : libraries) {
+    if (Contains(library, "_dri.so") || Contains(library, "libdbus"))
+      dlopen(library.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+  }
+}
+
 auto BlendPart(const RenderState& s) { return std::tuple(s.srcColor, s.dstColor, s.srcAlpha, s.dstAlpha, s.blendOp); }
 auto DepthPart(const RenderState& s) {
   return std::tuple(s.cull, s.depthTest, s.depthWrite, s.offsetFactor, s.offsetUnits);
@@ -55,6 +79,7 @@ Device::Registration::Registration(Device* current) { s_Current = current; }
 Device::Registration::~Registration() { s_Current = nullptr; }
 
 Device::Device() {
+  KeepDriverLoaded();
   ReadCapabilities();
   glFrontFace(GL_CW);
   glDisable(GL_DITHER);

@@ -19,11 +19,17 @@ namespace {
 constexpr float kBakedFontSize = 39;  // Three times the pixel font's own size.
 constexpr int kMaxFontSize = 1024;
 constexpr std::size_t kMaxFieldBytes = 1024;
-constexpr std::pair<ImGuiKey, KeyCode> kEditingKeys[] = {
-    {ImGuiKey_Tab, KeyCode::Tab}, {ImGuiKey_LeftArrow, KeyCode::LeftArrow}, {ImGuiKey_RightArrow, KeyCode::RightArrow},
-    {ImGuiKey_Home, KeyCode::Home}, {ImGuiKey_End, KeyCode::End}, {ImGuiKey_Delete, KeyCode::Delete},
-    {ImGuiKey_Backspace, KeyCode::Backspace}, {ImGuiKey_Space, KeyCode::Space}, {ImGuiKey_Enter, KeyCode::Return},
-    {ImGuiKey_Escape, KeyCode::Escape}, {ImGuiKey_A, KeyCode::A}};
+constexpr std::pair<ImGuiKey, KeyCode> kEditingKeys[] = {{ImGuiKey_Tab, KeyCode::Tab},
+                                                         {ImGuiKey_LeftArrow, KeyCode::LeftArrow},
+                                                         {ImGuiKey_RightArrow, KeyCode::RightArrow},
+                                                         {ImGuiKey_Home, KeyCode::Home},
+                                                         {ImGuiKey_End, KeyCode::End},
+                                                         {ImGuiKey_Delete, KeyCode::Delete},
+                                                         {ImGuiKey_Backspace, KeyCode::Backspace},
+                                                         {ImGuiKey_Space, KeyCode::Space},
+                                                         {ImGuiKey_Enter, KeyCode::Return},
+                                                         {ImGuiKey_Escape, KeyCode::Escape},
+                                                         {ImGuiKey_A, KeyCode::A}};
 
 ImVec2 ToGui(const Vector2& v) { return {v.x, v.y}; }
 ImU32 ToGui(const Color& c) { return ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, c.a}); }
@@ -33,7 +39,8 @@ Vector2 MouseFromTop() {
   return {Input::MousePosition().x, static_cast<float>(Screen::Height() - 1) - Input::MousePosition().y};
 }
 
-// Dear ImGui, with one window over the whole screen. It is made by the first widget, so a game without any pays nothing.
+// Dear ImGui, with one window over the whole screen. It is made by the first widget, so a game without any pays
+// nothing.
 class Overlay {
  public:
   Overlay() : m_Context(ImGui::CreateContext()) {
@@ -48,6 +55,7 @@ class Overlay {
 
     ImFontConfig font;
     font.SizePixels = kBakedFontSize;
+    font.OversampleH = 1;
     io.Fonts->AddFontDefault(&font);
     unsigned char* pixels = nullptr;
     Vector2Int size;
@@ -64,7 +72,8 @@ class Overlay {
     if (m_Origins.empty()) BeginFrame();
     const Vector2 corner = m_Origins.back() + rect.Position();
     if (style.background) {
-      ImGui::GetWindowDrawList()->AddImage(style.background.Get(), ToGui(corner), ToGui(corner + rect.Size()), {0, 1}, {1, 0});
+      ImGui::GetWindowDrawList()->AddImage(style.background.Get(), ToGui(corner), ToGui(corner + rect.Size()), {0, 1},
+                                           {1, 0});
     }
     return corner;
   }
@@ -112,8 +121,9 @@ class Overlay {
     ImGui::NewFrame();
     ImGui::SetNextWindowPos({});
     ImGui::SetNextWindowSize(io.DisplaySize);
-    ImGui::Begin("Overlay", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
-                                         ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollWithMouse);
+    ImGui::Begin("Overlay", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
+                     ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollWithMouse);
     m_Origins.assign(1, {});
     m_WidgetCount = 0;
   }
