@@ -3,6 +3,8 @@
 #include "platform/assets/importer.h"
 #include "platform/core/application.h"
 #include "platform/graphics/components/sprite_renderer.h"
+#include "platform/register_types.h"
+#include "support/script.h"
 
 namespace tarvex::testing {
 namespace {
@@ -72,6 +74,20 @@ TEST_F(Content, ASpriteAsksForItsAtlasOnceAndAppearsWhenItComes) {
   ASSERT_EQ(waiting.size(), 1u);
   waiting[0](Load<SpriteAtlas>("Icons"));
   EXPECT_EQ(NextFrame().Center(), kGreen);
+}
+
+TEST_F(Content, AScriptBuildsAndTintsWhatIsDrawn) {
+  const Script script(&RegisterPlatformTypes);
+  script.Set("camera", camera);
+  script.Run(R"(local E = Native.Engine
+      local quad = E.MeshRenderer.CreatePrimitive(E.PrimitiveType.Quad, E.Material(E.Shader.Find("Sprites/Default")))
+      quad.Transform.Position = camera:ScreenToWorldPoint(E.Vector3(E.Screen.Width / 4, 32, 3))
+      quad.Material:SetColor("_Color", E.Color(0, 0, 1, 1))
+      camera.backgroundColor = E.Color(0, 1, 0, 1))");
+  const Picture picture = NextFrame();
+  EXPECT_EQ(picture.At(16, 32), kBlue);
+  EXPECT_EQ(picture.At(48, 32), kGreen);
+  EXPECT_THAT(script.ErrorOf("Native.Engine.Texture2D(-1, 4)"), HasSubstr("not a size"));
 }
 
 TEST_F(Content, BadFilesAreRefusedByName) {

@@ -33,6 +33,8 @@ class VirtualDisplay {
     if (number.empty()) throw Error("Xvfb did not start.");
     setenv("DISPLAY", (":" + number).c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
+    // Else the message-bus library tries to launch a bus for the new display.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
   }
   ~VirtualDisplay() {
     FrameLoop::Shutdown();  // The window must close first.

@@ -50,7 +50,7 @@ std::string Text(GLenum name) {
   return text ? reinterpret_cast<const char*>(text) : "";
 }
 
-// The libraries that came with the context keep process-wide memory, which would be lost if closing it unloaded them.
+// Mesa's drivers keep process-wide memory that would be lost if closing the context unloaded them.
 void KeepDriverLoaded() {
   std::vector<std::string> libraries;
   const auto note = [](dl_phdr_info* info, std::size_t, void* list) {
@@ -59,8 +59,7 @@ void KeepDriverLoaded() {
   };
   dl_iterate_phdr(note, &libraries);
   for (const std::string& library : libraries) {
-    if (Contains(library, "_dri.so") || Contains(library, "libdbus"))
-      dlopen(library.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    if (library.ends_with("_dri.so")) dlopen(library.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
   }
 }
 
