@@ -1,0 +1,118 @@
+#include "app/run.h"
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "boot/start_up_stall.h"
+#include "boot/x_hot_update_logic.h"
+#include "platform/core/application.h"
+#include "platform/core/clock.h"
+#include "platform/core/engine_log.h"
+#include "platform/core/frame_loop.h"
+#include "platform/graphics/screen.h"
+#include "platform/io/file.h"
+#include "platform/lua/script_error.h"
+#include "resource_runtime/update/resource_update_component.h"
+#include "script_host/lua/lua_manager.h"
+
+namespace tarvex::app {
+namespace {
+
+constexpr int kFailure = 1;
+constexpr double kFixedStep = 1.0 / 60;
+
+volatile std::sig_atomic_t interruption = 0;
+
+// Sleeps off what is left of a frame at the target rate. A late frame is not made up for.
+class Pacer {
+ public:
+  void Wait() {
+    using namespace std::chrono;
+    const int rate = Clock::TargetFrameRate();
+    m_Due = std::max(m_Due + (rate > 0 ? nanoseconds(1s) / rate : 0ns), steady_clock::now());
+    std::this_thread::sleep_until(m_Due);
+  }
+
+ private:
+  std::chrono::steady_clock::time_point m_Due;
+};
+
+class Client {
+ public:
+  explicit Client(const RunOptions& options) : m_Options(options) {}
+
+  int Run() {
+    if (!m_Options.script.empty()) m_Script = ReadAllText(m_Options.script);
+    host::LuaManager::Starting().Add(Bind(this, &Client::OnMainModuleStarting));
+    OpenPlayer(m_Options.surroundings);
+    if (m_Options.surroundings.headless) WatchForFailures();
+
+    Pacer pacer;
+    while (!Status()) {
+      if (!(m_Options.fixedStep && m_MainStartFrame)) pacer.Wait();
+      FrameLoop::RunFrame();
+      if (m_Options.surroundings.headless && !Status()) AnswerQuestion();
+    }
+    if (m_Options.surroundings.headless && !m_MainStartFrame && Status() == 0) Fail("The game quit before it had started.");
+    if (!m_Options.screenshot.empty()) Screen::SaveScreenshot(m_Options.screenshot);
+    return *Status();
+  }
+
+ private:
+  // None while the run goes on.
+  std::optional<int> Status() const {
+    if (m_Failed) return kFailure;
+    if (interruption != 0) return 128 + interruption;
+    if (Application::QuitStatus()) return Application::QuitStatus();
+    const bool frames_ran = m_Options.frames && m_MainStartFrame && Clock::FrameCount() - *m_MainStartFrame >= *m_Options.frames;
+    return frames_ran ? std::optional(0) : std::nullopt;
+  }
+
+  void OnMainModuleStarting(LuaState& state) {
+    if (!m_MainStartFrame) m_MainStartFrame = Clock::FrameCount();
+    if (m_Options.fixedStep) Clock::Drive(kFixedStep);
+    if (!m_Script) return;
+    const auto preload = state.DoString("return function(code, name) package.preload.Main = assert(load(code, name, 't')) end",
+                                        "chunk", kValueType<Callback<void(std::string, std::string)>>);
+    preload.As<Callback<void(std::string, std::string)>>()(*m_Script, "@" + m_Options.script.string());
+  }
+
+  // Nobody can click in a headless run, so whatever would wait for the player ends it.
+  void WatchForFailures() {
+    boot::StartUpStalled().Add(Bind(this, &Client::Fail));
+    for (const auto& update : SceneObject::FindComponents<runtime::ResourceUpdateComponent>()) {
+      update->OnUpdateFailed.listeners.Add([this] { Fail("The hot update failed."); });
+    }
+    EngineLog::AddUncaughtListener([this](const std::exception& error) {
+      if (MainThread::IsCurrent() && dynamic_cast<const ScriptError*>(&error)) Fail("A script raised an error.");
+    });
+  }
+
+  static void AnswerQuestion() {
+    const Ref<boot::XHotUpdateLogic> screen = boot::XHotUpdateLogic::Instance;
+    if (screen && screen->IsAsking()) RunLogged([&] { screen->Confirm(); });
+  }
+
+  void Fail(const std::string& reason) {
+    if (!std::exchange(m_Failed, true)) EngineLog::Error("The run ends: " + reason);
+  }
+
+  const RunOptions& m_Options;
+  std::optional<std::string> m_Script;
+  std::optional<std::int64_t> m_MainStartFrame;
+  bool m_Failed = false;
+};
+
+}  // namespace
+
+int Run(const RunOptions& options) {
+  for (const int signal : {SIGINT, SIGTERM}) std::signal(signal, [](int number) { interruption = number; });
+  Client client(options);
+  int status = kFailure;
+  RunLogged([&] { status = client.Run(); });
+  FrameLoop::Shutdown();
+  return status;
+}
+
+}  // namespace tarvex::app
