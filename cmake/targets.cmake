@@ -2,9 +2,11 @@
 
 include(GoogleTest)
 
-# tarvex_layer(<name> <layer or library>...): the static library tarvex_<name> of every source below this folder.
+# tarvex_layer(<name> <layer or library>...): the static library tarvex_<name> of every source below this folder
+# but main.cpp.
 function(tarvex_layer name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS *.cpp)
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   add_library(tarvex_${name} STATIC ${sources})
   target_include_directories(tarvex_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(tarvex_${name} PUBLIC ${ARGN})
@@ -56,4 +58,13 @@ function(tarvex_module name)
   add_library(${name} MODULE ${ARGN})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   set_target_properties(${name} PROPERTIES PREFIX "")
+endfunction()
+
+# tarvex_hosts_modules(<program>): links all of every layer into the program and exports it, so that a hot-update module
+# may call what the program itself does not.
+function(tarvex_hosts_modules program)
+  set(layers platform framework resource_runtime script_host network render sdk presentation world script_services boot)
+  list(TRANSFORM layers PREPEND tarvex_)
+  list(JOIN layers , layers)
+  set_target_properties(${program} PROPERTIES ENABLE_EXPORTS ON LINK_LIBRARY_OVERRIDE WHOLE_ARCHIVE,${layers})
 endfunction()
