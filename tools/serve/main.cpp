@@ -34,7 +34,10 @@ void ServeUntilInterrupted(const Options& options) {
     if (options.verbose) Say(request.method + " " + request.target);
   });
   std::optional<tarvex::serve::GameServer> game;
-  if (options.gamePort) game.emplace(*options.gamePort, false);
+  if (options.gamePort) {
+    game.emplace(*options.gamePort, false);
+    content.Route("/worlds.json", game->WorldList());
+  }
 
   Say(fmt::format("content port {}", content.Port()));
   if (game) Say(fmt::format("game port {}", game->Port()));

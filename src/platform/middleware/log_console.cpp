@@ -61,7 +61,7 @@ void LogConsole::Execute(std::string_view line) {
 
 void LogConsole::Draw() {
   const Rect area{0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()) / 2};
-  Gui::BeginGroup(area, {.background = Texture2D::Gray()});
+  Gui::BeginGroup(area, {.background = Texture2D::Grey()});
   float y = area.height - kRowHeight;
   Gui::TextField({0, y, area.width, kRowHeight}, m_Input);
   const auto lines = [this] {

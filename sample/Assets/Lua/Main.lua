@@ -1,0 +1,12 @@
+-- The sample game's main module. The hot-update module requires it once the content is current.
+
+local Connection = require "Connection"
+local Login = require "ui.main.Login"
+
+Login.Start(function(user_id)
+  print("Logged in as " .. user_id)
+  Native.LuaHelper.PlaySoundEffect("Chime")
+  Connection.Greet(user_id, function(greeting)
+    print("The game server answered: " .. greeting.text)
+  end)
+end)
