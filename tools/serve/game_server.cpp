@@ -186,6 +186,12 @@ GameServer::~GameServer() {
 
 int GameServer::Port() const { return m_State->port; }
 
+std::string GameServer::WorldList() const {
+  return R"({"status": 0, "authInfo": {"token": "local"}, "worldList": [{"worldId": 1, "worldName": "Local", )"
+         R"("worldStatus": 1, "newStatus": true, "suggestStatus": true, "host": "127.0.0.1", "port": )" +
+         std::to_string(Port()) + "}]}";
+}
+
 std::vector<Message> GameServer::Messages() const {
   const std::lock_guard lock(m_State->mutex);
   return m_State->log;

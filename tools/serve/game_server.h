@@ -34,6 +34,8 @@ class GameServer {
   ~GameServer();
 
   int Port() const;
+  // A world list, as JSON, that names only this server.
+  std::string WorldList() const;
   std::vector<Message> Messages() const;
 
   void SetAnswersPings(bool answers);

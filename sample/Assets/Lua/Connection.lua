@@ -36,7 +36,7 @@ local Connection = {}
 
 -- Calls `on_answer` with the server's greeting. Without a server it only warns.
 function Connection.Greet(user_id, on_answer)
-  LuaHelper.WORLDLIST(LuaHelper.ServerListUrl, "", function(worlds)
+  LuaHelper.OnGetServerListData(LuaHelper.ServerListUrl, "", function(worlds)
     if worlds and #worlds > 0 then
       talk_to(worlds[1], user_id, on_answer)
     else
