@@ -11,6 +11,7 @@ void RegisterTypes(TypeRegistry& types) {
   types.Include(&RegisterComponentTypes);
   types.Include(&RegisterLoadingTypes);
   types.Include(&RegisterUpdateTypes);
+  types.Include(&RegisterGameSceneTypes);
 }
 
 }  // namespace tarvex::runtime

@@ -19,5 +19,6 @@ void RegisterComponentTypes(TypeRegistry& types);
 // What scripts load with, and the configuration.
 void RegisterLoadingTypes(TypeRegistry& types);
 void RegisterUpdateTypes(TypeRegistry& types);
+void RegisterGameSceneTypes(TypeRegistry& types);
 
 }  // namespace tarvex::runtime

@@ -28,7 +28,36 @@ void DescribeVariables(TypeRegistry& types) {
       .Method("SetValue", &Variable::SetValue)
       .Method("Reset", &Variable::Reset)
       .Method("ToString", &Variable::ToString);
-  @VARS@
+  DescribeVariable<VarBool>(types, "VarBool");
+  DescribeVariable<VarByte>(types, "VarByte");
+  DescribeVariable<VarSByte>(types, "VarSByte");
+  DescribeVariable<VarChar>(types, "VarChar");
+  DescribeVariable<VarChars>(types, "VarChars");
+  DescribeVariable<VarBytes>(types, "VarBytes");
+  DescribeVariable<VarShort>(types, "VarShort");
+  DescribeVariable<VarUShort>(types, "VarUShort");
+  DescribeVariable<VarInt>(types, "VarInt");
+  DescribeVariable<VarUInt>(types, "VarUInt");
+  DescribeVariable<VarLong>(types, "VarLong");
+  DescribeVariable<VarULong>(types, "VarULong");
+  DescribeVariable<VarFloat>(types, "VarFloat");
+  DescribeVariable<VarDouble>(types, "VarDouble");
+  DescribeVariable<VarDecimal>(types, "VarDecimal");
+  DescribeVariable<VarDateTime>(types, "VarDateTime");
+  DescribeVariable<VarString>(types, "VarString");
+  DescribeVariable<VarColor>(types, "VarColor");
+  DescribeVariable<VarColor32>(types, "VarColor32");
+  DescribeVariable<VarVector2>(types, "VarVector2");
+  DescribeVariable<VarVector3>(types, "VarVector3");
+  DescribeVariable<VarVector4>(types, "VarVector4");
+  DescribeVariable<VarQuaternion>(types, "VarQuaternion");
+  DescribeVariable<VarRect>(types, "VarRect");
+  DescribeVariable<VarEngineObject>(types, "VarEngineObject");
+  DescribeVariable<VarSceneObject>(types, "VarSceneObject");
+  DescribeVariable<VarMaterial>(types, "VarMaterial");
+  DescribeVariable<VarTexture>(types, "VarTexture");
+  DescribeVariable<VarTransform>(types, "VarTransform");
+  DescribeVariable<VarObject>(types, "VarObject");
 }
 
 void DescribeRecords(TypeRegistry& types) {

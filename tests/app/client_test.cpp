@@ -1,0 +1,168 @@
+#include <fmt/core.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <random>
+
+#include "app/site_fixture.h"
+#include "platform/io/file.h"
+
+namespace tarvex::testing {
+namespace {
+
+using ::testing::AllOf;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::UnorderedElementsAre;
+
+// Runs the program `tarvex` as a user would.
+class ClientTest : public ::testing::Test {
+ protected:
+  // Answers the exit status, and leaves what the program printed in `output`.
+  int Shell(const std::string& command) {
+    const std::string log = site.folder / "output.txt";
+    const int status = std::system(fmt::format("({}) >'{}' 2>&1", command, log).c_str());
+    output = ReadTestFile(log);
+    return WEXITSTATUS(status);
+  }
+  std::string Command(std::string_view options) const {
+    return fmt::format("'{}' --package '{}' --data '{}' --size 320x180 {}", BuildPath("bin/tarvex").string(),
+                       site.Package().string(), site.Data().string(), options);
+  }
+  int Run(std::string_view options = "--frames 2") { return Shell(Command("--headless " + std::string(options))); }
+  std::string ScriptOption(std::string_view code) const {
+    WriteTestFile(site.folder / "test.lua", code);
+    return fmt::format("--script '{}'", site.folder / "test.lua");
+  }
+  void ExpectStoredAsServed(std::string_view name) const {
+    EXPECT_TRUE(ReadTestFile(site.Data() / "assets/rawassets" / name) ==
+                ReadTestFile(site.folder.Path() / "source/Assets/RawAssets" / name))
+        << name;
+  }
+
+  Site site;
+  std::string output;
+};
+
+TEST_F(ClientTest, TheSampleLogsInAndTalksToTheGameServerOnBothDevices) {
+  site.Replace("Assets/Lua/Main.lua", "greeting.text)", "greeting.text) Native.LuaHelper.ShutDown()");
+  site.Pack();
+  for (const char* device : {"android", "desktop"}) {
+    EXPECT_EQ(Run(fmt::format("--device {} --screenshot '{}'", device, site.folder / device)), 0) << output;
+    EXPECT_THAT(output, AllOf(HasSubstr("answered: Welcome to Local"), Not(HasSubstr("[error]"))));
+    EXPECT_TRUE(FileExists(site.folder / device));
+  }
+  EXPECT_TRUE(site.game.Messages().at(1).encrypted);
+}
+
+TEST_F(ClientTest, LaterStartsFetchOnlyWhatChanged) {
+  site.UseQuietScript();
+  site.Pack();
+  ASSERT_EQ(Run(), 0) << output;
+  site.server.ClearLog();
+  ASSERT_EQ(Run(), 0) << output;
+  EXPECT_THAT(site.Paths(), ElementsAre("/version.json"));
+
+  site.Write("Assets/Lua/Main.lua", "print 'the new code'");
+  site.Pack();
+  site.server.ClearLog();
+  ASSERT_EQ(Run("--frames 30"), 0) << output;
+  EXPECT_THAT(output, HasSubstr("the new code"));
+  EXPECT_THAT(site.Paths(), UnorderedElementsAre("/version.json", HasSubstr("remote_res_1.0.0.2"), "/language.json", HasSubstr("/x_")));
+}
+
+TEST_F(ClientTest, TheStatusTellsHowTheRunEnded) {
+  site.Pack();
+  const std::tuple<std::string, int, std::string> cases[] = {
+      {"Native.Engine.Application.Quit(7)", 7, ""},
+      {"error 'at once'", 1, "at once"},
+      {"function Update() error 'in a callback' end", 1, "in a callback"},
+      {"this is no Lua", 1, "test.lua:1"},
+      {"local c = Native.Engine.Clock local t = c.Time "
+       "function LateUpdate() print(('after %.2f s'):format(c.Time - t)) end", 0, "after 0.50 s"},
+  };
+  for (const auto& [code, status, text] : cases) {
+    EXPECT_EQ(Run("--frames 30 --fixed-step " + ScriptOption(code)), status) << code << output;
+    EXPECT_THAT(output, HasSubstr(text));
+  }
+  for (const char* options : {"--size 0x5", "--device toaster", "--frames -1", "--script missing.lua", "--unknown"}) {
+    EXPECT_EQ(Run(options), 2) << options;
+  }
+  site.server.Inject({.status = 500});
+  EXPECT_EQ(Run(), 1);
+  EXPECT_THAT(output, HasSubstr("max retry count reached"));
+}
+
+TEST_F(ClientTest, AnUpdateThatIsKilledAtAnyMomentIsFinishedByTheNextStart) {
+  site.UseQuietScript();
+  std::mt19937 random(7);
+  for (unsigned version = 0; version < 2; ++version) {
+    for (unsigned i = 0; i < 12; ++i) site.AddBulk(fmt::format("bulk{}", i), 200'000, version * 100 + i);
+    site.Pack();
+    for (int kill = 0; kill < 4; ++kill) {
+      // The server pulls the trigger, so that the moment lies within the update on a machine of any speed.
+      std::atomic<int> requests_left = 2 + static_cast<int>(random() % 7);
+      const std::string trigger = site.folder / "trigger";
+      site.server.LogTo([&](const serve::Request&) {
+        if (--requests_left == 0) WriteTestFile(trigger, "");
+      });
+      Shell(fmt::format("{} & while kill -0 $! && [ ! -e '{}' ]; do sleep 0.002; done; kill -KILL $!; wait",
+                        Command("--headless --frames 1"), trigger));
+      site.server.LogTo([](const serve::Request&) {});
+      DeleteFile(trigger);
+    }
+    ASSERT_EQ(Run(), 0) << output;
+    for (int i = 0; i < 12; ++i) ExpectStoredAsServed(fmt::format("bulk{}", i));
+  }
+}
+
+TEST_F(ClientTest, NoDamagedFileInTheWritableAreaStopsTheGameForEver) {
+  site.UseQuietScript();
+  site.Pack();
+  ASSERT_EQ(Run(), 0) << output;
+  const std::filesystem::path sound = site.folder / "sound";
+  std::filesystem::copy(site.Data(), sound, std::filesystem::copy_options::recursive);
+
+  for (const char* name : {"remote_res.dat", "local_res3.dat", "lua.dat", "code.dat", "preferences.json"}) {
+    const std::string whole = ReadTestFile(sound / name);
+    std::string scrambled = whole;
+    for (std::size_t i = whole.size() / 2; i < whole.size(); ++i) scrambled[i] ^= 0x55;
+    for (const std::string& damaged : {whole.substr(0, whole.size() / 2), scrambled}) {
+      std::filesystem::remove_all(site.Data());
+      std::filesystem::copy(sound, site.Data(), std::filesystem::copy_options::recursive);
+      WriteTestFile(site.Data() / name, damaged);
+      const int first = Run();
+      EXPECT_LE(first, 1) << name << output;
+      EXPECT_EQ(first == 0 ? 0 : Run(), 0) << name << output;
+    }
+  }
+}
+
+TEST_F(ClientTest, AFullDiskIsAnErrorAndTheNextStartRecovers) {
+  site.UseQuietScript();
+  site.AddBulk("big", 900'000);
+  site.Pack();
+  // A limit on the size of files makes writes fail as a full disk does.
+  EXPECT_EQ(Shell("trap '' XFSZ; ulimit -f 800; " + Command("--headless --frames 2")), 1) << output;
+  EXPECT_EQ(Run(), 0) << output;
+  ExpectStoredAsServed("big");
+}
+
+TEST_F(ClientTest, InAWindowARealClickAnswersTheQuestion) {
+  site.UseQuietScript();
+  site.AddBulk("big", 2'200'000);
+  site.Pack();
+  const std::string session = site.folder / "session.sh";
+  WriteTestFile(session, fmt::format(R"({} &
+      while kill -0 $! 2>/dev/null; do
+        for window in $(xdotool search --name Tarvex); do xdotool mousemove --window $window {} click 1; done
+        sleep 0.2
+      done
+      wait $!)", Command("--frames 2"), "@OK@"));
+  EXPECT_EQ(Shell(fmt::format("timeout 100 xvfb-run -a sh '{}'", session)), 0) << output;
+  ExpectStoredAsServed("big");
+}
+
+}  // namespace
+}  // namespace tarvex::testing
