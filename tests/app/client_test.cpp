@@ -156,10 +156,10 @@ TEST_F(ClientTest, InAWindowARealClickAnswersTheQuestion) {
   const std::string session = site.folder / "session.sh";
   WriteTestFile(session, fmt::format(R"({} &
       while kill -0 $! 2>/dev/null; do
-        for window in $(xdotool search --name Tarvex); do xdotool mousemove --window $window {} click 1; done
+        for window in $(xdotool search --name Tarvex); do xdotool mousemove --window $window 185 115 click 1; done
         sleep 0.2
       done
-      wait $!)", Command("--frames 2"), "@OK@"));
+      wait $!)", Command("--frames 2")));
   EXPECT_EQ(Shell(fmt::format("timeout 100 xvfb-run -a sh '{}'", session)), 0) << output;
   ExpectStoredAsServed("big");
 }

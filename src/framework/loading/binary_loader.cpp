@@ -6,6 +6,7 @@
 #include "framework/loading/resource_helper.h"
 #include "framework/resource/resource_config.h"
 #include "framework/resource/resource_manager.h"
+#include "framework/update/download_helper.h"
 #include "framework/update/download_queue_helper.h"
 #include "framework/utility/converter.h"
 #include "framework/utility/utility.h"
@@ -41,6 +42,13 @@ std::optional<Bytes> Unmasked(std::optional<Bytes> bytes, const VersionList::Res
     Utility::Encryption::GetQuickSelfXorBytes(*bytes, key);
   }
   return bytes;
+}
+
+// Scripts and modules are run, so what the writable area holds must still be what the catalogue vouches for.
+bool IsIntact(ByteView bytes, const VersionList::Resource& info) {
+  ViewStream stored(bytes);
+  MemoryStream compressed;
+  return DownloadHelper::CheckLocalFileIsRight(stored, compressed, info);
 }
 
 }  // namespace
@@ -114,14 +122,15 @@ std::optional<Bytes> BinaryLoader::LoadBinaryFromFileSystem(const std::string& b
   return std::nullopt;
 }
 
-// A container that cannot be opened or read counts as one that has lost the file.
+// A container that cannot be opened or read, or whose copy is damaged, counts as one that has lost the file.
 std::optional<Bytes> BinaryLoader::ReadFromContainer(const Resource& info) const {
   if (ResourceConfig::Current().IsLog()) DownloadQueueHelper::Instance().AddDownloadInfo(info.BundleName);
   std::shared_ptr<LFileSystem> container;
   std::optional<Bytes> bytes;
   RunLogged([&] {
     container = m_ResourceManager.GetFileSystem(info.FileName(), info.IsStorageInReadOnly());
-    bytes = container->ReadFile(info.BundleName);
+    std::optional<Bytes> stored = container->ReadFile(info.BundleName);
+    if (stored && (info.IsStorageInReadOnly() || IsIntact(*stored, info))) bytes = std::move(stored);
   });
   if (!bytes) {
     Log::Error("LoadBinaryFromFileSystem Can not load '{0}' which is not exist in lfile:{1}.", info.BundleName,
