@@ -10,7 +10,7 @@
 #include "presentation/quality/quality_helper.h"
 #include "presentation/quality/ue_devices_grading.h"
 #include "script_host/lua/lua_manager.h"
-#include "script_services/facade/lua_helper.h"
+#include "script_services/facade/ta_render_data.h"
 
 namespace hot_script {
 

@@ -1,9 +1,11 @@
 #include "script_host/register_types.h"
 
 #include "platform/reflection/describe.h"
+#include "resource_runtime/game_scene/procedure_steps.h"
 #include "resource_runtime/register_types.h"
 #include "script_host/boot_components.h"
 #include "script_host/loom.h"
+#include "script_host/debug_log.h"
 #include "script_host/lua/lua_manager.h"
 #include "script_host/session/routine_provider.h"
 
@@ -79,6 +81,7 @@ void RegisterTypes(TypeRegistry& types) {
   types.Class<GmCommand>("Tarvex.Gameplay.Managers.GmCommand")
       .StaticMethod("gm", &GmCommand::gm, Variadic())
       .StaticMethod("gmt", &GmCommand::gmt, Variadic());
+  runtime::ScriptProcedure::TaggedLog() = &Log::Info;
 }
 
 }  // namespace tarvex::host

@@ -56,7 +56,13 @@ void LuaManager::Initialize(const Options& options) {
   Singleton::Initialize(options);
 }
 
+Event<LuaState&>& LuaManager::Starting() {
+  static Event<LuaState&> event;
+  return event;
+}
+
 void LuaManager::Start(std::string_view main, const Action& act) {
+  Starting()(Require(m_State, "the Lua state"));
   const std::string quoted = ReplaceAll(ReplaceAll(main, "\\", "\\\\"), "'", "\\'");
   Require(m_State, "the Lua state").DoString(fmt::format("require '{}'", quoted), "chunk", kValueType<void>);
   m_IsLuaStarted = true;

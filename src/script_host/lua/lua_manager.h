@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/event.h"
 #include "platform/lua/lua_state.h"
 #include "script_host/singleton.h"
 
@@ -25,6 +26,8 @@ class LuaManager : public Singleton<LuaManager> {
   void Initialize(const Options& options = {}) override;
   // Requires the main module, then calls `act` when it is given.
   void Start(std::string_view main, const Action& act = {});
+  // Raised by Start before it requires the main module.
+  static Event<LuaState&>& Starting();
   void Update() override;
   void Dispose() override;
 
