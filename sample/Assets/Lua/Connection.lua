@@ -27,7 +27,7 @@ local function talk_to(world, user_id, on_answer)
     end
   end)
   channel.OnNetworkChannelError:Add(function(_, _, _, text) play_offline(text) end)
-  channel.IPAddress = world.host
+  channel.IP = world.host
   channel.Port = world.port
   channel:StartUp()
 end
