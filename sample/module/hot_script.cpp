@@ -2,6 +2,7 @@
 
 #include "boot/x_hot_update_logic.h"
 #include "platform/core/application.h"
+#include "platform/core/clock.h"
 #include "platform/lua/lua_beat.h"
 #include "platform/reflection/describe.h"
 #include "platform/reflection/module_entry.h"
@@ -48,21 +49,25 @@ class GameEntry final : public Component {
   }
 
   void OnUpdate() override {
-    if (!m_AudioReady || !m_Graded) return;
+    // Neither calls back when its file cannot be loaded, and the game can do without them.
+    constexpr float kPatienceSeconds = 10;
+    m_Waited += Clock::UnscaledDeltaTime();
+    if (!(m_AudioReady && m_Graded) && m_Waited < kPatienceSeconds) return;
     SetEnabled(false);
     if (boot::XHotUpdateLogic::LoginFinishAction) boot::XHotUpdateLogic::LoginFinishAction();
     GetSceneObject().AddComponent<LuaBeat>()->SetState(host::LuaManager::mainState());
     host::LuaManager::GetInstance()->Start("Main");
   }
 
+  float m_Waited = 0;
   bool m_AudioReady = false;
   bool m_Graded = false;
 };
 
 // The game's end of LuaHelper's bridge.
 struct LuaHelperNew {
-  static void CommonBridgeFunction(const std::string& name, const std::optional<std::string>& argument, bool /*is_json*/,
-                                   const Callback<void(const std::string&)>& callback) {
+  static void CommonBridgeFunction(const std::string& name, const std::optional<std::string>& argument,
+                                   bool /*is_json*/, const Callback<void(const std::string&)>& callback) {
     if (name == "Echo" && callback) callback(argument.value_or(""));
   }
 
@@ -88,7 +93,9 @@ void RegisterTypes(TypeRegistry& types) {
   types.Class<LuaHelperNew>("LuaHelperNew")
       .StaticMethod("CommonBridgeFunction", &LuaHelperNew::CommonBridgeFunction)
       .StaticMethod("CommonBridgeFunctionNew", &LuaHelperNew::CommonBridgeFunctionNew);
-  types.Class<ProjEff, Component>("ProjEff").StaticMethod("SetData", &ProjEff::SetData).StaticField("Data", &ProjEff::Data);
+  types.Class<ProjEff, Component>("ProjEff")
+      .StaticMethod("SetData", &ProjEff::SetData)
+      .StaticField("Data", &ProjEff::Data);
 }
 
 }  // namespace hot_script

@@ -5,6 +5,7 @@
 #include "platform/assets/built_in_resources.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/verbose_log.h"
+#include "platform/device/device.h"
 #include "platform/graphics/screen.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/package/ui_package.h"
@@ -163,7 +164,7 @@ void UIManager::SetUIMultiTouchEnabled(std::string_view, bool enabled) {
   ui::Stage::Instance().multiTouchEnabled = enabled;
 }
 
-int UIManager::GetNotchHeight() { return host::DeviceInfo::GetNotchHeight(); }
+int UIManager::GetNotchHeight() { return Device::IsAndroid() ? host::DeviceInfo::GetNotchHeight() : 0; }
 bool UIManager::IsNotchScreen() { return host::DeviceInfo::IsNotchScreen(); }
 
 }  // namespace tarvex::presentation
