@@ -3,6 +3,8 @@
 
 uniform vec4 _RenderSize;  // width, height, 1 / width, 1 / height
 uniform vec4 _OrthoParams;  // w is 1 for an orthographic camera
+// Unlike the matrices of common.glsl, these stay the camera's during a full-screen draw.
+uniform mat4 _InvViewSpaceMatrix;
 uniform mat4 _InvViewProjectionMatrix;
 
 // `uv` is a place in the picture and `depth` what the depth texture holds there.
@@ -12,5 +14,5 @@ vec3 WorldFromDepth(vec2 uv, float depth) {
 }
 
 vec3 DirectionToCamera(vec3 position) {
-  return normalize(_OrthoParams.w > 0.5 ? _MatrixInvV[2].xyz : _MatrixInvV[3].xyz - position);
+  return normalize(_OrthoParams.w > 0.5 ? _InvViewSpaceMatrix[2].xyz : _InvViewSpaceMatrix[3].xyz - position);
 }

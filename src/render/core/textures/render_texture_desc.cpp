@@ -86,10 +86,14 @@ GraphicsFormat HRenderTextureDescExt::GetCompatibleFormat() const {
 }
 
 std::string HRenderTextureDescExt::PrintDetail() const {
-  const Json fields = ToJson(*this);
+  const TypeRegistry& types = TypeRegistry::Instance();
+  const Any self(*this);
   std::string text;
-  for (const auto& [name, value] : fields.Members()) {
-    text += name + ": " + (value.IsText() ? value.AsText() : value.Dump()) + "\n";
+  for (const FieldInfo* field : Require(types.ClassOf(self), "the description of a class").StoredFields()) {
+    const Any value = field->Get(self);
+    const EnumInfo* names = field->type->kind == ValueType::Kind::Enum ? types.FindEnum(*field->type->cpp) : nullptr;
+    text +=
+        field->name + ": " + (names ? names->NameOf(value.As<int>()) : SaveValue(value, *field->type).Dump()) + "\n";
   }
   return text;
 }

@@ -45,6 +45,7 @@ void LogSettings() {
 }
 
 void LogMachine() {
+  constexpr const char* kBatteryStatus[] = {"Unknown", "Charging", "Discharging", "NotCharging", "Full"};
   const DeviceProfile& device = Device::Profile();
   LogBlock(kSystemInfo, {{"Operating system", device.operatingSystem},
                          {"Operating system family", device.operatingSystemFamily},
@@ -56,7 +57,7 @@ void LogMachine() {
                          {"Device model", device.deviceModel},
                          {"Device type", Device::TypeName()},
                          {"Battery level", device.batteryLevel},
-                         {"Battery status", EnumName(device.batteryStatus)}});
+                         {"Battery status", kBatteryStatus[static_cast<int>(device.batteryStatus)]}});
 }
 
 void LogGraphics() {

@@ -1,0 +1,215 @@
+#include "render/core/passes/copy_passes.h"
+#include "render/core/passes/geometry_passes.h"
+#include "render/fixture/render_fixture.h"
+
+namespace tarvex::render {
+namespace {
+
+using ::testing::ElementsAre;
+using Names = HRenderTextureNameUtils;
+
+constexpr float kHalf = 188.0f / 255;  // Linear 0.5 on the screen.
+
+class EachGraph : public RenderTest, public ::testing::WithParamInterface<int> {};
+INSTANTIATE_TEST_SUITE_P(Sample, EachGraph, ::testing::Values(kForwardRenderer, kDeferredRenderer));
+
+TEST_P(EachGraph, BlendsInFrontOfOpaqueObjectsOnlyAndIsUpright) {
+  AddCamera(GetParam());
+  AddQuad(kRed, {0, 0, 5}, 3);
+  AddQuad({0, 1, 0, 0.5f}, {-0.7f, 0, 4}, 0.6f);
+  AddQuad({0, 1, 0, 0.5f}, {1, 0, 6});
+  AddQuad(Color::White(), {2, 2, 5}, 0.6f);
+  AddQuad(Color::White(), {-2, -2, 5}, 0.6f)->GetTransform().SetLocalEulerAngles({0, 180, 0});
+
+  const Picture picture = Draw();
+  EXPECT_TRUE(ColorNear(picture.At(22, 32), {kHalf, kHalf, 0}));
+  EXPECT_TRUE(ColorNear(picture.At(41, 32), kRed));
+  EXPECT_TRUE(ColorNear(picture.At(54, 54), Color::White()));
+  EXPECT_TRUE(ColorNear(picture.At(54, 10), kBlue));
+  EXPECT_TRUE(ColorNear(picture.At(10, 10), kBlue)) << "a back face";
+}
+
+TEST_P(EachGraph, SkyboxFillsWhatBaseCamerasLeaveEmpty) {
+  const Ref<Material> sky = RenderSettings::Get().skybox = Material::Create("Vantor/Skybox");
+  sky->SetColor("_ZenithColor", kBlue);
+  sky->SetColor("_HorizonColor", Color::Black());
+  sky->SetColor("_GroundColor", kGreen);
+  const Ref<Camera> camera = AddCamera(GetParam(), Color::White());
+  AddOverlay(camera, 1)->clearFlags = CameraClearFlags::Skybox;
+  AddQuad(kRed, {0, 0, 5});
+  EXPECT_TRUE(ColorNear(Draw().At(32, 63), Color::White()));
+
+  camera->clearFlags = CameraClearFlags::Skybox;
+  const Picture picture = Draw();
+  EXPECT_TRUE(ColorNear(picture.Center(), kRed));
+  EXPECT_TRUE(ColorNear(picture.At(32, 63), kBlue, 0.2f));
+  EXPECT_TRUE(ColorNear(picture.At(32, 0), kGreen, 0.2f));
+}
+
+class Passes : public RenderTest {
+ protected:
+  void SetUp() override {
+    Graph().RuntimePassLists.clear();
+    camera = AddCamera();
+  }
+
+  template <class Init, class Textures>
+  std::pair<Init&, Textures&> Add(std::string_view name) {
+    const auto init = std::make_shared<Init>();
+    const auto textures = std::make_shared<Textures>();
+    AddPass(Graph(), name, init, textures);
+    return {*init, *textures};
+  }
+  void AddOpaquePass() {
+    Add<HForwardOpaqueCommonPassInitData, HForwardOpaqueCommonPassTextureData>("HForwardOpaqueCommonPass");
+  }
+  void AddDepthCopy(std::string_view from, std::string_view to, bool as_depth) {
+    const auto [init, textures] = Add<HCopyDepthPassInitData, HCopyDepthPassTextureData>("HCopyDepthPass");
+    init.copyDepthShader = Shader::Find("Hidden/Vantor/CopyDepth");
+    init.copyAsDepthBuffer = as_depth;
+    textures.depthRenderTexture = HRenderTextureName(from);
+    textures.copyDepthRenderTexture = HRenderTextureName(to);
+  }
+  // Ends the graph with a probe that keeps every pass before it running.
+  Probe& Finish() {
+    const int last = static_cast<int>(Graph().RuntimePassLists.size());
+    Probe& probe = AddProbe(Graph());
+    for (int i = 0; i < last; ++i) Depend(Graph(), last, i);
+    return probe;
+  }
+  float DepthAt(float z) const { return MultiplyPoint(camera->ProjectionMatrix(), {0, 0, -z}).z / 2 + 0.5f; }
+
+  Ref<Camera> camera;
+};
+
+TEST_F(Passes, DepthOnlyTakesOpaqueQueuesAndSurvivesBothKindsOfCopy) {
+  Graph().RTInfoLists.push_back(
+      {HRenderTextureName("_SecondDepth"), Names::CreateRenderTextureDescs().at("_DepthRenderTexture")});
+  Add<HDepthOnlyPassInitData, HDepthOnlyPassTextureData>("HDepthOnlyPass");
+  AddDepthCopy(Names::_DepthRenderTexture, "_SecondDepth", true);
+  AddDepthCopy("_SecondDepth", Names::_CachedDepthRenderTexture, false);
+  AddDepthCopy("_NeverWritten", Names::_CachedDepthRenderTexture, false);
+  Finish();
+  AddQuad(kRed, {-1, 0, 5})->SharedMaterial()->SetRenderQueue(2500);
+  AddQuad(kRed, {1, 0, 5})->SharedMaterial()->SetRenderQueue(2501);
+  StepFrames();
+
+  const Picture depth = Read(Names::_CachedDepthRenderTexture);
+  EXPECT_NEAR(depth.At(21, 32).r, DepthAt(5), 1e-5);
+  EXPECT_EQ(depth.At(43, 32).r, 1);
+}
+
+TEST_F(Passes, ColorIsCopiedBlittedAndBoundUnderOtherNames) {
+  AddOpaquePass();
+  Add<HCopyColorPassInitData, HCopyColorPassTextureData>("HCopyColorPass").first.copyColorShader =
+      Shader::Find("Hidden/Vantor/CopyColor");
+  const auto [blit, blit_names] = Add<HBlitPassInitData, HBlitPassTextureData>("HBlitPass");
+  blit.blitShader = Shader::Find("Hidden/Vantor/CopyColor");
+  blit_names.srcRenderTexture = HRenderTextureName(Names::_CopyColorRenderTexture);
+  blit_names.dstRenderTexture = HRenderTextureName(Names::_CachedColorRenderTexture);
+  auto& globals = Add<HPassRenderingInitData, HSetGlobalTexturePassTextureData>("HSetGlobalTexturePass").second;
+  globals.propertyNames = {"_Kept", "_Absent"};
+  globals.rtNames = {blit_names.dstRenderTexture, HRenderTextureName("_NeverWritten")};
+  Add<HPassRenderingInitData, HSetRenderTargetPassTextureData>("HSetRenderTargetPass").second.colorRTName =
+      blit_names.dstRenderTexture;
+  Ref<RenderTexture> bound;
+  Finish().onExecute = [&](RenderContext&, RenderingData&) { bound = RenderTexture::Active(); };
+  AddQuad(kRed, {0, 2, 5});
+  StepFrames();
+
+  const Picture copy = Read(Names::_CachedColorRenderTexture);
+  EXPECT_TRUE(ColorNear(copy.At(32, 54), kRed));
+  EXPECT_TRUE(ColorNear(copy.At(32, 10), kBlue));
+  EXPECT_EQ(bound->Name(), Names::_CachedColorRenderTexture);
+  EXPECT_EQ(Shader::Globals().GetTexture("_Kept"), bound);
+  EXPECT_FALSE(Shader::Globals().HasProperty("_Absent"));
+}
+
+TEST_F(Passes, TranslucentPassWipesOpaqueDepthUnlessToldNotTo) {
+  AddOpaquePass();
+  Add<HForwardTranslucentCommonPassInitData, HForwardTranslucentCommonPassTextureData>("HForwardTranslucentCommonPass");
+  AddQuad(kRed, {0, 0, 5});
+  AddQuad({0, 1, 0, 0.5f}, {0, 0, 6});
+  EXPECT_TRUE(ColorNear(Draw().Center(), {kHalf, kHalf, 0}));
+}
+
+TEST_F(Passes, DrawMeshLaysItsTextureOverThePictureAfterTheObjectCallbacks) {
+  const Ref<Texture2D> texture = New<Texture2D>(1, 2);
+  texture->SetPixel(0, 1, kGreen);
+  texture->SetFilter(FilterMode::Point);
+  texture->Apply();
+  SetFeature(Graph(), HFeatureNameUtils::DrawMesh, true);
+  SetFeature(Graph(), HFeatureNameUtils::InvokeOnRenderObjectCallback, true);
+  AddOpaquePass();
+  AddPass(Graph(), "HInvokeOnRenderObjectCallbackPass");
+  HDrawMeshPassInitData& init = Add<HDrawMeshPassInitData, HDrawMeshPassTextureData>("HDrawMeshPass").first;
+  init.drawMeshShader = Shader::Find("Hidden/Vantor/DrawMesh");
+  init.mainTex = texture;
+  RenderContext::RenderObject().Add([] { Graphics::Clear(false, true, kRed); });
+
+  const Picture picture = Draw();
+  EXPECT_EQ(picture.Count([](const Color& color) { return color.g > 0.99f; }), 64 * 32);
+  EXPECT_TRUE(ColorNear(picture.At(63, 63), kGreen));
+  EXPECT_TRUE(ColorNear(picture.At(0, 0), kRed));
+}
+
+TEST_F(Passes, SceneViewCopiesWriteTheDepthOfTheCameraTarget) {
+  Add<HDepthOnlyPassInitData, HDepthOnlyPassTextureData>("HDepthOnlyPass");
+  const auto [init, textures] =
+      Add<HSceneViewDepthCopyPassInitData, HSceneViewDepthCopyPassTextureData>("HSceneViewDepthCopyPass");
+  init.material = Material::Create("Hidden/Vantor/SceneViewDepthCopy");
+  textures.sourceRTI = RenderTargetIdentifier(Names::_DepthRenderTexture);
+  // Draws the translucent objects straight into the camera's target, against the copied depth.
+  Finish().onExecute = [](RenderContext& context, RenderingData& data) {
+    Graphics::Clear(false, true, kBlue);
+    context.DrawRenderers(data.cullResults, {ShaderTagId("SRPDefaultUnlit"), 0}, {RenderQueueRange::Transparent()});
+  };
+  AddQuad(kRed, {0, 2, 5});
+  AddQuad({0, 1, 0, 0.999f}, {0, 0, 6}, 20);
+  const Picture picture = Draw();
+  EXPECT_TRUE(ColorNear(picture.At(32, 54), kBlue));
+  EXPECT_TRUE(ColorNear(picture.At(32, 10), kGreen, 0.02f));
+  EXPECT_EQ(Shader::Globals().GetVector("_ScaleBiasRT"), Vector4(1, 0, 1, 1));
+
+  HCopyDepthForSceneViewPass pass;
+  RenderContext context;
+  RenderingData data;
+  EXPECT_FALSE(pass.Setup(context, data, nullptr, nullptr));
+  data.cameraData.cameraType = CameraType::Preview;
+  EXPECT_TRUE(pass.Setup(context, data, nullptr, nullptr));
+}
+
+TEST_F(Passes, FaultyPayloadsAreReportedAndLeaveTheRestOfTheFrame) {
+  Add<HBlitPassInitData, HDepthOnlyPassTextureData>("HDepthOnlyPass");
+  Add<HCopyColorPassInitData, HCopyColorPassTextureData>("HCopyColorPass");
+  Add<HForwardTranslucentCommonPassInitData, HBlitPassTextureData>("HForwardTranslucentCommonPass");
+  AddOpaquePass();
+  AddQuad(kRed, {0, 0, 5});
+  StepFrames();
+  EXPECT_TRUE(ColorNear(Draw().Center(), kRed));
+  const char* const kEveryFrame = "[ERROR] HForwardTranslucentCommonPass.Setup : textureData is invalid !!!";
+  EXPECT_THAT(log.Errors(),
+              ElementsAre("[ERROR] HDepthOnlyPass.Init : initData is invalid !!!",
+                          "[ERROR] HCopyColorPass.Init : shader is missing !!!", kEveryFrame, kEveryFrame));
+
+  log.Clear();
+  camera->cullingMask = 0;
+  StepFrames();
+  EXPECT_EQ(asset->defaultRenderer()->PassBitMask(), 0u);
+}
+
+TEST_F(Passes, EveryShaderCompiles) {
+  for (const char* name : {"Vantor/Lit", "Vantor/Lit Forward", "Vantor/Decal", "Hidden/Vantor/FinalBlit",
+                           "Hidden/Vantor/DeferredLighting"}) {
+    KeywordSet keywords;
+    EXPECT_TRUE(Shader::Find(name)->WarmUp(keywords)) << name;
+    for (const char* keyword : {"_ALPHATEST_ON", "_LINEAR_TO_SRGB_CONVERSION", "MATERIAL_ID", "LIGHT_RENDERING_256"}) {
+      keywords.Set(keyword, true);
+    }
+    EXPECT_TRUE(Shader::Find(name)->WarmUp(keywords)) << name;
+  }
+  EXPECT_TRUE(HRenderingUtils::errorMaterial()->GetShader()->WarmUp());
+}
+
+}  // namespace
+}  // namespace tarvex::render
