@@ -47,16 +47,17 @@ std::string SignatureSource(const Util::Parameters& parameters) {
 
 }  // namespace
 
-void Util::CallLuaEvent(std::string_view event_name, const Any& arg1, const Any& arg2, const Any& arg3,
-                        const Any& arg4) {
+void Util::CallLuaEvent(const LuaArgument& event_name, const LuaArgument& arg1, const LuaArgument& arg2,
+                        const LuaArgument& arg3, const LuaArgument& arg4) {
   if (const auto& state = LuaManager::mainState()) {
     state->CallTableFunction(LuaNotification::luaEventTable, LuaNotification::luaEventDispatcher,
-                             {event_name, &arg1, &arg2, &arg3, &arg4});
+                             {&event_name, &arg1, &arg2, &arg3, &arg4});
   }
 }
 
-void Util::CallMethod(const std::string& table_name, const std::string& method_name, const Any& arg1, const Any& arg2,
-                      const Any& arg3, const Any& arg4, const Any& arg5) {
+void Util::CallMethod(const std::string& table_name, const std::string& method_name, const LuaArgument& arg1,
+                      const LuaArgument& arg2, const LuaArgument& arg3, const LuaArgument& arg4,
+                      const LuaArgument& arg5) {
   if (const auto& state = LuaManager::mainState()) {
     state->CallTableFunction(table_name.c_str(), method_name.c_str(), {&arg1, &arg2, &arg3, &arg4, &arg5});
   }

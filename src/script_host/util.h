@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/core/clock.h"
-#include "platform/reflection/any.h"
+#include "platform/lua/lua_state.h"
 #include "script_host/lua/lua_notification.h"
 
 namespace tarvex {
@@ -27,10 +27,11 @@ class Util {
 
   // Calls GameEvent.OnEvent with the name and exactly four more arguments. Both do nothing while the Lua state, the
   // table or the function is missing; an error of the script reaches the caller as ScriptError. Main thread only.
-  static void CallLuaEvent(std::string_view event_name, const Any& arg1 = {}, const Any& arg2 = {},
-                           const Any& arg3 = {}, const Any& arg4 = {});
-  static void CallMethod(const std::string& table_name, const std::string& method_name, const Any& arg1 = {},
-                         const Any& arg2 = {}, const Any& arg3 = {}, const Any& arg4 = {}, const Any& arg5 = {});
+  static void CallLuaEvent(const LuaArgument& event_name, const LuaArgument& arg1 = {}, const LuaArgument& arg2 = {},
+                           const LuaArgument& arg3 = {}, const LuaArgument& arg4 = {});
+  static void CallMethod(const std::string& table_name, const std::string& method_name, const LuaArgument& arg1 = {},
+                         const LuaArgument& arg2 = {}, const LuaArgument& arg3 = {}, const LuaArgument& arg4 = {},
+                         const LuaArgument& arg5 = {});
 
   // The integer form excludes `max`; the real form includes it.
   static int Random(int min, int max);

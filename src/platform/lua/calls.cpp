@@ -23,7 +23,19 @@ class Arguments {
 
   Arguments() {}
   Arguments(const Arguments&) = delete;
-  ~Arguments() { std::destroy_n(m_Values, m_Count); }
+  ~Arguments() {
+    if (m_Lender && std::exchange(m_Lender->lent, nullptr)) {
+      std::destroy_at(&m_Lender->own);
+      std::construct_at(&m_Lender->own, std::move(m_Values[0]));
+    }
+    std::destroy_n(m_Values, m_Count);
+  }
+
+  // Makes the value of a box, which stays on the Lua stack, the first argument.
+  void Borrow(Box& box) {
+    box.lent = new (m_Values + m_Count++) Any(std::move(box.own));
+    m_Lender = &box;
+  }
 
   // Takes what `make` answers without moving it.
   template <class Make>
@@ -38,6 +50,7 @@ class Arguments {
     Any m_Values[kCapacity];
   };
   int m_Count = 0;
+  Box* m_Lender = nullptr;
 };
 
 // Where each parameter of a function gets its value from, for the arguments on the stack.
@@ -46,8 +59,8 @@ class Call {
   Call(lua_State* state, const FunctionInfo& function, int given)
       : L(state),
         m_Function(function),
-        m_Parameters(function.signature->parameters),
-        m_Count(static_cast<int>(m_Parameters.size())),
+        m_Parameters(function.signature->parameters.data()),
+        m_Count(static_cast<int>(function.signature->parameters.size())),
         m_Given(given) {}
 
   // Higher is better; 0 when the function cannot take the arguments.
@@ -85,6 +98,16 @@ class Call {
   }
 
  private:
+  // Every parameter simply takes the argument in its place.
+  bool IsOneToOne() const {
+    return m_Given == m_Count && m_Function.signature->byReference == 0 && !m_Function.isVariadic &&
+           m_Function.defaults.empty();
+  }
+  Any ReadQuickly(int index) const {
+    const ValueType& type = *m_Parameters[index - 1];
+    if (type.kind == ValueType::Kind::Number && lua_type(L, index) == LUA_TNUMBER) return lua_tonumber(L, index);
+    return Read(L, index, type);
+  }
   bool IsTail(int i) const { return m_Function.isVariadic && i + 1 == m_Count; }
   int FirstDefault() const { return m_Count - static_cast<int>(m_Function.defaults.size()); }
   // Every argument past the last reads as the same absent value, however many there are.
@@ -98,7 +121,7 @@ class Call {
 
   // One list where the items cannot be lists stands for the whole tail.
   bool IsWholeTail(int index) const {
-    const ValueType& list = *m_Parameters.back();
+    const ValueType& list = *m_Parameters[m_Count - 1];
     return index == m_Given && !MatchOf(L, index, *list.element) && MatchOf(L, index, list);
   }
 
@@ -107,7 +130,7 @@ class Call {
     if (IsWholeTail(index)) return kConvertedMatch;
     int rank = 0;
     for (; index <= m_Given; ++index) {
-      const Match match = MatchOf(L, index, *m_Parameters.back()->element);
+      const Match match = MatchOf(L, index, *m_Parameters[m_Count - 1]->element);
       if (match == kNoMatch) return -1;
       rank += match;
     }
@@ -115,9 +138,9 @@ class Call {
   }
 
   Any ReadTail(int& index) const {
-    if (IsWholeTail(index)) return Read(L, index++, *m_Parameters.back());
+    if (IsWholeTail(index)) return Read(L, index++, *m_Parameters[m_Count - 1]);
     Any::List items;
-    while (index <= m_Given) items.push_back(Read(L, index++, *m_Parameters.back()->element));
+    while (index <= m_Given) items.push_back(Read(L, index++, *m_Parameters[m_Count - 1]->element));
     return Any::FromList(std::move(items));
   }
 
@@ -132,7 +155,12 @@ class Call {
   void Gather(Arguments& args, const Overloads& overloads) const {
     int index = 1;
     try {
-      for (int i = 0; i < m_Count; ++i) args.Add([&] { return ReadParameter(i, index); });
+      if (IsOneToOne()) {
+        if (Box* box = m_Function.isStatic ? nullptr : Box::At(L, 1); box && !box->lent) args.Borrow(*box), ++index;
+        while (index <= m_Count) args.Add([&] { return ReadQuickly(index++); });
+      } else {
+        for (int i = 0; i < m_Count; ++i) args.Add([&] { return ReadParameter(i, index); });
+      }
     } catch (const CastError& error) {
       const int number = index - 1 - !m_Function.isStatic;
       throw Error(number == 0 ? fmt::format("Bad receiver of {} (call it with ':'): {}", overloads.name, error.what())
@@ -143,7 +171,7 @@ class Call {
 
   lua_State* L;
   const FunctionInfo& m_Function;
-  std::span<const ValueType* const> m_Parameters;
+  const ValueType* const* m_Parameters;
   int m_Count;
   int m_Given;
 };

@@ -30,7 +30,7 @@ std::string Qualified(const ClassInfo& type, std::string_view member) {
 Any Unbox(lua_State* L, int index) {
   const Box* box = Box::At(L, index);
   luaL_argexpected(L, box, index, "native value");
-  return box->value;
+  return box->Value();
 }
 
 void SetFunction(lua_State* L, const char* name, lua_CFunction function, int upvalues = 0) {
@@ -183,7 +183,10 @@ int Construct(lua_State* L) {
 // --- Instances
 
 int Collect(lua_State* L) {
-  if (Box* box = Box::At(L, 1)) std::exchange(box->value, Any());
+  if (Box* box = Box::At(L, 1)) {
+    box->lent = nullptr;
+    std::exchange(box->own, Any());
+  }
   return 0;
 }
 
@@ -206,7 +209,7 @@ int Equal(lua_State* L) {
   const bool same_class = a && b && lua_getmetatable(L, 1) && lua_getmetatable(L, 2) && lua_rawequal(L, -1, -2);
   lua_settop(L, 2);
   if (same_class && !lua_isnil(L, lua_upvalueindex(1))) return CallOverloads(L);
-  lua_pushboolean(L, same_class && a->value == b->value);
+  lua_pushboolean(L, same_class && a->Value() == b->Value());
   return 1;
 }
 

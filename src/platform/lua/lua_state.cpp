@@ -50,6 +50,40 @@ lua_CFunction FindOpener(std::string_view name) {
   throw Error(fmt::format("There is no built-in Lua module \"{}\".", name));
 }
 
+// As PushPlain, for the forms of an argument.
+struct PlainPusher {
+  bool operator()(const char* text) const { return lua_pushstring(L, text), true; }
+  bool operator()(bool value) const { return lua_pushboolean(L, value), true; }
+  bool operator()(std::int64_t value) const { return lua_pushinteger(L, value), true; }
+  bool operator()(double value) const { return lua_pushnumber(L, value), true; }
+  bool operator()(std::string_view text) const { return PushText(L, text), true; }
+  bool operator()(const Any& value) const { return PushPlain(L, value); }
+
+  lua_State* L;
+};
+
+// Pushes a field of the table on top without running a metamethod, and answers its type.
+int PushRawField(lua_State* L, const char* name) {
+  lua_pushstring(L, name);
+  return lua_rawget(L, -2);
+}
+
+// The usual script event has a plain function in a plain table and plain values, none of which can raise an error, so
+// it needs no protected frame around the call. False, with nothing called, for any other.
+bool CallPlainly(Runtime& runtime, const char* table, const char* function,
+                 std::initializer_list<const LuaArgument*> args) {
+  if (args.size() + 3 > Runtime::Visit::kRoom) return false;
+  const Runtime::Visit visit(runtime);
+  lua_State* const L = visit.L;
+  lua_pushglobaltable(L);
+  if (PushRawField(L, table) != LUA_TTABLE || PushRawField(L, function) != LUA_TFUNCTION) return false;
+  for (const LuaArgument* arg : args) {
+    if (!std::visit(PlainPusher{L}, arg->value)) return false;
+  }
+  visit.Call(static_cast<int>(args.size()));
+  return true;
+}
+
 LuaTable HoldTable(Runtime& runtime, void (*push)(lua_State*)) {
   LuaTable table;
   runtime.Protect([&](lua_State* L) {
@@ -120,14 +154,18 @@ LuaTable LuaState::NewTable() {
   return HoldTable(*m_Runtime, [](lua_State* L) { lua_newtable(L); });
 }
 
-bool LuaState::CallTableFunction(const char* table, const char* function, std::initializer_list<LuaArgument> args) {
+bool LuaState::CallTableFunction(const char* table, const char* function,
+                                 std::initializer_list<const LuaArgument*> args) {
+  if (m_Runtime->IsOpen() && CallPlainly(*m_Runtime, table, function, args)) return true;
   bool found = false;
   m_Runtime->Protect([&](lua_State* L) {
     found = lua_getglobal(L, table) != LUA_TNIL && lua_getfield(L, 1, function) != LUA_TNIL;
     if (!found) return;
     const int count = static_cast<int>(args.size());
-    if (count > LUA_MINSTACK / 2) luaL_checkstack(L, count, nullptr);
-    for (const LuaArgument& arg : args) arg.any ? Push(L, *arg.any) : PushText(L, arg.text);
+    luaL_checkstack(L, count, nullptr);
+    for (const LuaArgument* arg : args) {
+      if (!std::visit(PlainPusher{L}, arg->value)) Push(L, std::get<Any>(arg->value));
+    }
     lua_call(L, count, 0);
   });
   return found;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "platform/lua/lua_reference.h"
 
@@ -24,13 +25,22 @@ struct LuaOutput {
   Handler error;
 };
 
-// A borrowed argument: a text, which is not copied on the way, or any value.
+// An argument on its way to a script: whatever an Any takes, but cheaper for plain values. It borrows texts.
 struct LuaArgument {
-  LuaArgument(std::string_view value) : text(value) {}
-  LuaArgument(const Any* value) : any(value) {}
+  LuaArgument() = default;
+  template <class T>
+  requires(!std::same_as<std::decay_t<T>, LuaArgument>) LuaArgument(T&& source)
+      : value(std::in_place_type<Stored<std::decay_t<T>>>, std::forward<T>(source)) {}
 
-  std::string_view text;
-  const Any* any = nullptr;
+  template <class T>
+  using Stored = std::conditional_t<
+      std::same_as<T, bool> || std::same_as<T, const char*>, T,
+      std::conditional_t<std::is_integral_v<T>, std::int64_t,
+                         std::conditional_t<std::is_floating_point_v<T>, double,
+                                            std::conditional_t<detail::TextLike<T>, std::string_view, Any>>>>;
+
+  // The null text is none.
+  std::variant<const char*, bool, std::int64_t, double, std::string_view, Any> value;
 };
 
 // A Lua state with the standard libraries, in which every described type is found under the global table `Native`
@@ -60,7 +70,7 @@ class LuaState {
   LuaTable Globals();
   LuaTable NewTable();
   // Calls `table.function(args...)` for a global table. False, and no error, when either is missing.
-  bool CallTableFunction(const char* table, const char* function, std::initializer_list<LuaArgument> args);
+  bool CallTableFunction(const char* table, const char* function, std::initializer_list<const LuaArgument*> args);
 
   // Once a frame: lets go of the script values that native code has dropped.
   void Tick();

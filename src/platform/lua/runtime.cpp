@@ -66,23 +66,32 @@ void Runtime::Close() {
   Leave();
 }
 
+Runtime::Visit::Visit(Runtime& runtime) : L(runtime.m_State), m_Runtime(runtime) {
+  if (std::this_thread::get_id() != runtime.m_Thread) throw Error("Scripts can be called only on the main thread.");
+  // At rest the stack is empty, and Lua guarantees LUA_MINSTACK places on it.
+  static_assert(kRoom < LUA_MINSTACK);
+  m_Top = runtime.m_Depth == 0 ? 0 : lua_gettop(L);
+  if (m_Runtime.m_Depth > 0 && !lua_checkstack(L, kRoom + 1)) throw ScriptError("stack overflow");
+  ++runtime.m_Depth;
+  lua_pushcfunction(L, AddTraceback);
+}
+
+Runtime::Visit::~Visit() {
+  lua_settop(L, m_Top);
+  m_Runtime.Leave();
+}
+
+void Runtime::Visit::Call(int count) const {
+  if (lua_pcall(L, count, 0, m_Top + 1) == LUA_OK) return;
+  throw ScriptError(lua_type(L, -1) == LUA_TSTRING ? std::string(TextAt(L, -1)) : "An error of an unknown kind.");
+}
+
 void Runtime::Enter(lua_CFunction function, void* argument) {
   if (!m_Open) return;
-  if (std::this_thread::get_id() != m_Thread) throw Error("Scripts can be called only on the main thread.");
-  lua_State* const L = m_State;
-  if (!lua_checkstack(L, 3)) throw ScriptError("stack overflow");
-
-  const int top = lua_gettop(L);
-  ++m_Depth;
-  const ScopeExit leave([&] {
-    lua_settop(L, top);
-    Leave();
-  });
-  lua_pushcfunction(L, AddTraceback);
-  lua_pushcfunction(L, function);
-  lua_pushlightuserdata(L, argument);
-  if (lua_pcall(L, 1, 0, top + 1) == LUA_OK) return;
-  throw ScriptError(lua_type(L, -1) == LUA_TSTRING ? std::string(TextAt(L, -1)) : "An error of an unknown kind.");
+  const Visit visit(*this);
+  lua_pushcfunction(visit.L, function);
+  lua_pushlightuserdata(visit.L, argument);
+  visit.Call(1);
 }
 
 void Runtime::Leave() {

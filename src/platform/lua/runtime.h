@@ -34,12 +34,31 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
   // Lua itself is closed once the outermost Protect has ended.
   void Close();
 
-  // The only way into Lua: runs `body(L)` on an empty stack, and throws ScriptError for whatever goes wrong in it.
+  // The way into Lua: runs `body(L)` on an empty stack, and throws ScriptError for whatever goes wrong in it.
   // Does nothing once closed.
   template <class Body>
   void Protect(Body body) {
     Enter(&Guarded<&RunBody<Body>>, &body);
   }
+
+  // One use of an open state, with room for kRoom values. Outside Call, nothing may be done that can raise an error.
+  class Visit {
+   public:
+    static constexpr int kRoom = 16;
+
+    explicit Visit(Runtime& runtime);
+    Visit(const Visit&) = delete;
+    ~Visit();
+
+    // Calls the function below the `count` arguments on top. Throws ScriptError.
+    void Call(int count) const;
+
+    lua_State* const L;
+
+   private:
+    Runtime& m_Runtime;
+    int m_Top;
+  };
 
   std::shared_ptr<Slot> Hold(lua_State* L, int index);
   // Any thread may release; the registry hears of it in the next Hold or Sweep.

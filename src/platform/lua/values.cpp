@@ -23,8 +23,8 @@ void PushBox(lua_State* L, const Any& value, const void* identity) {
     lua_rawgetp(L, boxes, identity);
     // A record and its first member have one address.
     const Box* known = Box::At(L, -1);
-    if (known && known->value.GetKind() == value.GetKind() &&
-        (value.GetKind() == Any::Kind::Object || known->value.NativeType() == value.NativeType())) {
+    if (known && known->Value().GetKind() == value.GetKind() &&
+        (value.GetKind() == Any::Kind::Object || known->Value().NativeType() == value.NativeType())) {
       return lua_remove(L, boxes);
     }
     lua_pop(L, 1);
@@ -97,19 +97,6 @@ void PushFunction(lua_State* L, std::shared_ptr<Callable> callable) {
   lua_pop(L, 1);
   Userdata<NativeFunction>::Push(L, {std::move(callable)});
   lua_pushcclosure(L, Guarded<CallNativeFunction>, 1);
-}
-
-void PushCompound(lua_State* L, const Any& value, const ValueType* declared) {
-  luaL_checkstack(L, 8, "values are nested too deeply");
-  const ValueType* element = declared ? declared->element : nullptr;
-  switch (value.GetKind()) {
-    case Any::Kind::Object: return value.GetObject() ? PushBox(L, value, value.GetObject().Identity()) : lua_pushnil(L);
-    case Any::Kind::Native: return PushNative(L, value, declared);
-    case Any::Kind::List: return PushList(L, value.GetList(), element);
-    case Any::Kind::Map: return PushMap(L, value.GetMap(), element);
-    case Any::Kind::Function: return PushFunction(L, value.GetCallable());
-    default: return PushBox(L, value, value.NativePointer().get());
-  }
 }
 
 // --- From Lua
@@ -270,14 +257,16 @@ Match MatchBox(const Any& value, const ValueType& type) {
 
 }  // namespace
 
-void Push(lua_State* L, const Any& value, const ValueType* declared) {
+void PushCompound(lua_State* L, const Any& value, const ValueType* declared) {
+  luaL_checkstack(L, 8, "values are nested too deeply");
+  const ValueType* element = declared ? declared->element : nullptr;
   switch (value.GetKind()) {
-    case Any::Kind::None: return lua_pushnil(L);
-    case Any::Kind::Bool: return lua_pushboolean(L, value.As<bool>());
-    case Any::Kind::Integer: return lua_pushinteger(L, value.As<std::int64_t>());
-    case Any::Kind::Number: return lua_pushnumber(L, value.As<double>());
-    case Any::Kind::Text: return PushText(L, value.As<std::string_view>());
-    default: return PushCompound(L, value, declared);
+    case Any::Kind::Object: return value.GetObject() ? PushBox(L, value, value.GetObject().Identity()) : lua_pushnil(L);
+    case Any::Kind::Native: return PushNative(L, value, declared);
+    case Any::Kind::List: return PushList(L, value.GetList(), element);
+    case Any::Kind::Map: return PushMap(L, value.GetMap(), element);
+    case Any::Kind::Function: return PushFunction(L, value.GetCallable());
+    default: return PushBox(L, value, value.NativePointer().get());
   }
 }
 
@@ -311,7 +300,7 @@ Any Read(lua_State* L, int index, const ValueType& type, int depth) {
     case LUA_TTABLE: return ReadTable(L, index, type, depth);
     case LUA_TFUNCTION: return ReadFunction(L, index, type);
     default:
-      if (const Box* box = Box::At(L, index)) return box->value;
+      if (const Box* box = Box::At(L, index)) return box->Value();
       if (wanted == Kind::Any) return LuaReference(Runtime::Of(L).Hold(L, index));
   }
   Refuse(L, index, type);
@@ -335,12 +324,12 @@ Match MatchOf(lua_State* L, int index, const ValueType& type, int depth) {
     case LUA_TSTRING: return type.kind == Kind::Text ? kExactMatch : type.kind == Kind::Bytes ? kCloseMatch : kNoMatch;
     case LUA_TTABLE: return MatchTable(L, index, type, depth);
     case LUA_TFUNCTION: return MatchFunction(L, index, type);
-    default: const Box* box = Box::At(L, index); return box ? MatchBox(box->value, type) : kNoMatch;
+    default: const Box* box = Box::At(L, index); return box ? MatchBox(box->Value(), type) : kNoMatch;
   }
 }
 
 std::string TypeNameAt(lua_State* L, int index) {
-  if (const Box* box = Box::At(L, index)) return box->value.IsNone() ? "a collected object" : box->value.ToString();
+  if (const Box* box = Box::At(L, index)) return box->Value().IsNone() ? "a collected object" : box->Value().ToString();
   if (lua_type(L, index) == LUA_TNUMBER) return lua_isinteger(L, index) ? "integer" : "number";
   return lua_typename(L, TypeAt(L, index));
 }

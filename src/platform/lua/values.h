@@ -17,12 +17,30 @@ struct Box {
     return box && lua_rawlen(L, index) == sizeof(Box) && box->tag == &kTag ? box : nullptr;
   }
 
+  const Any& Value() const { return lent ? *lent : own; }
+
   const char* tag;
-  Any value;
+  Any own;
+  // During a call on it the value is moved among the arguments, which spares counting a reference up and down.
+  const Any* lent = nullptr;
 };
 
+// Pushes none, a boolean, a number or a text, which cannot fail while memory lasts. False for any other value.
+inline bool PushPlain(lua_State* L, const Any& value) {
+  switch (value.GetKind()) {
+    case Any::Kind::None: return lua_pushnil(L), true;
+    case Any::Kind::Bool: return lua_pushboolean(L, value.As<bool>()), true;
+    case Any::Kind::Integer: return lua_pushinteger(L, value.As<std::int64_t>()), true;
+    case Any::Kind::Number: return lua_pushnumber(L, value.As<double>()), true;
+    case Any::Kind::Text: return PushText(L, value.As<std::string_view>()), true;
+    default: return false;
+  }
+}
+void PushCompound(lua_State* L, const Any& value, const ValueType* declared);
 // `declared` is the type that the value was answered as, when known.
-void Push(lua_State* L, const Any& value, const ValueType* declared = nullptr);
+inline void Push(lua_State* L, const Any& value, const ValueType* declared = nullptr) {
+  if (!PushPlain(L, value)) PushCompound(L, value, declared);
+}
 void PushSlot(lua_State* L, const Slot* slot);
 
 // Throws CastError for a value that cannot become a `type`. The class of a boxed value is left for Any::As to check.

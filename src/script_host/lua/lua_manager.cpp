@@ -25,6 +25,10 @@ std::optional<Bytes> LogWhenMissing(std::optional<Bytes> bytes, std::string_view
   return bytes;
 }
 
+void CollectScriptGarbage() {
+  if (LuaManager::ExistingInstance() && LuaManager::mainState()) LuaManager::mainState()->CollectGarbage();
+}
+
 // Editors also save UTF-16, which they mark. The compiler skips the mark of UTF-8 by itself.
 Bytes AsUtf8(Bytes file) {
   const bool little_endian = AsText(file).starts_with("\xFF\xFE");
@@ -52,7 +56,9 @@ void LuaManager::Initialize(const Options& options) {
   for (const char* module : {"rapidjson", "lpeg", "pb", "ffi"}) m_State->AddBuiltInModule(module);
   if (luaPath.empty()) luaPath = ProjectScriptFolder();
   m_State->AddLoader(&LoadModule);
-  runtime::ResourceComponent::GarbageCollectionRequested().Add(Bind(m_State, &LuaState::CollectGarbage));
+  Event<>& collection = runtime::ResourceComponent::GarbageCollectionRequested();
+  collection.Remove(&CollectScriptGarbage);
+  collection.Add(&CollectScriptGarbage);
   Singleton::Initialize(options);
 }
 
@@ -82,7 +88,6 @@ void LuaManager::Dispose() {
 void LuaManager::CloseState() {
   const std::shared_ptr<LuaState> state = std::move(m_State);
   if (!state) return;
-  runtime::ResourceComponent::GarbageCollectionRequested().Remove(Bind(state, &LuaState::CollectGarbage));
   m_IsLuaStarted = false;
   state->Close();
 }
@@ -120,9 +125,9 @@ void LuaManager::DoString(std::string_view code) {
 void LuaManager::DoTableFunction(const std::string& table_name, const std::string& function_name,
                                  std::string_view lua_folder, const std::vector<std::string>& modifys,
                                  std::string_view lua_version) {
-  const Any list = modifys;
+  const LuaArgument folder = lua_folder, list = modifys, version = lua_version;
   if (const auto& state = mainState()) {
-    state->CallTableFunction(table_name.c_str(), function_name.c_str(), {lua_folder, &list, lua_version});
+    state->CallTableFunction(table_name.c_str(), function_name.c_str(), {&folder, &list, &version});
   }
 }
 

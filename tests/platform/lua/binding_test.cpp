@@ -229,6 +229,17 @@ TEST_F(Binding, AnErrorCrossesNativeCodeWithItsTracebackAndUnwindsIt) {
   EXPECT_EQ(Purse::alive, 0);
 }
 
+TEST_F(Binding, AnObjectStaysUsableInsideAndAfterAFailingCallOnIt) {
+  script.Run(R"(
+    hero.OnHit:Add(function(damage)
+      hero.id = hero.id + damage
+      collectgarbage()
+      assert(hero.Transform:GetComponent('Hero') == hero)
+      if damage > 1 then hero:Hit(damage - 1, 'echo') else error('dead') end
+    end)
+    assert(select(2, pcall(hero.Hit, hero, 3, 'wolf')):find('dead') and hero.id == 6))");
+}
+
 TEST_F(Binding, ADestroyedObjectKeepsItsIdentityAndRefusesUse) {
   script.Run("seen = { [hero] = true }; on_hit = hero.OnHit; assert(seen[hero.Transform:GetComponent('Hero')])");
   hero->GetSceneObject().Destroy();
