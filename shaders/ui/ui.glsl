@@ -1,7 +1,7 @@
 // The UI toolkit's passes. Define UI_TEXT first for one that draws glyphs instead of pictures.
 #include "include/common.glsl"
 
-VARYING vec4 v_Color;
+VARYING vec4 v_Color;  // the square root of the linear colour, in which a gradient looks even
 VARYING vec4 v_Point;  // the texture coordinate, and the place in stage pixels
 VARYING vec2 v_Paint;  // x: a solid shape, which ignores the texture; y: a distance field
 
@@ -9,7 +9,7 @@ VARYING vec2 v_Paint;  // x: a solid shape, which ignores the texture; y: a dist
 uniform vec4 _MainTex_TexelSize;
 
 void main() {
-  v_Color = vec4(SrgbToLinear(a_Color.rgb), a_Color.a);
+  v_Color = vec4(sqrt(SrgbToLinear(a_Color.rgb)), a_Color.a);
   v_Point = vec4(a_UV, a_Position.x, -a_Position.y);
 #ifdef UI_TEXT
   v_Point.xy *= _MainTex_TexelSize.xy;
@@ -29,7 +29,7 @@ void main() {
   texel = vec4(1.0, 1.0, 1.0, mix(texel.r, inside, v_Paint.y));
 #endif
   vec2 kept = step(_ClipRect.xy, v_Point.zw) * step(v_Point.zw, _ClipRect.zw);
-  o_Color = v_Color * mix(texel, vec4(1.0), v_Paint.x);
+  o_Color = vec4(v_Color.rgb * v_Color.rgb, v_Color.a) * mix(texel, vec4(1.0), v_Paint.x);
   o_Color.a *= kept.x * kept.y;
 }
 #endif

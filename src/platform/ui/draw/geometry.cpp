@@ -13,8 +13,12 @@ constexpr int kFadeRings = 6;
 float Cross(const Vector2& a, const Vector2& b) { return a.x * b.y - a.y * b.x; }
 float Smooth(float t) { return t * t * (3 - 2 * t); }
 Color Faded(const Color& color, float share) { return {color.r, color.g, color.b, color.a * share}; }
-// In linear light, as the device blends between vertices; otherwise the triangles would show.
-Color Blend(const Color& from, const Color& to, float t) { return Lerp(from.Linear(), to.Linear(), t).Gamma(); }
+// As the shader blends between vertices, in the square root of linear light; otherwise the triangles would show.
+Color Blend(const Color& from, const Color& to, float t) {
+  const auto root = [](const Color& color) { return glm::sqrt(glm::max(color.Linear().ToVector(), 0.0f)); };
+  const Vector4 mixed = Lerp(root(from), root(to), t);
+  return Color{mixed.r * mixed.r, mixed.g * mixed.g, mixed.b * mixed.b, Lerp(from.a, to.a, t)}.Gamma();
+}
 
 // Covers the polygon of the vertices from `first` on, by cutting off one corner after another.
 void Triangulate(Geometry& geometry, std::uint32_t first) {
@@ -23,7 +27,9 @@ void Triangulate(Geometry& geometry, std::uint32_t first) {
   const auto at = [&](std::size_t i) { return geometry.vertices[left[i % left.size()]].position; };
   float area = 0;
   for (std::size_t i = 0; i < left.size(); ++i) area += Cross(at(i), at(i + 1));
-  const auto turns_in = [&](const Vector2& a, const Vector2& b, const Vector2& c) { return Cross(b - a, c - a) * area > 0; };
+  const auto turns_in = [&](const Vector2& a, const Vector2& b, const Vector2& c) {
+    return Cross(b - a, c - a) * area > 0;
+  };
   const auto is_ear = [&](std::size_t i) {
     const Vector2 a = at(i), b = at(i + 1), c = at(i + 2);
     for (std::size_t other = i + 3; other < i + left.size(); ++other) {
@@ -238,7 +244,8 @@ void AddShape(Geometry& geometry, const Vector2& size, const Color& fill, const 
   const bool bordered = style.borderWidth > 0 && style.borderColor.a > 0;
   if (style.shadowColor.a > 0) AddShadow(geometry, size, style, pixel);
   // Under an opaque border the fill stops short, or its edge would shine through the border's.
-  AddFill(geometry, outline, size, fill, style, bordered && style.borderColor.a >= 1 ? -style.borderWidth / 2 : 0, pixel);
+  AddFill(geometry, outline, size, fill, style, bordered && style.borderColor.a >= 1 ? -style.borderWidth / 2 : 0,
+          pixel);
   if (bordered) AddBorder(geometry, outline, style, pixel);
 }
 
