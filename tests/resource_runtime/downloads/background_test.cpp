@@ -104,6 +104,24 @@ TEST_F(QuietDownloadTest, RestsThirtySecondsAfterGivingUpAndLetsAScriptRetryALoa
   EXPECT_TRUE(Finishes());
 }
 
+TEST_F(QuietDownloadTest, IsSteeredByScripts) {
+  Script script(&runtime::RegisterTypes);
+  script.Run(R"(
+    local helper = Native.DownloadHelper
+    helper.PlayerId = "p1"
+    helper.IsDownloadingPause = true
+    helper.RigisterPlayDownloadedCallback(function() arrived = true end)
+    local manager = Native.OstResource.Resource.ResourceManager
+    resource = manager:GetAssetInfo("Assets/9").Resource
+    manager:UpdateResource(resource.ResourceIndex))");
+  StepFrames(3, 0);
+  EXPECT_EQ(Manager().UpdatingCount(), 0);
+  EXPECT_EQ(DownloadHelper::PlayerId, "p1");
+  script.Run("Native.DownloadHelper.IsDownloadingPause = false");
+  ASSERT_TRUE(Finishes());
+  EXPECT_TRUE(script.Eval<bool>("arrived and resource.IsReady and Native.DownloadHelper.IsDownloadAllDone"));
+}
+
 class LocalCheckTest : public UpdateTest {
  protected:
   LocalCheckTest() {
