@@ -203,7 +203,7 @@ void BridgeServices::Describe(TypeRegistry& types, FacadeBuilder& facade) {
   const Default none{Any()};
   facade.StaticProperty("HotFixAssemblies", &HotFixAssemblies)
       .StaticMethod("CommonBridgeFunction", &CommonBridgeFunction, none, Default(false), none)
-      .StaticMethod("CommonBridgeFunctionNew", &CommonBridgeFunctionNew, Variadic())
+      .StaticMethod("CommonBridgeFunctionNew", &CommonBridgeFunctionNew, none, Default(Any::List()))
       .StaticMethod("CommonBridgeFunctionListArg", &CommonBridgeFunctionListArg, none)
       .StaticMethod("GetOrAddComponent", &GetOrAddComponent, Default(true))
       .StaticMethod("AddComponent", static_cast<Ref<Component> (*)(SceneObject&, Text, Text)>(&AddComponent))

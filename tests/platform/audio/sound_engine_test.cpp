@@ -1,5 +1,7 @@
 #include "platform/audio/sound_engine.h"
 
+#include <cstdlib>
+
 #include "platform/audio/wave_stream.h"
 #include "platform/core/application.h"
 #include "platform/scene/scene_object.h"
@@ -194,6 +196,14 @@ TEST_F(SoundEngineTest, MissingMediaStillEndsAndTerminationIsFinal) {
   EXPECT_EQ(ends, 1);
   EXPECT_EQ(Post("Hum"), 0u);
   EXPECT_EQ(SoundEngine::LoadBank("Main").result, Result::NotInitialized);
+}
+
+TEST_F(SoundEngineTest, ADeviceWithItsOwnPacePlaysToTheEnd) {
+  setenv("ALSOFT_DRIVERS", "null", 1);
+  Application::Settings().isHeadless = false;
+  Load(R"("Beep":[)" + PlayTone(0.05) + "]");
+  Post("Beep");
+  EXPECT_TRUE(RunUntil([this] { return ends == 1; }));
 }
 
 TEST(WaveStreamTest, RefusesCutAndForeignSounds) {

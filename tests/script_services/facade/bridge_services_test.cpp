@@ -29,7 +29,7 @@ TEST_F(BridgeTest, DoesNothingBeforeTheModuleLoadsAndAnswersAfterwards) {
       local answers = {}
       local function list(values) answers[#answers + 1] = #values .. ":" .. values[1] .. values[2] end
       LuaHelper.CommonBridgeFunction("Greet", "{}", true, function(text) answers[#answers + 1] = text end)
-      LuaHelper.CommonBridgeFunctionNew("F", list, "a", 9007199254740993)
+      LuaHelper.CommonBridgeFunctionNew("F", list, {"a", 9007199254740993})
       LuaHelper.CommonBridgeFunctionListArg("F", {"a", 9007199254740993}, list)
       return table.concat(answers, ",")
     end)");
