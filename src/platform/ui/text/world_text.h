@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+#include "platform/graphics/components/renderer.h"
+
+namespace tarvex {
+
+// Fades the world texts on and below its object. Nested groups multiply.
+class CanvasGroup final : public Component {
+ public:
+  float alpha = 1;
+};
+
+// Plain text in its object's XY plane, centred on the origin and read from -z. Its fields may be changed at any time.
+class WorldText final : public Renderer {
+ public:
+  WorldText();
+  ~WorldText() override;
+
+  Bounds LocalBounds() override;
+  void CollectDraws(const Camera& camera, std::vector<DrawItem>& draws) override;
+
+  std::string text;
+  // A name in the UI's font registry; empty for the default font.
+  std::string font;
+  float size = 1;  // of an em, in the object's units
+  bool bold = false;
+  Color color = Color::White();
+  Color outlineColor = Color::Black();
+  float outline = 0;  // in ems
+
+ private:
+  struct Look;
+
+  void Refresh();
+
+  Ref<Mesh> m_Mesh;
+  MaterialPropertyBlock m_Values;
+  std::unique_ptr<Look> m_Built;
+};
+
+}  // namespace tarvex
