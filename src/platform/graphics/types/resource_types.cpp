@@ -19,21 +19,29 @@ struct Values {
     std::map<std::string, T> values;
     for (const int id : material.Ids()) {
       const PropertyValue& value = *material.Find(id);
-      if (value.kind == kKind && value.stride == kStride && value.array.empty()) values[PropertyName(id)] = (material.*kGet)(id);
+      if (value.kind == kKind && value.stride == kStride && value.array.empty())
+        values[PropertyName(id)] = (static_cast<const PropertySheet&>(material).*kGet)(id);
     }
     return values;
   }
   static void SetAll(Material& material, const std::map<std::string, T>& values) {
-    for (const auto& [name, value] : values) (material.*kSet)(name, value);
+    for (const auto& [name, value] : values) (static_cast<PropertySheet&>(material).*kSet)(name, value);
   }
 
-  static void Describe(ClassBuilder<Material>& material, ClassBuilder<Shader>& shader, const char* field, const std::string& type) {
+  static void Describe(ClassBuilder<Material>& material, ClassBuilder<Shader>& shader, const char* field,
+                       const std::string& type) {
     material.Field(field, &GetAll, &SetAll)
         .NotScriptable()
-        .Method("Get" + type, [](const Material& self, std::string_view name) { return (self.*kGet)(name); })
-        .Method("Set" + type, [](Material& self, std::string_view name, const T& value) { (self.*kSet)(name, value); });
+        .Method("Get" + type,
+                [](const Material& self, std::string_view name) {
+                  return (static_cast<const PropertySheet&>(self).*kGet)(name);
+                })
+        .Method("Set" + type, [](Material& self, std::string_view name, const T& value) {
+          (static_cast<PropertySheet&>(self).*kSet)(name, value);
+        });
     shader.StaticMethod("GetGlobal" + type, [](std::string_view name) { return (Shader::Globals().*kGet)(name); })
-        .StaticMethod("SetGlobal" + type, [](std::string_view name, const T& value) { (Shader::Globals().*kSet)(name, value); });
+        .StaticMethod("SetGlobal" + type,
+                      [](std::string_view name, const T& value) { (Shader::Globals().*kSet)(name, value); });
   }
 };
 
@@ -45,8 +53,7 @@ void SetKeywords(Material& material, const std::vector<std::string>& keywords) {
 void DescribeShading(TypeRegistry& types) {
   using Sheet = PropertySheet;
   auto shader = types.Class<Shader, Object>("Engine.Shader");
-  shader
-      .StaticMethod("Find", &Shader::Find)
+  shader.StaticMethod("Find", &Shader::Find)
       .StaticMethod("EnableKeyword", &Shader::EnableKeyword)
       .StaticMethod("DisableKeyword", &Shader::DisableKeyword)
       .StaticMethod("IsKeywordEnabled", &Shader::IsKeywordEnabled);
@@ -54,7 +61,8 @@ void DescribeShading(TypeRegistry& types) {
   material.Constructor<Ref<Shader>>()
       .Field("shader", &Material::GetShader, &Material::SetShader)
       .Field("renderQueue", &Material::RenderQueue, &Material::SetRenderQueue)
-      .Field("keywords", [](const Material& self) { return self.Keywords().Names(); }, &SetKeywords)
+      .Field(
+          "keywords", [](const Material& self) { return self.Keywords().Names(); }, &SetKeywords)
       .Property("MainTexture", &Material::MainTexture, &Material::SetMainTexture)
       .Property("MainColor", &Material::MainColor, &Material::SetMainColor)
       .Method("Clone", &Material::Clone)
@@ -64,15 +72,15 @@ void DescribeShading(TypeRegistry& types) {
       .Method("HasProperty", [](const Material& self, std::string_view name) { return self.HasProperty(name); });
   Values<int, Kind::Int, 4, &Sheet::GetInt, &Sheet::SetInt>::Describe(material, shader, "ints", "Int");
   Values<float, Kind::Floats, 1, &Sheet::GetFloat, &Sheet::SetFloat>::Describe(material, shader, "floats", "Float");
-  Values<Vector4, Kind::Floats, 4, &Sheet::GetVector, &Sheet::SetVector>::Describe(material, shader, "vectors", "Vector");
+  Values<Vector4, Kind::Floats, 4, &Sheet::GetVector, &Sheet::SetVector>::Describe(material, shader, "vectors",
+                                                                                   "Vector");
   Values<Color, Kind::Color, 4, &Sheet::GetColor, &Sheet::SetColor>::Describe(material, shader, "colors", "Color");
-  Values<Ref<Texture>, Kind::Texture, 0, &Sheet::GetTexture, &Sheet::SetTexture>::Describe(material, shader, "textures", "Texture");
+  Values<Ref<Texture>, Kind::Texture, 0, &Sheet::GetTexture, &Sheet::SetTexture>::Describe(material, shader, "textures",
+                                                                                           "Texture");
 
   types.Class<ComputeShader, Object>("Engine.ComputeShader");
   using Variant = ShaderVariantCollection::Variant;
-  types.Class<Variant>("Engine.ShaderVariant")
-      .Field("shader", &Variant::shader)
-      .Field("keywords", &Variant::keywords);
+  types.Class<Variant>("Engine.ShaderVariant").Field("shader", &Variant::shader).Field("keywords", &Variant::keywords);
   types.Class<ShaderVariantCollection, Object>("Engine.ShaderVariantCollection")
       .Field("variants", &ShaderVariantCollection::variants)
       .Property("IsWarmedUp", &ShaderVariantCollection::IsWarmedUp)
@@ -114,7 +122,8 @@ void DescribeTextures(TypeRegistry& types) {
 }
 
 void DescribeCurves(TypeRegistry& types) {
-  types.Class<Keyframe>("Engine.Keyframe").Attribute("compact")
+  types.Class<Keyframe>("Engine.Keyframe")
+      .Attribute("compact")
       .Field("time", &Keyframe::time)
       .Field("value", &Keyframe::value)
       .Field("inTangent", &Keyframe::inTangent)
@@ -139,11 +148,16 @@ void DescribeCurves(TypeRegistry& types) {
 
 void Sprite::Describe(TypeRegistry& types) {
   types.Class<Sprite, Object>("Engine.Sprite")
-      .Field("texture", &Sprite::m_Texture).NotScriptable()
-      .Field("rect", &Sprite::m_Rect).NotScriptable()
-      .Field("pivot", &Sprite::m_Pivot).NotScriptable()
-      .Field("pixelsPerUnit", &Sprite::m_PixelsPerUnit).NotScriptable()
-      .Field("atlasTag", &Sprite::m_AtlasTag).NotScriptable()
+      .Field("texture", &Sprite::m_Texture)
+      .NotScriptable()
+      .Field("rect", &Sprite::m_Rect)
+      .NotScriptable()
+      .Field("pivot", &Sprite::m_Pivot)
+      .NotScriptable()
+      .Field("pixelsPerUnit", &Sprite::m_PixelsPerUnit)
+      .NotScriptable()
+      .Field("atlasTag", &Sprite::m_AtlasTag)
+      .NotScriptable()
       .AfterLoad(&Sprite::Validate)
       .StaticMethod("Create", &Sprite::Create, Default(Rect()), Default(Vector2(0.5f)), Default(100))
       .Property("Texture", &Sprite::GetTexture)
