@@ -1,21 +1,7 @@
-#include <cstdlib>
-
 #include "drawing_fixture.h"
 #include "platform/graphics/components/line_renderer.h"
 #include "platform/graphics/components/sprite_renderer.h"
-
-namespace {
-thread_local std::int64_t allocations = 0;
-}
-
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* memory = std::malloc(size)) return memory;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size); }
-[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#include "support/count_allocations.h"
 
 namespace tarvex::testing {
 namespace {
@@ -46,10 +32,10 @@ TEST_F(Viewing, ASteadyFrameAllocatesNothingAndCreatesNoDeviceObject) {
   };
 
   run(0);
-  const auto before = std::pair(allocations, Graphics::Counters().objectsCreated);
+  const auto before = std::pair(g_Allocations, Graphics::Counters().objectsCreated);
   run(0.5f);
   run(1);
-  EXPECT_EQ(std::pair(allocations, Graphics::Counters().objectsCreated), before);
+  EXPECT_EQ(std::pair(g_Allocations, Graphics::Counters().objectsCreated), before);
 }
 
 TEST_F(Viewing, DrawsOfOneMaterialAreGroupedAndUploadOnlyTheirMatrices) {

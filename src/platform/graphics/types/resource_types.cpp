@@ -12,36 +12,63 @@ namespace {
 
 using Kind = PropertyValue::Kind;
 
+// How one kind of value is read from and written to a property sheet. Plain functions rather than member pointers:
+// g++ 12 misreads calls through pointers to the base's members as type punning.
+template <class T>
+struct Access;
+template <>
+struct Access<int> {
+  static int Get(const PropertySheet& sheet, PropertyId id) { return sheet.GetInt(id); }
+  static void Set(PropertySheet& sheet, PropertyId id, int value) { sheet.SetInt(id, value); }
+};
+template <>
+struct Access<float> {
+  static float Get(const PropertySheet& sheet, PropertyId id) { return sheet.GetFloat(id); }
+  static void Set(PropertySheet& sheet, PropertyId id, float value) { sheet.SetFloat(id, value); }
+};
+template <>
+struct Access<Vector4> {
+  static Vector4 Get(const PropertySheet& sheet, PropertyId id) { return sheet.GetVector(id); }
+  static void Set(PropertySheet& sheet, PropertyId id, const Vector4& value) { sheet.SetVector(id, value); }
+};
+template <>
+struct Access<Color> {
+  static Color Get(const PropertySheet& sheet, PropertyId id) { return sheet.GetColor(id); }
+  static void Set(PropertySheet& sheet, PropertyId id, const Color& value) { sheet.SetColor(id, value); }
+};
+template <>
+struct Access<Ref<Texture>> {
+  static Ref<Texture> Get(const PropertySheet& sheet, PropertyId id) { return sheet.GetTexture(id); }
+  static void Set(PropertySheet& sheet, PropertyId id, const Ref<Texture>& value) { sheet.SetTexture(id, value); }
+};
+
 // One kind of a material's values: as a stored map by name, and as the methods that scripts call.
-template <class T, Kind kKind, int kStride, auto kGet, auto kSet>
+template <class T, Kind kKind, int kStride>
 struct Values {
+  using A = Access<T>;
+
   static std::map<std::string, T> GetAll(const Material& material) {
     std::map<std::string, T> values;
     for (const int id : material.Ids()) {
       const PropertyValue& value = *material.Find(id);
       if (value.kind == kKind && value.stride == kStride && value.array.empty())
-        values[PropertyName(id)] = (static_cast<const PropertySheet&>(material).*kGet)(id);
+        values[PropertyName(id)] = A::Get(material, id);
     }
     return values;
   }
   static void SetAll(Material& material, const std::map<std::string, T>& values) {
-    for (const auto& [name, value] : values) (static_cast<PropertySheet&>(material).*kSet)(name, value);
+    for (const auto& [name, value] : values) A::Set(material, name, value);
   }
 
   static void Describe(ClassBuilder<Material>& material, ClassBuilder<Shader>& shader, const char* field,
                        const std::string& type) {
     material.Field(field, &GetAll, &SetAll)
         .NotScriptable()
-        .Method("Get" + type,
-                [](const Material& self, std::string_view name) {
-                  return (static_cast<const PropertySheet&>(self).*kGet)(name);
-                })
-        .Method("Set" + type, [](Material& self, std::string_view name, const T& value) {
-          (static_cast<PropertySheet&>(self).*kSet)(name, value);
-        });
-    shader.StaticMethod("GetGlobal" + type, [](std::string_view name) { return (Shader::Globals().*kGet)(name); })
+        .Method("Get" + type, [](const Material& self, std::string_view name) { return A::Get(self, name); })
+        .Method("Set" + type, [](Material& self, std::string_view name, const T& value) { A::Set(self, name, value); });
+    shader.StaticMethod("GetGlobal" + type, [](std::string_view name) { return A::Get(Shader::Globals(), name); })
         .StaticMethod("SetGlobal" + type,
-                      [](std::string_view name, const T& value) { (Shader::Globals().*kSet)(name, value); });
+                      [](std::string_view name, const T& value) { A::Set(Shader::Globals(), name, value); });
   }
 };
 
@@ -51,7 +78,6 @@ void SetKeywords(Material& material, const std::vector<std::string>& keywords) {
 }
 
 void DescribeShading(TypeRegistry& types) {
-  using Sheet = PropertySheet;
   auto shader = types.Class<Shader, Object>("Engine.Shader");
   shader.StaticMethod("Find", &Shader::Find)
       .StaticMethod("EnableKeyword", &Shader::EnableKeyword)
@@ -70,13 +96,11 @@ void DescribeShading(TypeRegistry& types) {
       .Method("DisableKeyword", &Material::DisableKeyword)
       .Method("IsKeywordEnabled", &Material::IsKeywordEnabled)
       .Method("HasProperty", [](const Material& self, std::string_view name) { return self.HasProperty(name); });
-  Values<int, Kind::Int, 4, &Sheet::GetInt, &Sheet::SetInt>::Describe(material, shader, "ints", "Int");
-  Values<float, Kind::Floats, 1, &Sheet::GetFloat, &Sheet::SetFloat>::Describe(material, shader, "floats", "Float");
-  Values<Vector4, Kind::Floats, 4, &Sheet::GetVector, &Sheet::SetVector>::Describe(material, shader, "vectors",
-                                                                                   "Vector");
-  Values<Color, Kind::Color, 4, &Sheet::GetColor, &Sheet::SetColor>::Describe(material, shader, "colors", "Color");
-  Values<Ref<Texture>, Kind::Texture, 0, &Sheet::GetTexture, &Sheet::SetTexture>::Describe(material, shader, "textures",
-                                                                                           "Texture");
+  Values<int, Kind::Int, 4>::Describe(material, shader, "ints", "Int");
+  Values<float, Kind::Floats, 1>::Describe(material, shader, "floats", "Float");
+  Values<Vector4, Kind::Floats, 4>::Describe(material, shader, "vectors", "Vector");
+  Values<Color, Kind::Color, 4>::Describe(material, shader, "colors", "Color");
+  Values<Ref<Texture>, Kind::Texture, 0>::Describe(material, shader, "textures", "Texture");
 
   types.Class<ComputeShader, Object>("Engine.ComputeShader");
   using Variant = ShaderVariantCollection::Variant;
