@@ -7,6 +7,7 @@
 #include "platform/input/input.h"
 #include "platform/lua/lua_state.h"
 #include "platform/middleware/video_middleware.h"
+#include "platform/physics/physics.h"
 #include "platform/reflection/core_types.h"
 #include "platform/reflection/type_registry.h"
 #include "platform/scene/scene_types.h"
@@ -23,6 +24,7 @@ void RegisterPlatformTypes(TypeRegistry& types) {
   types.Include(&sound::RegisterSoundTypes);
   types.Include(&RegisterVideoTypes);
   types.Include(&RegisterTweenTypes);
+  types.Include(&RegisterPhysicsTypes);
   types.Include(&ui::RegisterUITypes);
   types.Include(&RegisterLuaTypes);
 }
