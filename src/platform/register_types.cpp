@@ -11,6 +11,7 @@
 #include "platform/reflection/core_types.h"
 #include "platform/reflection/type_registry.h"
 #include "platform/scene/scene_types.h"
+#include "platform/touch_camera/touch_camera_controller.h"
 #include "platform/ui/register_ui_types.h"
 
 namespace tarvex {
@@ -25,6 +26,7 @@ void RegisterPlatformTypes(TypeRegistry& types) {
   types.Include(&RegisterVideoTypes);
   types.Include(&RegisterTweenTypes);
   types.Include(&RegisterPhysicsTypes);
+  types.Include(&RegisterTouchCameraTypes);
   types.Include(&ui::RegisterUITypes);
   types.Include(&RegisterLuaTypes);
 }
