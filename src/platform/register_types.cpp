@@ -1,5 +1,6 @@
 #include "platform/register_types.h"
 
+#include "platform/animation/animator.h"
 #include "platform/animation/tween.h"
 #include "platform/assets/asset_types.h"
 #include "platform/audio/sound_components.h"
@@ -25,6 +26,7 @@ void RegisterPlatformTypes(TypeRegistry& types) {
   types.Include(&sound::RegisterSoundTypes);
   types.Include(&RegisterVideoTypes);
   types.Include(&RegisterTweenTypes);
+  types.Include(&RegisterAnimatorTypes);
   types.Include(&RegisterPhysicsTypes);
   types.Include(&RegisterTouchCameraTypes);
   types.Include(&ui::RegisterUITypes);
