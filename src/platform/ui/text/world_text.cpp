@@ -24,7 +24,11 @@ int Quarters(float pixels) { return static_cast<int>(std::lround(pixels * 4)); }
 
 // What the mesh was built from.
 struct WorldText::Look {
-  bool operator==(const Look&) const = default;
+  bool Matches(const WorldText& label, int atlas_generation, const ui::UIFont* resolved_font) const {
+    return text == label.text && font == label.font && size == label.size && bold == label.bold &&
+           color == label.color && outlineColor == label.outlineColor && outline == label.outline &&
+           generation == atlas_generation && resolved == resolved_font;
+  }
 
   std::string text, font;
   float size = 0;
@@ -54,9 +58,8 @@ void WorldText::CollectDraws(const Camera&, std::vector<DrawItem>& draws) {
   if (!m_Mesh || m_Mesh->VertexCount() == 0) return;
   float alpha = 1;
   for (Ref<Transform> at = &GetTransform(); at; at = at->Parent()) {
-    for (const Ref<CanvasGroup>& group : at->GetSceneObject().GetComponents<CanvasGroup>()) {
-      if (group->Enabled()) alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
-    }
+    const Ref<CanvasGroup> group = at->GetSceneObject().GetComponent<CanvasGroup>();
+    if (group && group->Enabled()) alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
   }
   if (alpha <= 0) return;
   if (!SharedMaterial()) SetSharedMaterial(detail::Shared<DefaultTextMaterial>().material);
@@ -68,8 +71,8 @@ void WorldText::CollectDraws(const Camera&, std::vector<DrawItem>& draws) {
 void WorldText::Refresh() {
   ui::GlyphAtlas& atlas = ui::GlyphAtlas::Get();
   ui::UIFont& resolved = ui::FontRegistry::Resolve(font);
-  Look look{text, font, size, bold, color, outlineColor, outline, atlas.Generation(), &resolved};
-  if (m_Built && *m_Built == look) return;
+  if (m_Built && m_Built->Matches(*this, atlas.Generation(), &resolved)) return;
+  Look look{text, font, size, bold, color, outlineColor, outline, 0, &resolved};
 
   ui::FontFace& face = resolved.Face();
   const std::vector<ui::TextRun> runs{{DecodeUtf8(text)}};

@@ -6,7 +6,7 @@
 
 namespace tarvex {
 
-// Fades the world texts on and below its object. Nested groups multiply.
+// Fades the world texts on and below its object. Nested groups multiply; one to an object counts.
 class CanvasGroup final : public Component {
  public:
   float alpha = 1;
