@@ -78,29 +78,32 @@ TEST(ShadowUtils, TilesAndSlicesOfAnAtlas) {
 // ground looks straight down at a cube.
 class Shadows : public RenderTest {
  protected:
-  Shadows() : RenderTest(96, 96) {
-    HFrameGraph& graph = Graph();
-    graph.RendererSettingsDataList.push_back(std::make_shared<HShadowSettingsData>());
-    Probe& lights = AddProbe(graph, 0);
-    lights.onSetup = [](RenderingData& data) {
-      LivePipeline().LightManager().ProcessLightsSimple(data);
-      return true;
-    };
-    lights.onExecute = [](RenderContext& context, RenderingData&) {
-      CommandScope cmd(context);
-      LivePipeline().LightManager().SetLightsVariablesSimple(*cmd);
-    };
-    auto cascaded = std::make_shared<HCascadedShadowCasterPassInitData>();
-    cascaded->clearDepthShader = Shader::Find("Hidden/Vantor/ClearDepth");
-    AddPass(graph, "HCascadedShadowCasterPass", cascaded, std::make_shared<HCascadedShadowCasterPassTextureData>(), 1);
-    auto common = std::make_shared<HCommonShadowCasterPassInitData>();
-    common->copyDepthShader = Shader::Find("Hidden/Vantor/CopyDepth");
-    AddPass(graph, "HCommonShadowCasterPass", common, std::make_shared<HCommonShadowCasterPassTextureData>(), 2);
-    SetFeature(graph, HFeatureNameUtils::CascadedShadow, true);
-    SetFeature(graph, HFeatureNameUtils::CommonShadow, true);
+  explicit Shadows(int renderer = kForwardRenderer) : RenderTest(96, 96) {
+    for (const int index : {kForwardRenderer, kDeferredRenderer}) {
+      HFrameGraph& graph = Graph(index);
+      graph.RendererSettingsDataList.push_back(std::make_shared<HShadowSettingsData>());
+      Probe& lights = AddProbe(graph, 0);
+      lights.onSetup = [](RenderingData& data) {
+        LivePipeline().LightManager().ProcessLightsSimple(data);
+        return true;
+      };
+      lights.onExecute = [](RenderContext& context, RenderingData&) {
+        CommandScope cmd(context);
+        LivePipeline().LightManager().SetLightsVariablesSimple(*cmd);
+      };
+      auto cascaded = std::make_shared<HCascadedShadowCasterPassInitData>();
+      cascaded->clearDepthShader = Shader::Find("Hidden/Vantor/ClearDepth");
+      AddPass(graph, "HCascadedShadowCasterPass", cascaded, std::make_shared<HCascadedShadowCasterPassTextureData>(),
+              1);
+      auto common = std::make_shared<HCommonShadowCasterPassInitData>();
+      common->copyDepthShader = Shader::Find("Hidden/Vantor/CopyDepth");
+      AddPass(graph, "HCommonShadowCasterPass", common, std::make_shared<HCommonShadowCasterPassTextureData>(), 2);
+      SetFeature(graph, HFeatureNameUtils::CascadedShadow, true);
+      SetFeature(graph, HFeatureNameUtils::CommonShadow, true);
+    }
 
     RenderSettings::Get().SetAmbientLight({0.1f, 0.1f, 0.1f});
-    camera = AddCamera(kForwardRenderer, Color::Black());
+    camera = AddCamera(renderer, Color::Black());
     camera->GetTransform().SetPosition({0, 8, 0});
     camera->GetTransform().SetEulerAngles({90, 0, 0});
     AddShape(PrimitiveType::Plane, "Vantor/Lit", Color::White(), {});
@@ -137,7 +140,14 @@ class Shadows : public RenderTest {
   Ref<MeshRenderer> caster;
 };
 
-TEST_F(Shadows, ACubeDarkensTheGroundWhereTheSunThrowsItsShadowAndNowhereElse) {
+class ShadowsInEachGraph : public Shadows, public ::testing::WithParamInterface<int> {
+ protected:
+  ShadowsInEachGraph() : Shadows(GetParam()) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(Sample, ShadowsInEachGraph, ::testing::Values(kForwardRenderer, kDeferredRenderer));
+
+TEST_P(ShadowsInEachGraph, ACubeDarkensTheGroundWhereTheSunThrowsItsShadowAndNowhereElse) {
   // The sun falls from behind and above: the shadow reaches from under the cube to about z = 1.8.
   AddLight(LightType::Directional, {0, 10, 0}, {50, 0, 0});
   asset->SetShadowCascadeOption(ShadowCascadesOption::TwoCascades);
