@@ -74,14 +74,13 @@ TEST(ShadowUtils, TilesAndSlicesOfAnAtlas) {
   }
 }
 
-// The forward graph with the light table and both shadow passes ahead of the opaque objects. A camera high above the
+// The sample's graphs, with the light table ahead of their shadow passes. A camera high above the
 // ground looks straight down at a cube.
 class Shadows : public RenderTest {
  protected:
   explicit Shadows(int renderer = kForwardRenderer) : RenderTest(96, 96) {
     for (const int index : {kForwardRenderer, kDeferredRenderer}) {
       HFrameGraph& graph = Graph(index);
-      graph.RendererSettingsDataList.push_back(std::make_shared<HShadowSettingsData>());
       Probe& lights = AddProbe(graph, 0);
       lights.onSetup = [](RenderingData& data) {
         LivePipeline().LightManager().ProcessLightsSimple(data);
@@ -91,15 +90,6 @@ class Shadows : public RenderTest {
         CommandScope cmd(context);
         LivePipeline().LightManager().SetLightsVariablesSimple(*cmd);
       };
-      auto cascaded = std::make_shared<HCascadedShadowCasterPassInitData>();
-      cascaded->clearDepthShader = Shader::Find("Hidden/Vantor/ClearDepth");
-      AddPass(graph, "HCascadedShadowCasterPass", cascaded, std::make_shared<HCascadedShadowCasterPassTextureData>(),
-              1);
-      auto common = std::make_shared<HCommonShadowCasterPassInitData>();
-      common->copyDepthShader = Shader::Find("Hidden/Vantor/CopyDepth");
-      AddPass(graph, "HCommonShadowCasterPass", common, std::make_shared<HCommonShadowCasterPassTextureData>(), 2);
-      SetFeature(graph, HFeatureNameUtils::CascadedShadow, true);
-      SetFeature(graph, HFeatureNameUtils::CommonShadow, true);
     }
 
     RenderSettings::Get().SetAmbientLight({0.1f, 0.1f, 0.1f});
@@ -126,9 +116,6 @@ class Shadows : public RenderTest {
     spot->intensity = 30;
     spot->GetSceneObject().AddComponent<HCommonShadowComponent>();
     return spot;
-  }
-  HCascadedShadowCasterPassInitData& CascadedInit() const {
-    return dynamic_cast<HCascadedShadowCasterPassInitData&>(*FindPass(Graph(), "HCascadedShadowCasterPass").InitData);
   }
 
   float Brightness(const Picture& picture, const Vector3& point) const {
