@@ -14,6 +14,7 @@
 #include "platform/scene/scene_types.h"
 #include "platform/touch_camera/touch_camera_controller.h"
 #include "platform/ui/register_ui_types.h"
+#include "platform/ui/text/world_text.h"
 
 namespace tarvex {
 
@@ -30,6 +31,7 @@ void RegisterPlatformTypes(TypeRegistry& types) {
   types.Include(&RegisterPhysicsTypes);
   types.Include(&RegisterTouchCameraTypes);
   types.Include(&ui::RegisterUITypes);
+  types.Include(&RegisterWorldTextTypes);
   types.Include(&RegisterLuaTypes);
 }
 

@@ -47,6 +47,11 @@ struct Contact {
   bool trigger;
 };
 
+struct ContactCall {
+  enum Kind { Enter, Stay, Exit } kind;
+  Contact contact;
+};
+
 struct World {
   World() { SceneManager::FixedStepped().Add(&Step); }
   ~World() { SceneManager::FixedStepped().Remove(&Step); }
@@ -60,6 +65,10 @@ struct World {
   std::vector<Body*> bodies;
   std::vector<Collider2D*> flat;
   std::vector<Contact> contacts;
+  // Kept between steps, so that a steady step allocates nothing.
+  std::vector<Contact> touching, next;
+  std::vector<ContactCall> calls;
+  std::vector<Ref<Component>> listeners;
 };
 
 std::unique_ptr<World>& WorldSlot() {
@@ -243,12 +252,13 @@ bool HasBody(const Collider& collider) {
 }
 
 template <class Call>
-void Tell(Collider* told, Collider* other, Call call) {
+void Tell(std::vector<Ref<Component>>& components, Collider* told, Collider* other, Call call) {
   const Ref<Collider> listener_side = told;
   const Ref<Collider> other_side = other;
   if (!listener_side || !other_side) return;
-  // The list may change under a call.
-  const std::vector<Ref<Component>> components = listener_side->GetSceneObject().Components();
+  // The object's list may change under a call.
+  const std::vector<Ref<Component>>& all = listener_side->GetSceneObject().Components();
+  components.assign(all.begin(), all.end());
   for (const Ref<Component>& component : components) {
     if (!component || !other_side) continue;
     if (auto* listener = dynamic_cast<CollisionListener*>(component.Get())) {
@@ -264,7 +274,8 @@ void World::Step() {
   SyncAll(world);
   world.world.performDiscreteCollisionDetection();
 
-  std::vector<Contact> touching;
+  std::vector<Contact>& touching = world.touching;
+  touching.clear();
   const int manifolds = world.dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold& manifold = *world.dispatcher.getManifoldByIndexInternal(i);
@@ -279,12 +290,11 @@ void World::Step() {
     touching.push_back({&a, &b, a.isTrigger || b.isTrigger});
   }
 
-  struct Call {
-    enum Kind { Enter, Stay, Exit } kind;
-    Contact contact;
-  };
-  std::vector<Call> calls;
-  std::vector<Contact> next;
+  using Call = ContactCall;
+  std::vector<Call>& calls = world.calls;
+  std::vector<Contact>& next = world.next;
+  calls.clear();
+  next.clear();
   const auto same = [](const Contact& x, const Contact& y) {
     return (x.first == y.first && x.second == y.second) || (x.first == y.second && x.second == y.first);
   };
@@ -303,9 +313,9 @@ void World::Step() {
       calls.push_back({Call::Enter, contact});
     }
   }
-  world.contacts = std::move(next);
+  world.contacts.swap(next);
 
-  for (const Call& call : calls) {
+  for (const Call& call : calls) {  // No step runs inside another, so the list holds still.
     const bool trigger = call.contact.trigger;
     const auto run = [&](CollisionListener& listener, const Ref<Collider>& other) {
       switch (call.kind) {
@@ -314,9 +324,10 @@ void World::Step() {
         case Call::Exit: trigger ? listener.OnTriggerExit(other) : listener.OnCollisionExit(other); break;
       }
     };
-    Tell(call.contact.first, call.contact.second, run);
-    Tell(call.contact.second, call.contact.first, run);
+    Tell(world.listeners, call.contact.first, call.contact.second, run);
+    Tell(world.listeners, call.contact.second, call.contact.first, run);
   }
+  world.listeners.clear();
 }
 
 Collider::Collider() = default;

@@ -99,7 +99,8 @@ void TouchCameraController::Drag(const Vector3& /*start*/, const Vector3& curren
 
 void TouchCameraController::EndDrag(const Vector3& /*position*/, const Vector3& momentum) {
   m_Velocity = -Vector2(momentum) * UnitsPerPixel();
-  if (!std::isfinite(m_Velocity.x) || !std::isfinite(m_Velocity.y)) m_Velocity = {};
+  const float speed = glm::length(m_Velocity);
+  if (!std::isfinite(speed) || speed < kRestSpeed) m_Velocity = {};  // A finger that stood still lets go in place.
   m_SpringingBack = true;
 }
 
