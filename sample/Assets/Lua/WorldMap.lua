@@ -7,6 +7,7 @@ local Vector3 = Native.Engine.Vector3
 
 local PREFAB = "Assets/ResourcesAssets/Prefabs/BigMap/WorldMap.prefab"
 local HERO = "hero"
+local HERO_NAME = "MainRole"
 local FRONT_WALK = Native.Tarvex.FrameAnimation.FrameAniState.FrontWalk
 -- With more cities than this on the way the hero flashes there instead of walking.
 local FLASH_DISTANCE = 4
@@ -78,7 +79,7 @@ local function on_loaded()
   for _, city in ipairs(CITIES) do label(city) end
 
   local start = LuaHelper.GetCityStayPosition(map.at)
-  LuaHelper.CreatMainRoleSprits(HERO, "MainRole", FRONT_WALK, 3, 6, start, 3)
+  LuaHelper.CreatMainRoleSprits(HERO, HERO_NAME, FRONT_WALK, 3, 6, start, 3)
   local hero = helper.anictrMainRole.MFrameAnimator.SceneObject
   hero.Transform.LocalEulerAngles = Vector3(0, 0, 0)  -- the map lies flat before its camera
   helper:CreateMainRole(hero)
@@ -89,10 +90,13 @@ end
 -- Loads the map and shows it.
 function WorldMap.Open()
   map.helper = LuaHelper.GetWorldHelperInstance()
-  GameEvent.On("BIG_MAP_RES_LOADED", on_loaded)
-  GameEvent.On("SCENE_OBJ_CLICK", on_click)
-  local loader = Native.ResLoader.Alloc()
-  loader:Add2Load(PREFAB, function(ok, _, prefab)
+  if not map.listening then
+    GameEvent.On("BIG_MAP_RES_LOADED", on_loaded)
+    GameEvent.On("SCENE_OBJ_CLICK", on_click)
+    map.listening = true
+  end
+  map.loader = Native.ResLoader.Alloc()
+  map.loader:Add2Load(PREFAB, function(ok, _, prefab)
     if not ok then error("The world map did not load") end
     local unlocked = {}
     for _, city in ipairs(CITIES) do
@@ -100,7 +104,17 @@ function WorldMap.Open()
     end
     LuaHelper.EnterWorldScene(Native.Engine.Object.Instantiate(prefab), unlocked)
   end)
-  loader:Load()
+  map.loader:Load()
+end
+
+-- Takes the map down, also in the middle of a walk; the hero stays at the city it last reached.
+function WorldMap.Close()
+  LuaHelper.RemoveRayCast()
+  LuaHelper.LeaveWorldScene()
+  LuaHelper.DeleteAnFrameAni(HERO, HERO_NAME)
+  if map.loader then map.loader:Recycle2Cache() end
+  map.loader = nil
+  map.busy = false
 end
 
 return WorldMap
