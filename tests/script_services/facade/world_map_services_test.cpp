@@ -2,6 +2,7 @@
 #include "platform/animation/tween.h"
 #include "platform/graphics/components/camera.h"
 #include "platform/graphics/screen.h"
+#include "platform/graphics/shading/shader.h"
 #include "platform/input/input.h"
 #include "resource_runtime/fixture/resource_fixture.h"
 
@@ -16,6 +17,7 @@ class WorldMapServicesTest : public FacadeTest {
  protected:
   WorldMapServicesTest() {
     Screen::SetResolution(1280, 720);
+    Shader::SetRoot(SourcePath("shaders"));
     for (const char* folder : {"BigMap", "BigMapConfig", "Prefabs/BigMap", "GUI/Texture/FrameAnimation"}) {
       const std::string path = std::string("Assets/ResourcesAssets/") + folder;
       content.Copy(path, SourcePath("sample/" + path));
