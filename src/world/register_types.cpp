@@ -5,6 +5,7 @@
 #include "platform/touch_camera/touch_camera_controller.h"
 #include "presentation/register_types.h"
 #include "resource_runtime/loading/res_loader.h"
+#include "world/worldmap/big_map_utility.h"
 #include "world/worldmap/city_path_config.h"
 #include "world/worldmap/city_path_line_render.h"
 #include "world/worldmap/frame_ani_way_point.h"
@@ -135,6 +136,32 @@ void DescribeFrameAnimation(TypeRegistry& types) {
   FrameAniWayPoint::Describe(types);
 }
 
+void DescribeBigMapUtility(TypeRegistry& types) {
+  using U = BigMapUtiltity;
+  types.Class<U>("Tarvex.BigMap.BigMapUtiltity")
+      .Constant("MapBgSord", U::MapBgSord)
+      .Constant("LineBorderSord", U::LineBorderSord)
+      .Constant("LineSolidSord", U::LineSolidSord)
+      .Constant("LineShadowSord", U::LineShadowSord)
+      .Constant("CitySord", U::CitySord)
+      .Constant("MaskSord", U::MaskSord)
+      .Constant("CityOverMask", U::CityOverMask)
+      .Constant("MainRole", U::MainRole)
+      .Constant("LineSolid", U::LineSolid)
+      .Constant("LineBorder", U::LineBorder)
+      .Constant("MainPathSolid", U::MainPathSolid)
+      .Constant("BranchPathSolid", U::BranchPathSolid)
+      .Constant("ShadowColor", U::ShadowColor)
+      .Constant("MainPathWidth", U::MainPathWidth)
+      .Constant("BranchPathWidth", U::BranchPathWidth)
+      .Constant("MainPathBoardWidth", U::MainPathBoardWidth)
+      .Constant("BranchPathBoardWidth", U::BranchPathBoardWidth)
+      .Constant("MainShadowWidth", U::MainShadowWidth)
+      .Constant("BranchShadowWidth", U::BranchShadowWidth)
+      .Constant("MainShadowOffset", U::MainShadowOffset)
+      .Constant("BranchShadowOffset", U::BranchShadowOffset);
+}
+
 void DescribeWorldSceneHelp(TypeRegistry& types) {
   using Help = WorldSceneHelp;
   types.Class<Help>("Tarvex.BigMap.WorldSceneHelp")
@@ -200,6 +227,7 @@ void RegisterTypes(TypeRegistry& types) {
   types.Include(&presentation::RegisterTypes);
   DescribePathConfig(types);
   DescribeFrameAnimation(types);
+  DescribeBigMapUtility(types);
   DescribeWorldSceneHelp(types);
   CityPathLineRender::Describe(types);
   MapRoadLine::Describe(types);

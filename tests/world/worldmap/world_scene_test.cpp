@@ -75,6 +75,21 @@ TEST_F(WorldMapTest, TheRoleWalksTheRouteWithTheCameraFollowing) {
   EXPECT_EQ(Position(role), Vector3(5, -5, 0));
   EXPECT_FALSE(map.bFocusMode);
   EXPECT_FALSE(input->Enabled());  // the scripts switch it on again
+
+  // A walk started by the callback of the one before keeps its focus.
+  bool again = false;
+  ASSERT_TRUE(map.MainRolePureMoveWithFlash(3, 1, 0, 5, {},
+                                            [&] { again = map.MainRolePureMoveWithFlash(1, 3, 0, 5, {}, {}); }));
+  testing::StepSeconds(2.1);
+  EXPECT_TRUE(again);
+  EXPECT_TRUE(map.bFocusMode);
+  map.LeaveWorldScene();
+}
+
+TEST_F(WorldMapTest, ARootWithoutItsCameraIsAnError) {
+  EXPECT_THROW(map.EnterWorldScene(SceneObject::Create("Bare"), unlocked), MissingReferenceError);
+  EXPECT_FALSE(map.m_TouchCamera);
+  Enter();
 }
 
 TEST_F(WorldMapTest, CitiesBeyondTheFlashDistanceAreFlashedTo) {
