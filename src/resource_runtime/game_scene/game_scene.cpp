@@ -123,18 +123,22 @@ void OstGameScene::UnLoadScenesAll(Action on_all_finish, const Expression& exclu
   UnloadQueue(Select(exclude_regex, false), std::move(on_all_finish));
 }
 
-void OstGameScene::UnLoadScenesAllExclude(Action on_all_finish, const std::optional<std::vector<std::string>>& exclude_names) {
+void OstGameScene::UnLoadScenesAllExclude(Action on_all_finish,
+                                          const std::optional<std::vector<std::string>>& exclude_names) {
   std::vector<GameScenePtr> scenes = GetAllScene();
   if (exclude_names) {
-    std::erase_if(scenes, [&](const GameScenePtr& scene) { return std::ranges::count(*exclude_names, scene->Name) > 0; });
+    std::erase_if(scenes,
+                  [&](const GameScenePtr& scene) { return std::ranges::count(*exclude_names, scene->Name) > 0; });
   }
   UnloadQueue(std::move(scenes), std::move(on_all_finish));
 }
 
 void OstGameScene::UnloadQueue(std::vector<GameScenePtr> wait_unloaded, Action on_all_finish) {
-  const auto next = std::ranges::find_if(wait_unloaded, [](const GameScenePtr& scene) { return scene && scene->isLoaded(); });
+  const auto next =
+      std::ranges::find_if(wait_unloaded, [](const GameScenePtr& scene) { return scene && scene->isLoaded(); });
   if (next == wait_unloaded.end()) return on_all_finish ? on_all_finish() : void();
-  (*next)->UnLoad([rest = std::vector(next + 1, wait_unloaded.end()), on_all_finish] { UnloadQueue(rest, on_all_finish); });
+  (*next)->UnLoad(
+      [rest = std::vector(next + 1, wait_unloaded.end()), on_all_finish] { UnloadQueue(rest, on_all_finish); });
 }
 
 }  // namespace tarvex::runtime

@@ -96,7 +96,8 @@ AssetProcedure::Outcome ProcedureSceneLoadTemplate::Keep(const std::string&, con
   const bool is_new = Note<VarSceneObject>(*this, kTemplates, assetName, original);
   // The instance's creation callbacks may dispose the program.
   const std::shared_ptr<Recorder> instances = Record()->GetOrAddRecorder(kInstances);
-  if (!instances->HasData(assetName)) instances->SetData(assetName, std::make_shared<VarSceneObject>(Instantiate(original)));
+  if (!instances->HasData(assetName))
+    instances->SetData(assetName, std::make_shared<VarSceneObject>(Instantiate(original)));
   return is_new ? Outcome::Kept : Outcome::Known;
 }
 

@@ -82,7 +82,9 @@ TEST_F(GameSceneTest, FailedRepeatedAndEmptyStepsEndTheProgramAndKeepNoUse) {
     scene.exitProgram:UnLoadAssetsAll()
     scene:Load(done))");
   EXPECT_EQ(log.Count("Procedure Step ["), 3);
-  EXPECT_EQ(script.Eval<std::string>("scene.recorder:GetRecorder('ResourceLoad'):GetData('Assets/Note.txt').Value.Text"), "note");
+  EXPECT_EQ(
+      script.Eval<std::string>("scene.recorder:GetRecorder('ResourceLoad'):GetData('Assets/Note.txt').Value.Text"),
+      "note");
   EXPECT_EQ(content.Uses("Assets/Note.txt"), 1);
   Await("scene:UnLoad(done)");
   EXPECT_EQ(content.Uses("Assets/Note.txt"), 0);
