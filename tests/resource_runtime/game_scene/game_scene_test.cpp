@@ -1,3 +1,4 @@
+#include "platform/io/file.h"
 #include "platform/scene/scene_manager.h"
 #include "resource_runtime/fixture/resource_fixture.h"
 #include "resource_runtime/register_types.h"
@@ -102,6 +103,17 @@ TEST_F(GameSceneTest, DisposingInMidLoadLeavesNothingBehind) {
   EXPECT_FALSE(SceneObject::Find("Gate"));
   EXPECT_EQ(content.Uses("Assets/Note.txt"), 0);
   Await("town('a'):Load(done)");
+  EXPECT_TRUE(SceneObject::Find("Gate"));
+}
+
+TEST_F(GameSceneTest, AnEngineSceneWhoseLoadFailedAfterAResetCanBeLoadedLater) {
+  const std::string file = content.Manager().GetResourcePath("Assets/Town.scene").value();
+  const std::string bundle = ReadTestFile(file);
+  DeleteFile(file);
+  script.Run("town('a'):Load() town('a'):Reset()");
+  content.Settle();
+  WriteTestFile(file, bundle);
+  Await("town('b'):Load(done)");
   EXPECT_TRUE(SceneObject::Find("Gate"));
 }
 
