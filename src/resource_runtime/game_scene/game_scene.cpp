@@ -8,9 +8,18 @@
 namespace tarvex::runtime {
 namespace {
 
+// Dropped at shut-down, so that the scripts' functions in its programs go before the scripts do.
+struct StoredManagerSlot {
+  StoredManagerSlot() {
+    FrameLoop::AtShutdown(FrameLoop::Stage::Services, [this] { manager = nullptr; });
+  }
+
+  std::shared_ptr<GameSceneManager> manager;
+};
+
 std::shared_ptr<GameSceneManager>& StoredManager() {
-  static std::shared_ptr<GameSceneManager> manager;
-  return manager;
+  static StoredManagerSlot slot;
+  return slot.manager;
 }
 
 // Scripts may have replaced a program by none.
@@ -77,10 +86,7 @@ bool GameSceneManager::UnMarkEngineSceneUsage(const std::string& engine_scene_na
   return true;
 }
 
-void OstGameSceneEntry::Initialization() {
-  StoredManager() = std::make_shared<GameSceneManager>();
-  FrameLoop::AtShutdown(FrameLoop::Stage::Services, [] { StoredManager() = nullptr; });
-}
+void OstGameSceneEntry::Initialization() { StoredManager() = std::make_shared<GameSceneManager>(); }
 
 void OstGameSceneEntry::ShutDown() {
   const ScopeExit forget([] { StoredManager() = nullptr; });
