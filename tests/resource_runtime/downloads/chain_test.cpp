@@ -109,6 +109,7 @@ TEST_F(ChainTest, FetchesWhatIsMissingThenNothingThenOnlyWhatChanged) {
   EXPECT_EQ(RunChain(), "success");
   EXPECT_EQ(server.Count("/x_"), 0);
   EXPECT_EQ(server.Count("remote_res"), 0);
+  EXPECT_FALSE(ResourceV2Entry::ResourceUpdate()->HasData(ResourceUpdateComponent::kUpdateCount));
 
   Put("b.txt", "beta, again");
   Release(kBundles);
