@@ -3,6 +3,7 @@
 #include "platform/reflection/type_registry.h"
 #include "platform/register_types.h"
 #include "render/core/types/core_types.h"
+#include "render/post/types/post_types.h"
 
 namespace tarvex::render {
 
@@ -12,6 +13,7 @@ void RegisterTypes(TypeRegistry& types) {
   types.Include(&RegisterGraphTypes);
   types.Include(&RegisterPassTypes);
   types.Include(&RegisterToolTypes);
+  types.Include(&RegisterPostTypes);
 }
 
 }  // namespace tarvex::render
