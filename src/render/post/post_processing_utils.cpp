@@ -118,11 +118,10 @@ RenderTextureDescriptor HPostProcessingUtils::GetCompatibleDescriptor(const Rend
 }
 
 RenderTextureDescriptor HPostProcessingUtils::GetCompatibleDescriptor(const RenderTextureDescriptor& descriptor,
-                                                                      int width, int height,
-                                                                      RenderTextureFormat format,
+                                                                      int width, int height, RenderTextureFormat format,
                                                                       int depth_buffer_bits) {
-  RenderTextureDescriptor copy = GetCompatibleDescriptor(descriptor, width, height, GraphicsFormat::None,
-                                                         depth_buffer_bits);
+  RenderTextureDescriptor copy =
+      GetCompatibleDescriptor(descriptor, width, height, GraphicsFormat::None, depth_buffer_bits);
   copy.colorFormat = format;
   return copy;
 }
@@ -151,9 +150,7 @@ Vector2 HPostProcessingUtils::D_IlluminantChromaticity(float temperature) {
   return {x, -3 * x * x + 2.87f * x - 0.275f};
 }
 
-Vector2 HPostProcessingUtils::PlanckianLocusChromaticity(float temperature) {
-  return UVToXY(PlanckianUV(temperature));
-}
+Vector2 HPostProcessingUtils::PlanckianLocusChromaticity(float temperature) { return UVToXY(PlanckianUV(temperature)); }
 
 Vector2 HPostProcessingUtils::PlanckianIsothermal(float temperature, float tint) {
   Vector2 uv = PlanckianUV(temperature);

@@ -25,8 +25,8 @@ struct HPostProcessingUtils {
                                 int effect_pass_index);
 
   // A full-screen draw into a colour target whose old content does not matter, then `view` and `proj` as matrices.
-  // With `set_source_texture`, binds `source` globally as `source_tex_prop_id` first; with `set_clear`, clears colour to
-  // opaque black.
+  // With `set_source_texture`, binds `source` globally as `source_tex_prop_id` first; with `set_clear`, clears colour
+  // to opaque black.
   static void BlitDstDiscardContent(CommandBuffer& cmd, PropertyId source_tex_prop_id,
                                     const RenderTargetIdentifier& source, const RenderTargetIdentifier& destination,
                                     const Ref<Material>& mat, const Matrix4x4& view, const Matrix4x4& proj,

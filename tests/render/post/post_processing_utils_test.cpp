@@ -12,8 +12,8 @@ constexpr float kEncodedTwice = 223.0f / 255;  // linear 0.5 encoded by the effe
 
 TEST(WhiteBalance, DaylightMatchesTheStandardIlluminants) {
   // D50, D65 and D75, the last above 7000 K.
-  for (const auto& [kelvin, x, y] : {std::tuple(5000.0f, 0.3457f, 0.3585f), {6500, 0.3127f, 0.3290f},
-                                      {7500, 0.2990f, 0.3149f}}) {
+  for (const auto& [kelvin, x, y] :
+       {std::tuple(5000.0f, 0.3457f, 0.3585f), {6500, 0.3127f, 0.3290f}, {7500, 0.2990f, 0.3149f}}) {
     const Vector2 xy = Utils::D_IlluminantChromaticity(kelvin);
     EXPECT_NEAR(xy.x, x, 3e-4f) << kelvin;
     EXPECT_NEAR(xy.y, y, 3e-4f) << kelvin;
@@ -87,8 +87,8 @@ class PostBlit : public RenderTest {
       destination = resources.GetPostProcessDestination();
       const RenderTargetIdentifier from = resources.GetRT(*cmd, source);
       const RenderTargetIdentifier to = into_camera_target ? resources.CameraTargetRTI()
-                                        : in_place       ? from
-                                                         : resources.GetRT(*cmd, destination).rti;
+                                        : in_place         ? from
+                                                           : resources.GetRT(*cmd, destination).rti;
       cmd->SetGlobalTexture(PropertyToID("_BlitTex"), from);
       Utils::DoPostProcessBlit(*cmd, data.cameraData, resources, from, to, destination, copy, effect, 0);
       swapped = resources.GetPostProcessSource() == destination;
@@ -118,7 +118,7 @@ TEST_F(PostBlit, InPlaceGoesThroughTheRawDestinationAndSwapsNothing) {
 TEST_F(PostBlit, IntoAPartialViewportOfTheCameraTargetKeepsTheRest) {
   const Ref<Camera> under = AddCamera(kDeferredRenderer, kGreen);
   under->depth = -1;
-  under->cullingMask = 0;
+  under->cullingMask = 1 << 5;  // nothing there
   camera->rect = {0.5f, 0, 0.5f, 1};
   Run(false, true);
   const Picture picture = Draw();

@@ -7,7 +7,7 @@
 namespace tarvex::render {
 namespace {
 
-constexpr float kHalf = 188.0f / 255;  // Linear 0.5 on the screen.
+constexpr float kHalf = 188.0f / 255;                          // Linear 0.5 on the screen.
 const Color kLinearHalf = Color(0.5f, 0.5f, 0.5f, 1).Gamma();  // colours are given in sRGB
 
 float Encode(float linear) { return Color(linear, linear, linear, 1).Gamma().r; }
@@ -156,9 +156,12 @@ class Fxaa : public RenderTest {
     }
     return small;
   }
+  // Along a line through the square's left edge and one through its top edge.
   static float Error(const Picture& a, const Picture& b) {
     float sum = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i) sum += std::abs(a.pixels[i].r - b.pixels[i].r);
+    for (int i = 0; i < 20; ++i) {
+      sum += std::abs(a.At(14 + i, 32).r - b.At(14 + i, 32).r) + std::abs(a.At(32, 36 + i).r - b.At(32, 36 + i).r);
+    }
     return sum;
   }
 
@@ -170,7 +173,7 @@ TEST_F(Fxaa, SoftensASlantedEdgeTowardsASupersampledOneAndLeavesFlatAreas) {
   const Picture aliased = Draw();
   AddOn(camera).SetAntialiasing(AntialiasingMode::FastApproximateAntialiasing);
   const Picture smoothed = Draw();
-  EXPECT_LT(Error(smoothed, reference), 0.75f * Error(aliased, reference));
+  EXPECT_LT(Error(smoothed, reference), 0.5f * Error(aliased, reference));
   EXPECT_EQ(smoothed.Center(), aliased.Center());
   EXPECT_EQ(smoothed.At(2, 2), aliased.At(2, 2));
   EXPECT_GT(smoothed.Count([](const Color& c) { return c.r > 0.05f && c.r < 0.95f; }),

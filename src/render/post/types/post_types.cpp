@@ -16,8 +16,9 @@ ClassBuilder<Component> DescribeComponent(TypeRegistry& types, std::string_view 
 }
 
 void DescribeSettingsAndUtilities(TypeRegistry& types) {
-  types.Enum<ColorGradingMode>(Qualified("ColorGradingMode"), {{"LowDynamicRange", ColorGradingMode::LowDynamicRange},
-                                                               {"HighDynamicRange", ColorGradingMode::HighDynamicRange}});
+  types.Enum<ColorGradingMode>(Qualified("ColorGradingMode"),
+                               {{"LowDynamicRange", ColorGradingMode::LowDynamicRange},
+                                {"HighDynamicRange", ColorGradingMode::HighDynamicRange}});
   using Settings = HPostProcessSettingsData;
   StoredMembers(DescribeSettings<Settings>(types, "HPostProcessSettingsData"))
       .Stored("UberPostShader", &Settings::UberPostShader)
