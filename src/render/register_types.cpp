@@ -3,6 +3,8 @@
 #include "platform/reflection/type_registry.h"
 #include "platform/register_types.h"
 #include "render/core/types/core_types.h"
+#include "render/lighting/lighting_types.h"
+#include "render/lighting/shadow_types.h"
 #include "render/post/types/post_types.h"
 
 namespace tarvex::render {
@@ -13,6 +15,8 @@ void RegisterTypes(TypeRegistry& types) {
   types.Include(&RegisterGraphTypes);
   types.Include(&RegisterPassTypes);
   types.Include(&RegisterToolTypes);
+  types.Include(&RegisterLightingTypes);
+  types.Include(&RegisterShadowTypes);
   types.Include(&RegisterPostTypes);
 }
 

@@ -71,8 +71,12 @@ TEST(PostDescriptors, CompatibleCopiesDropMultisamplingAndMatchOnFormatSizeAndDe
 class PostBlit : public RenderTest {
  protected:
   void SetUp() override {
+    // Only the opaque pass, then the probe.
     auto& passes = Graph().RuntimePassLists;
-    passes.resize(1);
+    const HRuntimePassData opaque = FindPass(Graph(), "HForwardOpaqueCommonPass");
+    passes.assign(1, std::make_shared<HRuntimePassData>(opaque));
+    passes[0]->DependentPassesUID = std::make_shared<std::vector<int>>();
+    passes[0]->BeDependentPassesUID = std::make_shared<std::vector<int>>();
     camera = AddCamera();
     AddQuad(Color(0.5f, 0.5f, 0.5f, 1).Gamma(), {0, 0, 5}, 10);  // linear 0.5
     effect = Material::Create("Hidden/Vantor/UberPost");
