@@ -3,6 +3,7 @@
 @keywords LIGHT_RENDERING_16 LIGHT_RENDERING_32 LIGHT_RENDERING_64 LIGHT_RENDERING_128 LIGHT_RENDERING_256
 #include "vantor/include/camera.glsl"
 #include "vantor/include/surface.glsl"
+#include "vantor/include/shadows.glsl"
 
 #if defined(LIGHT_RENDERING_256)
 layout(std140) uniform LightTable {
@@ -74,6 +75,10 @@ vec3 ShadeLight(Surface surface, Light light, vec3 to_camera) {
 vec3 ShadeSurface(Surface surface) {
   vec3 to_camera = DirectionToCamera(surface.position);
   vec3 color = _GlossyEnvironmentColor.rgb * (DiffuseColor(surface) + SpecularColor(surface));
-  for (int i = 0; i < _ValidRenderingLightCount; ++i) color += ShadeLight(surface, LIGHT_AT(i), to_camera);
+  vec3 camera_position = _InvViewSpaceMatrix[3].xyz;
+  for (int i = 0; i < _ValidRenderingLightCount; ++i) {
+    Light light = LIGHT_AT(i);
+    color += ShadeLight(surface, light, to_camera) * LightShadow(i, light.position, surface.position, camera_position);
+  }
   return color;
 }
