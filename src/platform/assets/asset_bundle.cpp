@@ -275,6 +275,11 @@ void AssetBundle::UnloadUnused() {
   for (Loaded& loaded : m_Loaded) loaded.ReleaseIfUnused();
 }
 
+void AssetBundle::Unload(bool unload_all_loaded_objects) {
+  m_KeepsObjects = !unload_all_loaded_objects;
+  DestroyImmediate();
+}
+
 void AssetBundle::Dismantle() {
   BundleState& state = State();
   std::erase(state.open, Ref<AssetBundle>(this));
@@ -282,6 +287,7 @@ void AssetBundle::Dismantle() {
     const auto [first, last] = state.holders.equal_range(entry.key);
     state.holders.erase(std::find_if(first, last, [this](const auto& holder) { return holder.second == this; }));
   }
+  if (m_KeepsObjects) return;
   for (const Loaded& loaded : m_Loaded) std::ranges::for_each(loaded.objects, &tarvex::DestroyImmediate);
   std::ranges::for_each(m_Superseded, &tarvex::DestroyImmediate);
 }

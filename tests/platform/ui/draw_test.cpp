@@ -88,6 +88,33 @@ TEST_F(UIDraw, PicturesStandUprightAreSlicedAndGoWithTheirPackage) {
   EXPECT_EQ(Lit(), 0);
 }
 
+TEST_F(UIDraw, ABlurFilterSoftensThePicturesBelowItUntilItIsRemoved) {
+  // Left half red, right half blue, one texel to a stage pixel.
+  const auto texture = New<Texture2D>(40, 20);
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 40; ++x) texture->SetPixel(x, y, x < 20 ? kRed : kBlue);
+  }
+  texture->Apply();
+  const auto holder = New<UIComponent>();
+  const auto image = New<UIImage>();
+  image->SetTexture(New<UITexture>(texture));
+  holder->AddChild(image);
+  UIRoot::Instance().AddChild(holder);
+  Draw();
+  EXPECT_TRUE(ColorNear(At(19, 10), kRed));
+  EXPECT_TRUE(ColorNear(At(20, 10), kBlue));
+
+  holder->SetFilter(BlurFilter{4});
+  Draw();
+  // Both sides of the edge now mix red and blue; far from it the colours stay.
+  for (const int x : {18, 21}) EXPECT_TRUE(At(x, 10).r > 0.1f && At(x, 10).b > 0.1f) << x;
+  EXPECT_TRUE(ColorNear(At(5, 10), kRed));
+
+  holder->SetFilter(std::nullopt);
+  Draw();
+  EXPECT_TRUE(ColorNear(At(19, 10), kRed));
+}
+
 TEST_F(UIDraw, ChineseGlyphsSurviveTheAtlasGrowingAndBeingCleared) {
   // One vertical stroke crossed by one horizontal.
   const auto field = Show(R"("Main": {"Children": [{"$type": "UIGraph", "Size": [9, 9], "Color": "blue"},
