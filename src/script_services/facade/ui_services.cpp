@@ -114,7 +114,8 @@ void UIServices::GetCaptureAndBlur(const Ref<ui::UILoader>& loader) {
   const auto width = static_cast<float>(texture->Width()), height = static_cast<float>(texture->Height());
   const float offset = (1 - UIManager::UIScale) * 0.5f * height;
   ui::UIImage& content = loader->Content();
-  content.SetTexture(New<ui::UITexture>(texture, ui::DestroyMode::LeaveToOwner, Rect{0, offset, width, height - 2 * offset}));
+  content.SetTexture(
+      New<ui::UITexture>(texture, ui::DestroyMode::LeaveToOwner, Rect{0, offset, width, height - 2 * offset}));
   content.SetSize(ui::UIRoot::Instance().Size());
 }
 

@@ -86,8 +86,8 @@ struct UIServices {
   static void ResetRichTextFieldLoaderFill(const Ref<ui::RichTextField>& field);
   // A copy of the material of the loader's picture, with the keyword on; the loader keeps its own.
   static Ref<Material> OpenMaterialKeyWord(const Ref<ui::UILoader>& loader, std::string_view keyword);
-  static void SetMaterialTexture(const Ref<ui::UILoader>& loader, std::string_view property, const Ref<Texture>& texture,
-                                 std::string_view keyword);
+  static void SetMaterialTexture(const Ref<ui::UILoader>& loader, std::string_view property,
+                                 const Ref<Texture>& texture, std::string_view keyword);
   // Whether the picture of the loader is opaque under the latest touch.
   static bool GetTexturePixel(const Ref<ui::UILoader>& loader);
   // Reads a font straight from a bundle file of the shipped resource area; null for a missing bundle or font, and for
