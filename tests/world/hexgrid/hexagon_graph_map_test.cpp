@@ -74,9 +74,9 @@ TEST(HexagonGraphMapTest, PositionsOutsideTheMapOrOffItsPlaneAreRefused) {
   testing::LogCapture log;
   const Ref<RuntimeMapData> map = FreeMap(3, 3);
   HexagonGraphMap graph(*map);
-  for (const auto& [from, to] : {std::pair(Vector3Int(-1, 0, 0), Vector3Int(1, 1, 0)),
-                                 std::pair(Vector3Int(0, 0, 0), Vector3Int(3, 0, 0)),
-                                 std::pair(Vector3Int(0, 0, 0), Vector3Int(1, 1, 5))}) {
+  for (const auto& [from, to] :
+       {std::pair(Vector3Int(-1, 0, 0), Vector3Int(1, 1, 0)), std::pair(Vector3Int(0, 0, 0), Vector3Int(3, 0, 0)),
+        std::pair(Vector3Int(0, 0, 0), Vector3Int(1, 1, 5))}) {
     EXPECT_THAT(graph.AStarFindPath(from, to), IsEmpty());
   }
   EXPECT_EQ(log.Count("起始点或者目标点的坐标不合法，寻路失败"), 3);
@@ -130,8 +130,8 @@ TEST(HexagonGraphMapTest, EventCellsAreSharedWithTheCallerAndTheLatestTargetIsEx
 
 TEST(PriorityQueueTest, TakesTheLowestPriorityAndTheEarliestAmongEquals) {
   PriorityQueue<std::string> queue;
-  for (const auto& [item, priority] : {std::pair("b", 2.0), std::pair("a1", 1.0), std::pair("c", 3.0),
-                                       std::pair("a2", 1.0), std::pair("b2", 2.0)}) {
+  for (const auto& [item, priority] :
+       {std::pair("b", 2.0), std::pair("a1", 1.0), std::pair("c", 3.0), std::pair("a2", 1.0), std::pair("b2", 2.0)}) {
     queue.Enqueue(item, priority);
   }
   std::vector<std::string> order;

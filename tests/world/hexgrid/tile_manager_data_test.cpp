@@ -71,7 +71,7 @@ TEST(TileCatalogueTest, CountersHandOutIdsThatAreNeverReused) {
   catalogue.DeleteTileByID(4);
   EXPECT_EQ(catalogue.GetGroupByID(1)->tiles.size(), 1u);  // only the first group's tile went
   EXPECT_EQ(catalogue.GetGroupByID(4)->tiles.size(), 1u);
-  EXPECT_EQ(catalogue.GetTileManagerDataDict().size(), 3u);
+  EXPECT_EQ(catalogue.GetTileManagerDataDict().size(), 2u);
   catalogue.GetGroupByID(3)->CreateTile(4);
   EXPECT_THROW(catalogue.GetTileManagerDataDict(), Error);
 
