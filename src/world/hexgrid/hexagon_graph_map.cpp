@@ -1,12 +1,18 @@
 #include "world/hexgrid/hexagon_graph_map.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+
+#include <fmt/format.h>
 
 #include "platform/core/engine_log.h"
 
 namespace tarvex::world {
 namespace {
+
+// Far beyond any map of the game; a size above it is damage in the data, and would exhaust memory.
+constexpr std::int64_t kMaxCells = 1 << 20;
 
 Vector3 ToFloat(const Vector3Int& position) { return Vector3(position); }
 
@@ -17,6 +23,9 @@ HexagonGraphMap::HexagonGraphMap(RuntimeMapData& runtimeMapData, EventPositions 
   MapData& map = Require(runtimeMapData.mapData, "the map data of the graph");
   width = map.mapWidth;
   height = map.mapHeight;
+  if (width > 0 && height > 0 && std::int64_t{width} * height > kMaxCells) {
+    throw Error(fmt::format("A map of {} x {} cells is too large for a graph.", width, height));
+  }
   tileDict = map.GetMapTileDict();
   for (int x = 0; x < width; ++x) {
     for (int y = 0; y < height; ++y) {

@@ -45,8 +45,8 @@ class HexagonGraphMap {
  public:
   using CellDict = std::map<Vector3Int, HexagonRef, PositionLess>;
 
-  // Rebuilds the map data's position index. The list of event positions is shared, not copied: the caller's later
-  // changes are seen. None means no events.
+  // Rebuilds the map data's position index. Throws for a map of more than 2^20 cells. The list of event positions is
+  // shared, not copied: the caller's later changes are seen. None means no events.
   HexagonGraphMap(RuntimeMapData& runtimeMapData, EventPositions eventCellPositions);
   explicit HexagonGraphMap(RuntimeMapData& runtimeMapData)
       : HexagonGraphMap(runtimeMapData, std::make_shared<std::vector<Vector3>>()) {}

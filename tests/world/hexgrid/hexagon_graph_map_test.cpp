@@ -101,6 +101,12 @@ TEST(HexagonGraphMapTest, CellsWithoutTilesAreBlockedAndCostMore) {
   EXPECT_THAT(Positions(graph.ReachableNeighbors(*graph.GetHexagonByPos({1, 0, 0}))),
               ElementsAre(Vector3Int(2, 0, 0), Vector3Int(0, 0, 0), Vector3Int(0, 1, 0)));
   EXPECT_EQ(HexagonGraphMap::Heuristic({0, 1, 0}, {1, 2, 0}), 2);
+
+  // A damaged size gives an error instead of exhausting memory; a negative one gives no cells.
+  map->mapData->mapWidth = 1 << 20;
+  EXPECT_THROW(HexagonGraphMap{*map}, Error);
+  map->mapData->mapWidth = -3;
+  EXPECT_TRUE(HexagonGraphMap(*map).hexagonsDict.empty());
 }
 
 TEST(HexagonGraphMapTest, EventCellsAreSharedWithTheCallerAndTheLatestTargetIsExempt) {
