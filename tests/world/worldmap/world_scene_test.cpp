@@ -126,6 +126,15 @@ TEST_F(WorldMapTest, MovesWithoutARouteFailAndTheSameCitySucceedsAtOnce) {
   map.MainRoleJumpToCity(2, {}, 0, move.Start());
   EXPECT_EQ(Position(role), Vector3(5, 10, 0));
   EXPECT_EQ(move.calls, 3);
+
+  // A walk without a main role is an error that leaves neither focus nor touch behind.
+  map.SetTouchable(true);
+  map.CreateMainRole({});
+  EXPECT_THROW(map.MainRolePureMoveWithFlash(2, 1, 0, 5, {}, move.Start()), MissingReferenceError);
+  EXPECT_THROW(map.MainRolePureMove(2, 1, move.Start()), MissingReferenceError);
+  EXPECT_FALSE(map.bFocusMode);
+  EXPECT_TRUE(input->Enabled());
+  EXPECT_EQ(move.calls, 3);
 }
 
 TEST_F(WorldMapTest, LeavingInMidWalkStopsTheWalkForGood) {
