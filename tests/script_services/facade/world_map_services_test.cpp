@@ -63,6 +63,8 @@ class WorldMapServicesTest : public FacadeTest {
 TEST_F(WorldMapServicesTest, ScriptsDragTapWalkAndLeaveInMidWalk) {
   Open();
   EXPECT_TRUE(script.Eval<bool>("helper.lineRenderObj ~= nil and LuaHelper.GetMainRoleSceneObject() ~= nil"));
+  EXPECT_EQ(script.Eval<Vector3>("helper.cityStayNodeDict[2].position"), Vector3(-3, -3, 0));
+  EXPECT_TRUE(script.Eval<bool>("helper.anictrMainRole.MResLoader ~= nil"));
 
   // A drag to the left looks further right, up to the boundary's edge, and springs back to rest there.
   const Vector3 before = CameraAt();
