@@ -115,9 +115,11 @@ bool WorldSceneHelp::Walk(const std::vector<Vector3>& points, Action succCB) {
   }
   walk->AppendCallback([this, succCB = std::move(succCB)] {
     // Cleared first, so that a move started by the callback keeps its own focus.
+    m_FocusWalk = nullptr;
     bFocusMode = false;
     if (succCB) succCB();
   });
+  m_FocusWalk = walk;
   Keep(walk);
   SetTouchable(false);
   return true;

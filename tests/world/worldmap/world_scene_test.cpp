@@ -83,6 +83,11 @@ TEST_F(WorldMapTest, TheRoleWalksTheRouteWithTheCameraFollowing) {
   testing::StepSeconds(2.1);
   EXPECT_TRUE(again);
   EXPECT_TRUE(map.bFocusMode);
+
+  // A role destroyed in mid-walk ends the walk, and the camera no longer follows whoever comes next.
+  Destroy(role);
+  testing::StepFrames(2);
+  EXPECT_FALSE(map.bFocusMode);
   map.LeaveWorldScene();
 }
 
