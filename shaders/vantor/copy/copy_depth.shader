@@ -14,3 +14,12 @@ void main() { gl_FragDepth = texture(_DepthRenderTexture, v_UV).r; }
 @fragment
 out vec4 o_Color;
 void main() { o_Color = vec4(texture(_DepthRenderTexture, v_UV).rrr, 1.0); }
+
+// Turns a baked shadow map, bound as "_CommonShadowMapRGBAChunk", into depth in the bound viewport.
+@pass FromRGBA
+@colormask 0
+@zwrite On
+@fragment
+#include "vantor/lighting/depth_encoding.glsl"
+uniform sampler2D _CommonShadowMapRGBAChunk;
+void main() { gl_FragDepth = DecodeDepthFromRGBA(texture(_CommonShadowMapRGBAChunk, v_UV)); }
