@@ -2,6 +2,8 @@
 #include "render/fixture/render_fixture.h"
 #include "render/lighting/common_shadow_component.h"
 #include "render/lighting/light_debug_shapes.h"
+#include "render/register_types.h"
+#include "support/script.h"
 
 namespace tarvex::render {
 namespace {
@@ -61,6 +63,16 @@ TEST_F(Components, TheDebugShapesDrawTheirSpheres) {
   EXPECT_EQ(lines[0].end, Vector3(0, 1, 6));
   EXPECT_NEAR(glm::distance(lines[1].start, Vector3(0, 1, 2)), 1.5f, 1e-4f);
   DebugLine::Drawn().Remove(record);
+}
+
+TEST_F(Components, ScriptsReadTheLightManagerAndTheSettings) {
+  AddCamera();
+  Draw();
+  const testing::Script script(&RegisterTypes);
+  EXPECT_EQ(script.Eval<int>("Native.HybridRenderPipeline.wrapper.LightManager.MaxRenderingLightCount"), 16);
+  EXPECT_EQ(script.Eval<int>("Native.HLightManager.TILE_WIDTH"), 16);
+  EXPECT_EQ(script.Eval<int>("Native.HTileBasedLightSettingsData().ClusterMaxSupportLightCount"), 16);
+  EXPECT_EQ(script.Eval<int>("Native.HLightCullingMode.MixCulling"), 1);
 }
 
 }  // namespace

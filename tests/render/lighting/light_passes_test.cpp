@@ -91,6 +91,11 @@ TEST_F(LightTable, PicksTheMainAndTheCascadedLightAndHandsOutAtlasSlots) {
   EXPECT_THAT(slots, ElementsAre(1, 2, 0, 0));
   EXPECT_EQ(Lights().LightDirectionArray()[0].w, 1.0f);
   EXPECT_EQ(Lights().LightDirectionArray()[3].w, 0.0f);
+  // No shadow pass drew for this camera, so none of an earlier one may show.
+  Shader::Globals().SetInt(HShaderUtils::_CommonShadowLightCount, 3);
+  Draw();
+  EXPECT_EQ(Shader::Globals().GetInt(HShaderUtils::_CommonShadowLightCount), 0);
+  EXPECT_EQ(Shader::Globals().GetVector(HShaderUtils::_CascadedShadowParams), Vector4(0));
 
   // No more slots than the atlas has chunks.
   Settings<HShadowSettingsData>(kForwardRenderer).CommonShadowLightMaxCount = 16;
@@ -124,6 +129,12 @@ TEST_F(LightTable, ThePackedRecordsReachTheDeviceAndTheSpheresFollowTheLights) {
   EXPECT_EQ(spheres[1], Vector4(Lights().CameraPositionWS(), 0)) << "an area light is shaded without lists";
   EXPECT_NEAR(glm::distance(Vector3(spheres[2]), spot->GetTransform().Position()), spheres[2].w, 1e-3f);
   EXPECT_EQ(spheres[3], Vector4(Lights().CameraPositionWS(), 0));
+
+  // The packed table of the same bucket has no vector arrays; the plain pass sizes them itself.
+  AddOn(camera).SetRenderer(kForwardRenderer);
+  Draw();
+  ASSERT_EQ(Lights().LightPositionArray().size(), 16u);
+  EXPECT_EQ(Lights().LightPositionArray()[0], Vector4(1, 2, 3, 0)) << "unsorted";
 }
 
 TEST_F(LightTable, SwitchingOffTheLastLightDarkensEitherGraph) {
@@ -221,6 +232,18 @@ TEST_F(TileCulling, ATileListsOnlyTheLightsNearItsDepth) {
   for (const Ref<Light>& light : std::vector(Light::All())) light->SetEnabled(false);
   Draw();
   EXPECT_THAT(ListedIds(lists[6 * 16 + 8]), ElementsAre());
+}
+
+TEST_F(TileCulling, WithoutTileSettingsTheCullingPassRecordsNothing) {
+  auto& settings = Graph(kDeferredRenderer).RendererSettingsDataList;
+  std::erase_if(settings, [](const auto& entry) { return dynamic_cast<HTileBasedLightSettingsData*>(entry.get()); });
+  std::erase_if(settings, [](const auto& entry) { return dynamic_cast<HDebugSettingsData*>(entry.get()); });
+  AddScene();
+  Draw();
+  EXPECT_EQ(log.Count("[ERROR] HTileBasedLightCullingComputePass.Init : HTileBasedLightSettingsData is missing !!!"),
+            1);
+  EXPECT_EQ(Lights().TileCountX(), 0);
+  log.Clear();
 }
 
 TEST_F(TileCulling, TheMaterialPassMarksTheMaterialsOfEachTile) {
