@@ -1,5 +1,6 @@
 #include "platform/register_types.h"
 
+#include "platform/animation/animator.h"
 #include "platform/animation/tween.h"
 #include "platform/assets/asset_types.h"
 #include "platform/audio/sound_components.h"
@@ -7,10 +8,13 @@
 #include "platform/input/input.h"
 #include "platform/lua/lua_state.h"
 #include "platform/middleware/video_middleware.h"
+#include "platform/physics/physics.h"
 #include "platform/reflection/core_types.h"
 #include "platform/reflection/type_registry.h"
 #include "platform/scene/scene_types.h"
+#include "platform/touch_camera/touch_camera_controller.h"
 #include "platform/ui/register_ui_types.h"
+#include "platform/ui/text/world_text.h"
 
 namespace tarvex {
 
@@ -23,7 +27,11 @@ void RegisterPlatformTypes(TypeRegistry& types) {
   types.Include(&sound::RegisterSoundTypes);
   types.Include(&RegisterVideoTypes);
   types.Include(&RegisterTweenTypes);
+  types.Include(&RegisterAnimatorTypes);
+  types.Include(&RegisterPhysicsTypes);
+  types.Include(&RegisterTouchCameraTypes);
   types.Include(&ui::RegisterUITypes);
+  types.Include(&RegisterWorldTextTypes);
   types.Include(&RegisterLuaTypes);
 }
 

@@ -4,6 +4,8 @@
 #include "platform/register_types.h"
 #include "render/core/types/core_types.h"
 #include "render/lighting/lighting_types.h"
+#include "render/lighting/shadow_types.h"
+#include "render/post/types/post_types.h"
 
 namespace tarvex::render {
 
@@ -14,6 +16,8 @@ void RegisterTypes(TypeRegistry& types) {
   types.Include(&RegisterPassTypes);
   types.Include(&RegisterToolTypes);
   types.Include(&RegisterLightingTypes);
+  types.Include(&RegisterShadowTypes);
+  types.Include(&RegisterPostTypes);
 }
 
 }  // namespace tarvex::render

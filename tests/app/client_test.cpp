@@ -69,7 +69,8 @@ TEST_F(ClientTest, LaterStartsFetchOnlyWhatChanged) {
   site.server.ClearLog();
   ASSERT_EQ(Run("--frames 30"), 0) << output;
   EXPECT_THAT(output, HasSubstr("the new code"));
-  EXPECT_THAT(site.Paths(), UnorderedElementsAre("/version.json", HasSubstr("remote_res_1.0.0.2"), "/language.json", HasSubstr("/x_")));
+  EXPECT_THAT(site.Paths(), UnorderedElementsAre("/version.json", HasSubstr("remote_res_1.0.0.2"), "/language.json",
+                                                 HasSubstr("/x_")));
 }
 
 TEST_F(ClientTest, TheStatusTellsHowTheRunEnded) {
@@ -80,7 +81,8 @@ TEST_F(ClientTest, TheStatusTellsHowTheRunEnded) {
       {"function Update() error 'in a callback' end", 1, "in a callback"},
       {"this is no Lua", 1, "test.lua:1"},
       {"local c = Native.Engine.Clock local t = c.Time "
-       "function LateUpdate() print(('after %.2f s'):format(c.Time - t)) end", 0, "after 0.50 s"},
+       "function LateUpdate() print(('after %.2f s'):format(c.Time - t)) end",
+       0, "after 0.50 s"},
   };
   for (const auto& [code, status, text] : cases) {
     EXPECT_EQ(Run("--frames 30 --fixed-step " + ScriptOption(code)), status) << code << output;
@@ -159,8 +161,11 @@ TEST_F(ClientTest, InAWindowARealClickAnswersTheQuestion) {
         for window in $(xdotool search --name Tarvex); do xdotool mousemove --window $window 185 115 click 1; done
         sleep 0.2
       done
-      wait $!)", Command("--frames 2")));
-  EXPECT_EQ(Shell(fmt::format("timeout 100 xvfb-run -a sh '{}'", session)), 0) << output;
+      wait $!)",
+                                     Command("--frames 2")));
+  // Off the desktop's message bus, whose client library keeps a buffer until exit.
+  EXPECT_EQ(Shell(fmt::format("DBUS_SESSION_BUS_ADDRESS=disabled: timeout 100 xvfb-run -a sh '{}'", session)), 0)
+      << output;
   ExpectStoredAsServed("big");
 }
 

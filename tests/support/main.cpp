@@ -36,7 +36,22 @@ class Surroundings : public ::testing::EmptyTestEventListener {
 }  // namespace
 }  // namespace tarvex::testing
 
+#if defined(__SANITIZE_THREAD__)
+// The thread sanitizer sees only instrumented code. The HTTP server, the sound library and its server client are not,
+// so the order that their own atomics give is hidden from it, and it reports their internals as races.
+extern "C" const char* __tsan_default_suppressions() {
+  return "race:libcpp-httplib.so\n"
+         "race:libpulse.so\n"
+         "race:libpulsecommon\n"
+         "race:libopenal.so\n";
+}
+#endif
+
 int main(int argc, char** argv) {
+#if defined(__SANITIZE_THREAD__)
+  // The software GL driver then draws on the calling thread: the sanitizer could not follow its own threads either.
+  setenv("LP_NUM_THREADS", "0", 0);
+#endif
   ::testing::InitGoogleMock(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new tarvex::testing::Surroundings);
   return RUN_ALL_TESTS();

@@ -15,11 +15,14 @@ void main() { gl_FragDepth = texture(_DepthRenderTexture, v_UV).r; }
 out vec4 o_Color;
 void main() { o_Color = vec4(texture(_DepthRenderTexture, v_UV).rrr, 1.0); }
 
-// Turns a baked shadow map, bound as "_CommonShadowMapRGBAChunk", into depth in the bound viewport.
-@pass FromRGBA
+// A baked shadow picture into the depth of the bound viewport, texel by texel.
+@pass FromShadowPicture
 @colormask 0
-@zwrite On
 @fragment
-#include "vantor/lighting/depth_encoding.glsl"
+#include "vantor/include/shadow_depth.glsl"
 uniform sampler2D _CommonShadowMapRGBAChunk;
-void main() { gl_FragDepth = DecodeDepthFromRGBA(texture(_CommonShadowMapRGBAChunk, v_UV)); }
+void main() {
+  ivec2 size = textureSize(_CommonShadowMapRGBAChunk, 0);
+  ivec2 texel = clamp(ivec2(v_UV * vec2(size)), ivec2(0), size - 1);
+  gl_FragDepth = DecodeDepthRGBA(texelFetch(_CommonShadowMapRGBAChunk, texel, 0));
+}

@@ -4,7 +4,7 @@
 @keywords PACK_LIGHT_DATA
 #include "vantor/include/camera.glsl"
 #include "vantor/include/surface.glsl"
-#include "vantor/include/light_shadows.glsl"
+#include "vantor/include/shadows.glsl"
 
 struct Light {
   vec4 position;  // of a directional light, the way towards it; w is the atlas slot + 1 of a spot light, or 0
@@ -56,12 +56,13 @@ Light LightAt(int i) { return LIGHT_AT(i); }
 #endif
 
 uniform int _ValidRenderingLightCount;
-uniform int _MainLightIndex;            // -1 for none
-uniform int _CascadedShadowLightIndex;  // -1 for none
+uniform int _MainLightIndex;  // -1 for none
+#if !defined(SOFT_SHADOWS) && !defined(HARD_SHADOWS)
+uniform int _CascadedShadowLightIndex;  // -1 for none; shadows.glsl declares it while shadows are drawn
+#endif
 uniform vec4 _GlossyEnvironmentColor;
 
 
-const float kSpotLight = 0.0;
 const float kDirectionalLight = 1.0;
 
 vec3 DiffuseColor(Surface surface) { return surface.albedo * (1.0 - surface.metalness) * 0.96; }
@@ -92,19 +93,9 @@ vec3 ShadeLight(Surface surface, Light light, vec3 to_camera) {
   return light.color.rgb * (range_fade * cone * cone / distance_squared) * Reflectance(surface, to_light, to_camera);
 }
 
-// How much of light i reaches the surface past shadow casters: the cascades for the cascaded light, the atlas for a spot
-// light with a slot.
-float ShadowOf(int i, Light light, Surface surface) {
-  if (i == _CascadedShadowLightIndex) return CascadedShadow(surface.position, surface.normal);
-  if (light.direction.w == kSpotLight && light.position.w >= 1.0) {
-    return SpotShadow(int(light.position.w + 0.5) - 1, surface.position, surface.normal);
-  }
-  return 1.0;
-}
-
 vec3 ShadeLightAt(int i, Surface surface, vec3 to_camera) {
   Light light = LightAt(i);
-  return ShadeLight(surface, light, to_camera) * ShadowOf(i, light, surface);
+  return ShadeLight(surface, light, to_camera) * LightShadow(i, light.position, surface.position, _InvViewSpaceMatrix[3].xyz);
 }
 
 #ifdef TILED_LIGHT_LISTS

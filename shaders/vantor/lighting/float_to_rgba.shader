@@ -5,10 +5,10 @@
 @zwrite Off
 @cull Off
 #include "include/fullscreen.glsl"
-#include "vantor/lighting/depth_encoding.glsl"
+#include "vantor/include/shadow_depth.glsl"
 
 @pass FloatToRGBA
 @fragment
 uniform sampler2D _FloatRenderTexture;
 out vec4 o_Color;
-void main() { o_Color = EncodeDepthToRGBA(texture(_FloatRenderTexture, v_UV).r); }
+void main() { o_Color = EncodeDepthRGBA(texture(_FloatRenderTexture, v_UV).r); }

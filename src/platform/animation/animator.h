@@ -65,7 +65,8 @@ class Animator final : public Component {
   TextMap<float> m_Parameters;
   std::size_t m_State = 0;
   double m_Time = 0;
-  int m_Plays = 0;  // Tells a step that one of its calls changed the state.
+  int m_Plays = 0;      // Tells a step that one of its calls changed the state.
+  bool m_Fresh = true;  // Calls at the state's very start are still due.
   Ref<AnimationClip> m_BoundClip;
   std::vector<Binding> m_Bindings;
 };

@@ -7,10 +7,34 @@
 
 namespace tarvex {
 
+class Collider;
+
+// Components on a collider's object that derive from this hear of its contacts, at the end of each fixed step (0.02 s
+// of game time). A pair counts only when one of the two has a Rigidbody on its object or above it. With a trigger on
+// either side the pair gives trigger calls, else collision calls; both objects are told, each of the other collider.
+// Stay comes in every step after the enter while they touch. A collider that is disabled or destroyed leaves its pairs
+// without an exit.
+class CollisionListener {
+ public:
+  virtual void OnTriggerEnter(const Ref<Collider>& /*other*/) {}
+  virtual void OnTriggerStay(const Ref<Collider>& /*other*/) {}
+  virtual void OnTriggerExit(const Ref<Collider>& /*other*/) {}
+  virtual void OnCollisionEnter(const Ref<Collider>& /*other*/) {}
+  virtual void OnCollisionExit(const Ref<Collider>& /*other*/) {}
+
+ protected:
+  ~CollisionListener() = default;
+};
+
 // A solid shape that ray casts hit while it is enabled. It follows its transform, scale included, and its fields may be
 // changed at any time.
 class Collider : public Component {
  public:
+  struct Body;
+
+  Collider();
+  ~Collider() override;
+
   // What a shape amounts to in its object's space; for the collision world.
   struct Shape {
     enum class Kind { Sphere, Box, Capsule, Mesh };
@@ -27,9 +51,16 @@ class Collider : public Component {
 
   virtual Shape GetShape() const = 0;
 
+  // Ray casts hit a trigger too. Its pairs give trigger calls instead of collision calls.
+  bool isTrigger = false;
+
  private:
+  friend class Physics;
+
   void OnEnable() override;
   void OnDisable() override;
+
+  std::unique_ptr<Body> m_Body;  // While enabled.
 };
 
 // Stays round under an uneven scale, taking the largest.

@@ -10,8 +10,8 @@ namespace {
 
 using ::testing::ElementsAre;
 
-// The deferred graph: depth, cached depth, tile lights, tile materials, the deferred pass, ...
-constexpr int kAfterDeferredPass = 5;
+// The deferred graph: depth, cached depth, tile lights, two shadow passes, tile materials, the deferred pass, ...
+constexpr int kAfterDeferredPass = 7;
 
 Ref<Light> AddLight(LightType type, const Vector3& position, float range = 10, const Color& color = Color::White(),
                     float intensity = 1) {
@@ -91,11 +91,7 @@ TEST_F(LightTable, PicksTheMainAndTheCascadedLightAndHandsOutAtlasSlots) {
   EXPECT_THAT(slots, ElementsAre(1, 2, 0, 0));
   EXPECT_EQ(Lights().LightDirectionArray()[0].w, 1.0f);
   EXPECT_EQ(Lights().LightDirectionArray()[3].w, 0.0f);
-  // No shadow pass drew for this camera, so none of an earlier one may show.
-  Shader::Globals().SetInt(HShaderUtils::_CommonShadowLightCount, 3);
-  Draw();
-  EXPECT_EQ(Shader::Globals().GetInt(HShaderUtils::_CommonShadowLightCount), 0);
-  EXPECT_EQ(Shader::Globals().GetVector(HShaderUtils::_CascadedShadowParams), Vector4(0));
+  EXPECT_EQ(Shader::Globals().GetInt(HShaderUtils::_CommonShadowLightCount), 2);
 
   // No more slots than the atlas has chunks.
   Settings<HShadowSettingsData>(kForwardRenderer).CommonShadowLightMaxCount = 16;
@@ -107,6 +103,9 @@ TEST_F(LightTable, PicksTheMainAndTheCascadedLightAndHandsOutAtlasSlots) {
   Draw();
   EXPECT_EQ(Lights().MainLightIndex(), 0);
   EXPECT_EQ(Lights().CascadedShadowLightIndex(), -1);
+  // Both shadow passes are left out now, so no shadow of an earlier frame may show.
+  EXPECT_EQ(Shader::Globals().GetInt(HShaderUtils::_CommonShadowLightCount), 0);
+  EXPECT_EQ(Shader::Globals().GetVector(HShaderUtils::_CascadedShadowParams), Vector4(0));
 }
 
 TEST_F(LightTable, ThePackedRecordsReachTheDeviceAndTheSpheresFollowTheLights) {

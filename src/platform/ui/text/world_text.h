@@ -6,13 +6,14 @@
 
 namespace tarvex {
 
-// Fades the world texts on and below its object. Nested groups multiply.
+// Fades the world texts on and below its object. Nested groups multiply; one to an object counts.
 class CanvasGroup final : public Component {
  public:
   float alpha = 1;
 };
 
-// Plain text in its object's XY plane, centred on the origin and read from -z. Its fields may be changed at any time.
+// Plain text in its object's XY plane, its lines centred on the origin and read from -z. Its fields may be changed at
+// any time. Without a material of its own it draws with "Text/World", which takes the glyphs' coverage as alpha.
 class WorldText final : public Renderer {
  public:
   WorldText();
@@ -39,5 +40,7 @@ class WorldText final : public Renderer {
   MaterialPropertyBlock m_Values;
   std::unique_ptr<Look> m_Built;
 };
+
+void RegisterWorldTextTypes(TypeRegistry& types);
 
 }  // namespace tarvex

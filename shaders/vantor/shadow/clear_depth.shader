@@ -1,7 +1,6 @@
-// Writes the far depth over the bound viewport, whatever the matrices are; colour stays.
+// Writes the far depth over the bound viewport, whatever the matrices: a cascade's rectangle of the shadow map.
 @shader "Hidden/Vantor/ClearDepth"
 @ztest Always
-@zwrite On
 @colormask 0
 @cull Off
 #include "include/fullscreen.glsl"

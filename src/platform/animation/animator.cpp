@@ -1,0 +1,333 @@
+#include "platform/animation/animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/assets/importer.h"
+#include "platform/core/clock.h"
+#include "platform/core/engine_log.h"
+#include "platform/core/error.h"
+#include "platform/core/format.h"
+#include "platform/core/frame_loop.h"
+#include "platform/reflection/describe.h"
+#include "platform/scene/transform.h"
+
+namespace tarvex {
+
+// Where one track of the bound clip writes. A target that has gone is skipped.
+struct Animator::Binding {
+  const AnimationClip::Track* track = nullptr;
+  Ref<Object> target;
+  const FieldInfo* field = nullptr;  // none for the scene object's "active"
+  int member = -1;                   // of a vector or colour
+};
+
+namespace {
+
+struct Animators {
+  std::vector<Animator*> enabled;
+  bool hooked = false;
+};
+
+Animators& GetAnimators() {
+  static Animators animators;
+  return animators;
+}
+
+int MemberIndex(std::string_view name) {
+  static constexpr std::string_view kVector = "xyzw", kColor = "rgba";
+  if (name.size() != 1) return -2;
+  if (const auto at = kVector.find(name[0]); at != std::string_view::npos) return static_cast<int>(at);
+  if (const auto at = kColor.find(name[0]); at != std::string_view::npos) return static_cast<int>(at);
+  return -2;
+}
+
+template <class T>
+bool SetMember(Any& value, int member, float number) {
+  if (!value.Is<T>()) return false;
+  T whole = value.As<T>();
+  if constexpr (std::same_as<T, Color>) {
+    (member == 0 ? whole.r : member == 1 ? whole.g : member == 2 ? whole.b : whole.a) = number;
+  } else {
+    if (member >= static_cast<int>(T::length())) return false;
+    whole[member] = number;
+  }
+  value = Any(whole);
+  return true;
+}
+
+// The new value of a field from the curve's number; none when the field's type takes no number.
+Any Combine(const FieldInfo& field, Any current, int member, float number) {
+  if (member < 0) {
+    switch (field.type->kind) {
+      case ValueType::Kind::Bool: return Any(number > 0.5f);
+      case ValueType::Kind::Integer: return Any(static_cast<std::int64_t>(std::lround(number)));
+      case ValueType::Kind::Number: return Any(static_cast<double>(number));
+      default: return {};
+    }
+  }
+  if (SetMember<Vector2>(current, member, number) || SetMember<Vector3>(current, member, number) ||
+      SetMember<Vector4>(current, member, number) || SetMember<Color>(current, member, number)) {
+    return current;
+  }
+  return {};
+}
+
+}  // namespace
+
+Animator::Animator() = default;
+Animator::~Animator() = default;
+
+void Animator::StepAll() {
+  // A step may enable or disable animators.
+  const std::vector<Animator*> enabled = GetAnimators().enabled;
+  for (Animator* animator : enabled) {
+    const Ref<Animator> alive = animator;
+    if (alive && alive->IsActiveAndEnabled()) RunLogged([&] { alive->Step(); });
+  }
+}
+
+void Animator::OnEnable() {
+  Animators& animators = GetAnimators();
+  if (!std::exchange(animators.hooked, true)) FrameLoop::Hook(FramePhase::Animation, &Animator::StepAll);
+  animators.enabled.push_back(this);
+}
+
+void Animator::OnDisable() { std::erase(GetAnimators().enabled, this); }
+
+void Animator::SetController(const Ref<AnimatorController>& controller) {
+  m_Controller = controller;
+  m_State = 0;
+  m_Time = 0;
+  m_Fresh = true;
+  ++m_Plays;
+}
+
+const AnimatorController::State* Animator::CurrentState() const {
+  if (!m_Controller || m_State >= m_Controller->states.size()) return nullptr;
+  return &m_Controller->states[m_State];
+}
+
+void Animator::Play(std::string_view state, int layer, float normalized_time) {
+  if (layer != 0) throw Error(Format("An animator has only layer 0, not {0}", layer));
+  if (!m_Controller) {
+    EngineLog::Error(Format("Animator on \"{0}\" has no controller to play \"{1}\"", Name(), state));
+    return;
+  }
+  const auto& states = m_Controller->states;
+  const auto found = std::ranges::find(states, state, &AnimatorController::State::name);
+  if (found == states.end()) {
+    EngineLog::Error(Format("Animator on \"{0}\" has no state \"{1}\"", Name(), state));
+    return;
+  }
+  m_State = static_cast<std::size_t>(found - states.begin());
+  m_Time = std::isfinite(normalized_time) ? normalized_time : 0;
+  m_Fresh = true;
+  ++m_Plays;
+}
+
+AnimatorStateInfo Animator::GetCurrentStateInfo(int layer) const {
+  if (layer != 0) throw Error(Format("An animator has only layer 0, not {0}", layer));
+  AnimatorStateInfo info;
+  const AnimatorController::State* state = CurrentState();
+  if (!state) return info;
+  info.name = state->name;
+  info.normalizedTime = static_cast<float>(m_Time);
+  info.length = state->clip ? state->clip->length : 1;
+  info.loop = state->clip && state->clip->loop;
+  return info;
+}
+
+Ref<AnimationClip> Animator::CurrentClip() const {
+  const AnimatorController::State* state = CurrentState();
+  return state ? state->clip : nullptr;
+}
+
+float Animator::GetFloat(std::string_view name) const {
+  const auto found = m_Parameters.find(name);
+  return found == m_Parameters.end() ? 0 : found->second;
+}
+
+void Animator::SetFloat(std::string_view name, float value) {
+  const auto found = m_Parameters.find(name);
+  if (found != m_Parameters.end()) {
+    found->second = value;
+  } else {
+    m_Parameters.emplace(std::string(name), value);
+  }
+}
+
+void Animator::Step() {
+  const AnimatorController::State* state = CurrentState();
+  if (!state) return;
+  const Ref<AnimationClip> clip = state->clip;
+  const double length = clip && clip->length > 0 ? clip->length : 1;
+  const double from = m_Time;
+  const double to = from + std::max(Clock::DeltaTime() * std::max(speed, 0.0f), 0.0f) / length;
+  const bool fresh = std::exchange(m_Fresh, false);
+  m_Time = to;
+  const int plays = m_Plays;
+  if (clip) {
+    MakeCalls(clip, fresh ? std::nextafter(from, -1.0) : from, to);
+    if (m_Plays != plays || !IsActiveAndEnabled()) return;  // A call changed the state or stopped the animator.
+    Pose(clip);
+  }
+  TakeTransition();
+}
+
+void Animator::MakeCalls(const Ref<AnimationClip>& clip, double from, double to) {
+  if (clip->calls.empty() || to <= from) return;
+  const double length = clip->length > 0 ? clip->length : 1;
+  // Times are in passes of the clip; a looping clip calls once in each pass that the step crosses.
+  struct Due {
+    double at;
+    const AnimationClip::Call* call;
+  };
+  std::vector<Due> due;
+  const double first_pass = clip->loop ? std::floor(std::max(from, 0.0)) : 0;
+  const double last_pass = clip->loop ? std::floor(to) : 0;
+  for (double pass = first_pass; pass <= last_pass; ++pass) {
+    for (const AnimationClip::Call& call : clip->calls) {
+      const double at = pass + std::clamp(call.time / length, 0.0, 1.0);
+      if (at > from && at <= to) due.push_back({at, &call});
+    }
+  }
+  std::ranges::stable_sort(due, {}, &Due::at);
+  const int plays = m_Plays;
+  const Ref<Animator> self = this;
+  for (const Due& entry : due) {
+    const std::string method = entry.call->method;  // The clip may change under the call.
+    bool received = false;
+    const std::vector<Ref<Component>> components = GetSceneObject().Components();
+    for (const Ref<Component>& component : components) {
+      if (!component) continue;
+      const Any receiver(component);
+      const ClassInfo* info = TypeRegistry::Instance().ClassOf(receiver);
+      if (!info || info->FindMethods(method).empty()) continue;
+      received = true;
+      RunLogged([&] { info->Call(receiver, method); });
+      if (!self) return;
+    }
+    if (!received) EngineLog::Error(Format("Animation call \"{0}\" on \"{1}\" has no receiver", method, Name()));
+    if (m_Plays != plays || !IsActiveAndEnabled()) return;
+  }
+}
+
+void Animator::Pose(const Ref<AnimationClip>& clip) {
+  if (m_BoundClip != clip) {
+    m_BoundClip = clip;
+    m_Bindings.clear();
+    for (const AnimationClip::Track& track : clip->tracks) {
+      Binding binding{.track = &track};
+      const Ref<Transform> holder =
+          track.path.empty() ? Ref<Transform>(&GetTransform()) : GetTransform().Find(track.path);
+      if (!holder) continue;
+      if (track.component.empty()) {
+        if (track.field != "active") continue;
+        binding.target = &holder->GetSceneObject();
+      } else {
+        const ClassInfo* info = TypeRegistry::Instance().FindClass(track.component);
+        if (!info) continue;
+        binding.target = holder->GetSceneObject().GetComponent(*info);
+        const std::string_view field = track.field;
+        const auto dot = field.find('.');
+        binding.field = info->FindField(field.substr(0, dot));
+        if (dot != std::string_view::npos) binding.member = MemberIndex(field.substr(dot + 1));
+        if (!binding.field || !binding.field->IsWritable() || binding.member < -1) continue;
+      }
+      if (binding.target) m_Bindings.push_back(binding);
+    }
+  }
+  const double length = clip->length > 0 ? clip->length : 1;
+  const double passes = clip->loop ? m_Time - std::floor(m_Time) : std::clamp(m_Time, 0.0, 1.0);
+  // A looping clip that has just ended a pass shows its end, not its start.
+  const double at = (clip->loop && passes == 0 && m_Time > 0 ? 1 : passes) * length;
+  for (const Binding& binding : m_Bindings) {
+    if (!binding.target) continue;
+    const float number = binding.track->curve.Evaluate(static_cast<float>(at));
+    if (!binding.field) {
+      static_cast<SceneObject&>(*binding.target).SetActive(number > 0.5f);
+      continue;
+    }
+    const Any self(binding.target);
+    const Any value =
+        Combine(*binding.field, binding.member < 0 ? Any() : binding.field->Get(self), binding.member, number);
+    if (!value.IsNone()) binding.field->Set(self, value);
+  }
+}
+
+void Animator::TakeTransition() {
+  const AnimatorController::State* state = CurrentState();
+  if (!state) return;
+  for (const AnimatorController::Transition& transition : state->transitions) {
+    if (m_Time < transition.exitTime) continue;
+    const bool holds = std::ranges::all_of(transition.conditions, [this](const AnimatorController::Condition& c) {
+      const float value = GetFloat(c.parameter);
+      return c.mode == AnimatorController::Condition::Mode::Greater ? value > c.threshold : value < c.threshold;
+    });
+    if (!holds) continue;
+    const auto& states = m_Controller->states;
+    const auto found = std::ranges::find(states, transition.to, &AnimatorController::State::name);
+    if (found == states.end()) continue;
+    m_State = static_cast<std::size_t>(found - states.begin());
+    m_Time = 0;
+    m_Fresh = true;
+    return;
+  }
+}
+
+void RegisterAnimatorTypes(TypeRegistry& types) {
+  types.Class<AnimationClip::Track>("Engine.AnimationClip.Track")
+      .Field("path", &AnimationClip::Track::path)
+      .Field("component", &AnimationClip::Track::component)
+      .Field("field", &AnimationClip::Track::field)
+      .Field("curve", &AnimationClip::Track::curve);
+  types.Class<AnimationClip::Call>("Engine.AnimationClip.Call")
+      .Field("time", &AnimationClip::Call::time)
+      .Field("method", &AnimationClip::Call::method);
+  types.Class<AnimationClip, Object>("Engine.AnimationClip")
+      .Field("length", &AnimationClip::length)
+      .Field("loop", &AnimationClip::loop)
+      .Field("tracks", &AnimationClip::tracks)
+      .Field("calls", &AnimationClip::calls);
+
+  using Controller = AnimatorController;
+  types.Enum<Controller::Condition::Mode>(
+      "Engine.AnimatorConditionMode",
+      {{"Greater", Controller::Condition::Mode::Greater}, {"Less", Controller::Condition::Mode::Less}});
+  types.Class<Controller::Condition>("Engine.AnimatorController.Condition")
+      .Field("parameter", &Controller::Condition::parameter)
+      .Field("mode", &Controller::Condition::mode)
+      .Field("threshold", &Controller::Condition::threshold);
+  types.Class<Controller::Transition>("Engine.AnimatorController.Transition")
+      .Field("to", &Controller::Transition::to)
+      .Field("exitTime", &Controller::Transition::exitTime)
+      .Field("conditions", &Controller::Transition::conditions);
+  types.Class<Controller::State>("Engine.AnimatorController.State")
+      .Field("name", &Controller::State::name)
+      .Field("clip", &Controller::State::clip)
+      .Field("transitions", &Controller::State::transitions);
+  types.Class<Controller, Object>("Engine.AnimatorController").Field("states", &Controller::states);
+
+  types.Class<AnimatorStateInfo>("Engine.AnimatorStateInfo")
+      .Field("name", &AnimatorStateInfo::name)
+      .Field("normalizedTime", &AnimatorStateInfo::normalizedTime)
+      .Field("length", &AnimatorStateInfo::length)
+      .Field("loop", &AnimatorStateInfo::loop)
+      .Method("IsName", &AnimatorStateInfo::IsName);
+  types.Class<Animator, Component>("Engine.Animator")
+      .Field("controller", &Animator::Controller, &Animator::SetController)
+      .Field("speed", &Animator::speed)
+      .Method("Play", &Animator::Play, Default(0), Default(0.0f))
+      .Method("GetCurrentStateInfo", &Animator::GetCurrentStateInfo, Default(0))
+      .Property("NormalizedTime", &Animator::NormalizedTime)
+      .Property("CurrentClip", &Animator::CurrentClip)
+      .Method("GetFloat", &Animator::GetFloat)
+      .Method("SetFloat", &Animator::SetFloat)
+      .Method("SetBool", &Animator::SetBool);
+
+  Assets::AddJsonImporter(".anim", typeid(AnimationClip));
+  Assets::AddJsonImporter(".controller", typeid(AnimatorController));
+}
+
+}  // namespace tarvex
