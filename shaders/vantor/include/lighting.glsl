@@ -133,6 +133,11 @@ vec3 ShadeSurface(Surface surface) {
   vec3 to_camera = DirectionToCamera(surface.position);
   vec3 color = _GlossyEnvironmentColor.rgb * (DiffuseColor(surface) + SpecularColor(surface));
 #ifdef TILED_LIGHT_LISTS
+  // A graph whose light pass makes no tile lists publishes no tile grid; then the whole table is walked.
+  if (_TileCountX <= 0) {
+    for (int i = 0; i < _ValidRenderingLightCount; ++i) color += ShadeLightAt(i, surface, to_camera);
+    return color;
+  }
   int count = _ValidRenderingLightCount;
   int main_light = _MainLightIndex, cascaded_light = _CascadedShadowLightIndex;
   if (main_light >= 0 && main_light < count) color += ShadeLightAt(main_light, surface, to_camera);

@@ -148,8 +148,7 @@ void HTileBasedLightCullingComputePass::CalcTileDepth(CommandBuffer& cmd) {
   cmd.DispatchCompute(m_TiledDepthCalcCS, m_DepthCalcKernel, lights.TileCountX(), lights.TileCountY(), 1);
 }
 
-void HTileBasedLightCullingComputePass::SetCullingKeywords(CommandBuffer&, const Ref<ComputeShader>& shader,
-                                                           int bucket) const {
+void HTileBasedLightCullingComputePass::SetCullingKeywords(const Ref<ComputeShader>& shader, int bucket) const {
   // Keywords of one compute shader; the light tables' keywords stay global.
   for (std::size_t k = 0; k < kBuckets.size(); ++k) shader->SetKeyword(kCullingKeywords[k], kBuckets[k] == bucket);
 }
@@ -168,7 +167,7 @@ void HTileBasedLightCullingComputePass::CullOnDevice(CommandBuffer& cmd) {
   m_LightCullingKernel = m_TiledLightCullingCS->FindKernel("LightCulling");
   CalcTileDepth(cmd);
   m_TiledLightCullingCS->DisableKeyword(Keywords::LIGHT_MIX_CULLING);
-  SetCullingKeywords(cmd, m_TiledLightCullingCS, lights.MaxRenderingLightCount());
+  SetCullingKeywords(m_TiledLightCullingCS, lights.MaxRenderingLightCount());
   SetCullingValues(cmd, m_TiledLightCullingCS, lights.LightBoundingSphereArray());
   cmd.SetComputeTextureParam(m_TiledLightCullingCS, m_LightCullingKernel, kTileDepthRenderTexture, m_TileDepthRTI);
   cmd.SetComputeTextureParam(m_TiledLightCullingCS, m_LightCullingKernel, kTileLightRenderTexture, m_TileLightRTI);
@@ -184,7 +183,7 @@ void HTileBasedLightCullingComputePass::CullOnDeviceInTwoSteps(CommandBuffer& cm
   CalcTileDepth(cmd);
   for (const Ref<ComputeShader>& shader : {m_TiledLightCullingCS2Step1, m_TiledLightCullingCS2Step2}) {
     shader->DisableKeyword(Keywords::LIGHT_MIX_CULLING);
-    SetCullingKeywords(cmd, shader, lights.MaxRenderingLightCount());
+    SetCullingKeywords(shader, lights.MaxRenderingLightCount());
     SetCullingValues(cmd, shader, lights.LightBoundingSphereArray());
   }
   const Ref<ComputeShader>& step1 = m_TiledLightCullingCS2Step1;
@@ -286,7 +285,7 @@ void HTileBasedLightCullingComputePass::CullMixed(CommandScope& cmd, const Rende
     cmd.Flush();
     const int n = m_ChunkLightCountArrays[c][0];
     m_TiledLightCullingCS->EnableKeyword(Keywords::LIGHT_MIX_CULLING);
-    SetCullingKeywords(*cmd, m_TiledLightCullingCS, n);
+    SetCullingKeywords(m_TiledLightCullingCS, n);
     std::vector<Vector4>& chunk_spheres = m_LightBoundingSphereArrayDict.at(n);
     std::vector<Vector4>& chunk_ids = m_LightRealIDArrayDict.at(n);
     for (int k = 0; k < n; ++k) {

@@ -7,7 +7,8 @@ using DepthEncoding = RenderTest;
 
 // A baked shadow map is stored as a picture; pass 2 of the copy-depth shader reads it back with this sum.
 TEST_F(DepthEncoding, FloatToRGBAStoresDepthInFourBytes) {
-  const std::vector<Color> depths{{0, 0, 0, 1}, {0.25f, 0, 0, 1}, {0.5f, 0, 0, 1}, {0.7509765625f, 0, 0, 1}, {1, 0, 0, 1}};
+  const std::vector<Color> depths{
+      {0, 0, 0, 1}, {0.25f, 0, 0, 1}, {0.5f, 0, 0, 1}, {0.7509765625f, 0, 0, 1}, {1, 0, 0, 1}};
   const Ref<Texture2D> source = New<Texture2D>(static_cast<int>(depths.size()), 1, TextureFormat::RFloat);
   source->SetPixels(depths);
   source->Apply();

@@ -1,5 +1,6 @@
 #include "render/lighting/light_passes.h"
 #include "platform/scene/scene_object.h"
+#include "render/core/types/describe_pass.h"
 #include "render/fixture/render_fixture.h"
 #include "render/lighting/common_shadow_component.h"
 #include "render/lighting/light_manager.h"
@@ -205,6 +206,18 @@ TEST_F(TileCulling, EveryVariantLightsTheSceneAsTheWholeTableDoes) {
       }
     }
   }
+}
+
+TEST_F(TileCulling, UnderThePlainLightPassDeferredLightingWalksTheWholeTable) {
+  AddScene();
+  AddOn(camera).SetRenderer(kForwardRenderer);
+  const Picture table = Draw();
+  AddOn(camera).SetRenderer(kDeferredRenderer);
+  Draw();
+  HRuntimePassData& pass = FindPass(Graph(kDeferredRenderer), "HTileBasedLightCullingComputePass");
+  pass.VantorClassFullName = Qualified("HSimpleLightProcessPass");
+  asset->OnValidate();
+  EXPECT_LT(MaxDifference(Draw(), table), 0.04f);
 }
 
 TEST_F(TileCulling, ATileListsOnlyTheLightsNearItsDepth) {
