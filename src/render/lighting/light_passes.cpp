@@ -258,7 +258,8 @@ void HTileBasedLightCullingComputePass::CullMixed(CommandScope& cmd, const Rende
     job.debugReport = &m_ChunkDebugReports[c];
     return job;
   };
-  JobHandle::Schedule(m_ChunkTotalCount, 1, [&job_of](int c) { job_of(c).Execute(); }).Complete();
+  // A chunk's test is short, so workers take four at a time.
+  JobHandle::Schedule(m_ChunkTotalCount, 4, [&job_of](int c) { job_of(c).Execute(); }).Complete();
 
   // Origins follow the even share; only the last column and row are wider.
   const int per_chunk_x = static_cast<int>(static_cast<float>(tiles_x) / static_cast<float>(chunks_x));

@@ -5,6 +5,7 @@
 #include "render/lighting/common_shadow_component.h"
 #include "render/lighting/light_manager.h"
 #include "render/lighting/material_id_pass.h"
+#include "support/count_allocations.h"
 
 namespace tarvex::render {
 namespace {
@@ -218,6 +219,26 @@ TEST_F(TileCulling, UnderThePlainLightPassDeferredLightingWalksTheWholeTable) {
   pass.VantorClassFullName = Qualified("HSimpleLightProcessPass");
   asset->OnValidate();
   EXPECT_LT(MaxDifference(Draw(), table), 0.04f);
+}
+
+TEST_F(TileCulling, SteadyFramesOfTheDeviceVariantsAllocateNothing) {
+  AddScene();
+  for (const HLightCullingMode mode : {HLightCullingMode::GPUCulling1, HLightCullingMode::GPUCulling2}) {
+    for (const bool packed : {false, true}) {
+      TileSettings().LightCullingMode = mode;
+      TileSettings().EnablePackedLightData = packed;
+      StepFrames(3);
+      const GraphicsCounters before = Graphics::Counters();
+      EXPECT_EQ(testing::CountAllocations([] { StepFrames(3); }), 0) << static_cast<int>(mode) << packed;
+      EXPECT_EQ(Graphics::Counters().objectsCreated, before.objectsCreated) << static_cast<int>(mode) << packed;
+    }
+  }
+  // The mixed culling's jobs make no textures or buffers either.
+  TileSettings().LightCullingMode = HLightCullingMode::MixCulling;
+  StepFrames(3);
+  const GraphicsCounters before = Graphics::Counters();
+  StepFrames(3);
+  EXPECT_EQ(Graphics::Counters().objectsCreated, before.objectsCreated);
 }
 
 TEST_F(TileCulling, ATileListsOnlyTheLightsNearItsDepth) {
