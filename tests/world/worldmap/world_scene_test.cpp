@@ -229,6 +229,16 @@ TEST_F(WorldMapTest, PathsDrawTheUnlockedSegmentsAndGrow) {
       map.lineRenderObj->GetTransform().Find("line2")->GetSceneObject().GetComponent<LineRenderer>();
   EXPECT_NEAR(glm::distance(solid->GetPosition(solid->PositionCount() - 1), {5, 5, 0}), 0, 1e-3f);
 
+  // A line given no time, or less than none, is drawn whole within a frame per point.
+  for (const float time : {0.0f, -1.0f}) {
+    const Ref<CityPathLineRender> quick = map.lineRenderObj->AddComponent<CityPathLineRender>();
+    quick->CreatPathWithTween({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}}, time, {}, "quick", 5, 0.1f, {});
+    const Ref<LineRenderer> line = quick->line;
+    testing::StepFrames(3);
+    EXPECT_FALSE(quick) << time;
+    EXPECT_EQ(line->GetPosition(line->PositionCount() - 1), Vector3(4, 4, 0)) << time;
+  }
+
   map.SetBigMapLineRenderVisible(false);
   map.SetBigMapLineRenderVisible(false);
   EXPECT_EQ(solid->sortingOrder, -95);
