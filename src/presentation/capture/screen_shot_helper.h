@@ -56,7 +56,8 @@ class ScreenShotHelper {
 
   // These save PNG bytes to a new album or cache path (the cache file is named ".jpg" but holds PNG too); the last
   // writes to the given path, replacing a file there, and writes nothing for an empty path. With `update_album` the
-  // media scan follows. Two photos of one second share a name.
+  // media scan follows. Two photos of one second share a name. Pass a path as a std::string: a string literal would
+  // choose a form with a bool.
   static std::optional<std::string> SavePhoto(const Ref<ui::UILoader>& loader, bool to_cache, bool update_album);
   static std::string SavePhoto(ByteView bytes, bool to_cache, bool update_album);
   static std::optional<std::string> SavePhoto(const Ref<Texture2D>& texture, bool to_cache, bool update_album);

@@ -166,6 +166,16 @@ TEST_F(Photos, ALoaderSavesOnlyAReadablePicture) {
   const std::optional<std::string> path = ScreenShotHelper::SavePhoto(loader, true, false);
   ASSERT_TRUE(path);
   EXPECT_EQ(DecodedImage::From(ReadAllBytes(*path)).width, 5);
+
+  // Scripts reach each form by its arguments.
+  script.Set("loader", loader);
+  script.Run(R"lua(
+    local shots = Native.ScreenShotHelper
+    png = shots.EncodeToPNG(loader)
+    from_bytes = shots.SavePhoto(png, true, false)
+    to_path = shots.SavePhoto(png, from_bytes .. ".copy", false))lua");
+  EXPECT_EQ(ReadAllBytes(script.Eval<std::string>("to_path")), ReadAllBytes(*path));
+  EXPECT_EQ(script.Eval<std::string>("to_path"), script.Eval<std::string>("from_bytes") + ".copy");
 }
 
 TEST_F(Photos, ThePermissionIsAskedForButNotAwaited) {
