@@ -59,6 +59,13 @@ TEST(PostDescriptors, CompatibleCopiesDropMultisamplingAndMatchOnFormatSizeAndDe
   EXPECT_TRUE(Utils::CheckDescriptorMatch(half, other));
   other = Utils::GetCompatibleDescriptor(half, 50, 25, RenderTextureFormat::ARGBHalf);
   EXPECT_TRUE(Utils::CheckDescriptorMatch(half, other)) << "the same storage by either name";
+  RenderTextureDescriptor depth;
+  depth.colorFormat = RenderTextureFormat::Depth;
+  depth.depthBufferBits = 32;
+  const RenderTextureDescriptor from_depth = Utils::GetCompatibleDescriptor(depth, 8, 8, GraphicsFormat::R16_SFloat);
+  EXPECT_EQ(std::pair(from_depth.ColorStorage(), from_depth.DepthStorage()),
+            std::pair(GraphicsFormat::R16_SFloat, GraphicsFormat::None))
+      << "a colour copy of a depth texture";
   for (RenderTextureDescriptor changed : {half, half, half}) {
     static int field = 0;
     (field == 0 ? changed.width : field == 1 ? changed.height : changed.depthBufferBits) += 1;
