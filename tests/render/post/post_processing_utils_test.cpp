@@ -2,6 +2,8 @@
 
 #include "render/fixture/render_fixture.h"
 #include "render/post/color_grading.h"
+#include "render/register_types.h"
+#include "support/script.h"
 
 namespace tarvex::render {
 namespace {
@@ -164,6 +166,18 @@ TEST(ColorGradingComponents, AreInactiveAtTheirDefaultsExceptTheCurves) {
   const Ref<HColorCurves> curves = New<HColorCurves>();
   EXPECT_FLOAT_EQ(curves->master.Value().Evaluate(0.25f), 0.25f);
   EXPECT_FLOAT_EQ(curves->hueVsSat.Value().Evaluate(0.25f), 0.5f);
+}
+
+TEST(ColorGradingComponents, ScriptsMakeTheModeParametersFromAValueAndAnOverrideSwitch) {
+  const testing::Script script(&RegisterTypes);
+  EXPECT_EQ(script.Eval<int>("Native.HTonemappingModeParameter(Native.HTonemappingMode.ACES, true).value"), 2);
+  EXPECT_TRUE(script.Eval<bool>("Native.HTonemappingModeParameter(2, true).overrideState"));
+  EXPECT_FALSE(script.Eval<bool>("Native.HWhiteBalanceModeParameter(1, false).overrideState"));
+  const Ref<HWhiteBalance> balance = New<HWhiteBalance>();
+  script.Set("balance", balance);
+  script.Run("balance.mode = Native.HWhiteBalanceModeParameter(Native.HWhiteBalanceMode.Unreal, true)");
+  EXPECT_EQ(balance->mode.Value(), HWhiteBalanceMode::Unreal);
+  EXPECT_TRUE(balance->mode.overrideState);
 }
 
 }  // namespace
