@@ -130,8 +130,9 @@ TEST_F(JoystickTest, AMoveWithoutSubscribersIsLogged) {
 }
 
 TEST_F(JoystickTest, AViewWithoutItsPartsIsRefused) {
-  const auto bare = testing::Show(R"("Main": {"Size": [400, 300], "Children": [{"$type": "UIGraph", "Name": "joystick_touch"}]})");
-  EXPECT_THROW(JoystickModule::Create(bare), Error);
+  const Ref<ui::UIComponent> knob = view->RequireChild<ui::UIComponent>("joystick");
+  knob->RemoveChild(knob->GetChild("thumb"), true);
+  EXPECT_THROW(JoystickModule::Create(view), Error);
   EXPECT_THROW(JoystickModule::Create({}), MissingReferenceError);
 }
 
