@@ -3,6 +3,8 @@
 #include "../../platform/ui/ui_fixture.h"
 #include "platform/ui/event_context.h"
 #include "script_host/session/global_data_mgr.h"
+#include "support/hosted_script.h"
+#include "world/register_types.h"
 
 namespace tarvex::world {
 namespace {
@@ -134,6 +136,23 @@ TEST_F(JoystickTest, AViewWithoutItsPartsIsRefused) {
   knob->RemoveChild(knob->GetChild("thumb"), true);
   EXPECT_THROW(JoystickModule::Create(view), Error);
   EXPECT_THROW(JoystickModule::Create({}), MissingReferenceError);
+}
+
+TEST_F(JoystickTest, ScriptsBuildAStickAndHearItsDirections) {
+  testing::HostedScript script{&RegisterTypes};
+  script.Set("main", main);
+  script.Set("view", view);
+  script.Run(R"(
+    main:SetData(view)
+    heard = {}
+    main._joystick.onMove:Add(function(context) heard[#heard + 1] = context.Data end)
+    main._joystick.radius = 20)");
+  Finger(Began, 200, 200);
+  Finger(Moved, 200, 100);
+  EXPECT_EQ(script.Eval<float>("heard[1]"), -90);
+  EXPECT_EQ(script.Eval<int>("#heard"), 1);
+  EXPECT_EQ(script.Eval<float>("main._joystick._startStageY"), 200);
+  EXPECT_EQ(main->_joystick->_button->Position(), Vector2(200, 180));
 }
 
 }  // namespace
