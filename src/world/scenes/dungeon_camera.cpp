@@ -43,6 +43,7 @@ Matrix4x4 ShiftedProjection(const Camera& camera, const Transform& lookAt, const
   const float dx = glm::dot(-eye.Right(), o);
   const float dy = glm::dot(-eye.Up(), o);
   const float aspect = camera.Aspect();
+  if (size <= 0) throw Error("DungeonCamera: the camera size must be above 0");
 
   Matrix4x4 shift(1);
   shift[3] = Vector4(dx / aspect / size, dy / size, 0, 1);
@@ -109,8 +110,11 @@ void DungeonCamera::ResetBackground() {
 
 Vector3 DungeonCamera::GetIntersectWithLineAndPlane(const Vector3& point, const Vector3& direct,
                                                     const Vector3& planeNormal, const Vector3& planePoint) {
+  if (glm::dot(direct, direct) == 0) throw Error("GetIntersectWithLineAndPlane: the line has no direction");
   const Vector3 n = glm::normalize(direct);
-  return point + n * (glm::dot(planePoint - point, planeNormal) / glm::dot(n, planeNormal));
+  const float across = glm::dot(n, planeNormal);
+  if (across == 0) throw Error("GetIntersectWithLineAndPlane: the line runs along the plane");
+  return point + n * (glm::dot(planePoint - point, planeNormal) / across);
 }
 
 bool DungeonCamera::CheckLegal() const {

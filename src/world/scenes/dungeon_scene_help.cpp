@@ -54,7 +54,7 @@ void DungeonSceneHelp::EnterDungeonScene(const Ref<SceneObject>& role) {
 
   _roleSceneObject = role;
   RoleLookAtCam();
-  role->AddComponent<DungeonMonsterTrriger>();
+  role->GetOrAddComponent<DungeonMonsterTrriger>();
   _animator = role->GetComponent<Animator>();
 
   if (_touchInput) {

@@ -89,8 +89,15 @@ TEST_F(ChapterCameraTest, TheProjectionCentresTheLookAtPointAndZoomsBySize) {
     chapter->m_size = 25;
     EXPECT_NEAR(glm::length(Ndc(chapter->GetMatrixP(), *camera, point)), 0, 1e-4) << point.x;
   }
-  // Behind the camera, or too far to the side, it falls back on the camera's own.
-  for (const Vector3& point : {Vector3(0, 0, -20), Vector3(20, 0, 10)}) {
+  chapter->m_size = 0;
+  EXPECT_THROW(chapter->GetMatrixP(), Error);
+  chapter->m_size = 50;
+  EXPECT_EQ(DungeonCamera::GetIntersectWithLineAndPlane({0, 0, 0}, {1, 1, 2}, {0, 0, -1}, {0, 0, 10}),
+            Vector3(5, 5, 10));
+  EXPECT_THROW(DungeonCamera::GetIntersectWithLineAndPlane({}, {1, 0, 0}, {0, 0, -1}, {0, 0, 10}), Error);
+  EXPECT_THROW(DungeonCamera::GetIntersectWithLineAndPlane({}, {}, {0, 0, -1}, {0, 0, 10}), Error);
+  // Behind the camera, too far to the side, or at the camera itself, it falls back on the camera's own.
+  for (const Vector3& point : {Vector3(0, 0, -20), Vector3(20, 0, 10), Vector3()}) {
     lookAt->SetPosition(point);
     EXPECT_FALSE(chapter->CheckLegal());
     EXPECT_TRUE(MatrixNear(chapter->GetMatrixP(), camera->ProjectionMatrix()));
