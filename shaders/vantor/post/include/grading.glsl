@@ -68,9 +68,10 @@ vec3 Grade(vec3 color) {
   color = kLmsToLinear * ((kLinearToLms * color) * _ColorBalance.rgb);
   color *= _ColorFilter.rgb;
 
-  // Contrast about middle grey, in log exposure.
+  // Contrast about middle grey, in log exposure. The encoding is linear at the bottom, so the slightly negative
+  // values of the table's first texels pass too and black stays black after interpolation.
   vec3 grey = LinearToLog(vec3(0.18));
-  color = LogToLinear((LinearToLog(max(color, 0.0)) - grey) * _HueSatCon.z + grey);
+  color = LogToLinear((LinearToLog(color) - grey) * _HueSatCon.z + grey);
 
   color = vec3(dot(color, _ChannelMixerRed.rgb), dot(color, _ChannelMixerGreen.rgb), dot(color, _ChannelMixerBlue.rgb));
 
@@ -84,19 +85,21 @@ vec3 Grade(vec3 color) {
   color = sign(color) * pow(abs(color), _Gamma.rgb);
 
   // Toned on display values, where grey is 0.5.
-  vec3 encoded = LinearToSrgb(max(color, 0.0));
+  vec3 encoded = LinearToSrgb(color);
   float balance = saturate(dot(saturate(encoded), kGradingLuma) + _SplitShadows.w);
   encoded = SoftLight(encoded, mix(vec3(0.5), _SplitShadows.rgb, 1.0 - balance));
   encoded = SoftLight(encoded, mix(vec3(0.5), _SplitHighlights.rgb, balance));
 
-  vec3 hsv = RgbToHsv(max(encoded, 0.0));
+  // Hue and saturation act on the positive part; what lies below zero is added back unchanged.
+  vec3 below_zero = min(encoded, 0.0);
+  vec3 hsv = RgbToHsv(encoded - below_zero);
   float hue = hsv.x + _HueSatCon.x;
   hue += Curve(_CurveHueVsHue, fract(hue)) - 0.5;
   float saturation = _HueSatCon.y * 2.0 * Curve(_CurveHueVsSat, fract(hue)) * 2.0 * Curve(_CurveSatVsSat, hsv.y) *
                      2.0 * Curve(_CurveLumVsSat, dot(saturate(encoded), kGradingLuma));
   vec3 hued = HsvToRgb(vec3(fract(hue), hsv.y, hsv.z));
   float hued_luma = dot(hued, kGradingLuma);
-  encoded = hued_luma + (hued - hued_luma) * saturation;
+  encoded = hued_luma + (hued - hued_luma) * saturation + below_zero;
 
   vec3 curved = vec3(Curve(_CurveMaster, encoded.r), Curve(_CurveMaster, encoded.g), Curve(_CurveMaster, encoded.b));
   curved = vec3(Curve(_CurveRed, curved.r), Curve(_CurveGreen, curved.g), Curve(_CurveBlue, curved.b));

@@ -58,8 +58,9 @@ vec3 FilmCurve(vec3 x) {
   return saturate(y);
 }
 
-vec3 ApplyToneCurve(vec3 x) {
-  x = max(x, 0.0);
+// Without a curve, values pass as they are, also the slightly negative ones at the foot of a grading table.
+vec3 ApplyToneCurve(vec3 color) {
+  vec3 x = max(color, 0.0);
 #if defined(_TONEMAP_ACES_UNREAL)
   return FilmCurve(x);
 #elif defined(_TONEMAP_ACES)
@@ -90,6 +91,6 @@ vec3 ApplyToneCurve(vec3 x) {
   vec3 scaled = x * _CurveParams2.z / max(_CurveParams2.w, 1e-4);
   return scaled / (1.0 + scaled);
 #else
-  return x;
+  return color;
 #endif
 }
