@@ -7,8 +7,10 @@ namespace tarvex::render {
 
 // A global volume of its own for each component, so that a test can remove one by destroying its object.
 template <std::derived_from<VolumeComponent> T>
-Ref<T> AddVolumeComponent() {
-  const Ref<Volume> volume = SceneObject::Create("Volume")->AddComponent<Volume>();
+Ref<T> AddVolumeComponent(int layer = 0) {
+  const Ref<SceneObject> holder = SceneObject::Create("Volume");
+  holder->SetLayer(layer);
+  const Ref<Volume> volume = holder->AddComponent<Volume>();
   volume->sharedProfile = New<VolumeProfile>();
   return volume->sharedProfile->Add<T>();
 }
