@@ -1,6 +1,8 @@
 #include "render/post/screen_effects.h"
 
 #include "render/post/post_fixture.h"
+#include "render/register_types.h"
+#include "support/script.h"
 
 namespace tarvex::render {
 namespace {
@@ -186,6 +188,21 @@ TEST_F(ScreenEffects, BlackScreenFadesToItsColour) {
   black->m_BlackScreenPercent.Override(3);
   black->m_BlackScreenColor.Override({0, 0, 1, 1});
   EXPECT_TRUE(ColorNear(Draw().Center(), {0, 0, 1, 1}, kTolerance));
+}
+
+TEST_F(ScreenEffects, ScriptsDriveTheEffectsThroughTheirComponents) {
+  Backdrop(kGrey);
+  const Picture plain = Draw();
+  testing::Script script(&RegisterTypes);
+  script.Set("vignette", AddVolumeComponent<HVignette>());
+  script.Run(R"(
+    assert(not vignette:IsActive())
+    local intensity = vignette.intensity
+    intensity.value = 0.6
+    vignette.intensity = intensity
+    assert(vignette:IsActive() and vignette:IsTileCompatible())
+    assert(Native.HFilmGrainLookup.Large02 == 9))");
+  EXPECT_LT(Draw().At(1, 1).g, plain.At(1, 1).g - 0.15f);
 }
 
 }  // namespace
