@@ -1,6 +1,8 @@
 #include "render/post/screen_effects.h"
 
+#include "render/post/bloom.h"
 #include "render/post/post_fixture.h"
+#include "render/post/tonemapping.h"
 #include "render/register_types.h"
 #include "support/script.h"
 
@@ -188,6 +190,29 @@ TEST_F(ScreenEffects, BlackScreenFadesToItsColour) {
   black->m_BlackScreenPercent.Override(3);
   black->m_BlackScreenColor.Override({0, 0, 1, 1});
   EXPECT_TRUE(ColorNear(Draw().Center(), {0, 0, 1, 1}, kTolerance));
+}
+
+TEST_F(ScreenEffects, EveryEffectAtOnceInTheDeferredGraph) {
+  AddOn(camera).SetRenderer(kDeferredRenderer);
+  AddOn(camera).SetDithering(true);
+  AddQuad(Color(2, 2, 2, 1), {0, 0, 5}, 1);
+  Backdrop(kGrey);
+  const Picture plain = Draw();
+  AddVolumeComponent<HBloom>()->intensity.Override(1);
+  AddVolumeComponent<HTonemapping>()->mode.Override(HTonemappingMode::Neutral);
+  AddVolumeComponent<HVignette>()->intensity.Override(0.5f);
+  AddVolumeComponent<HChromaticAberration>()->intensity.Override(0.5f);
+  AddVolumeComponent<HLensDistortion>()->intensity.Override(0.3f);
+  AddVolumeComponent<HFilmGrain>()->intensity.Override(0.3f);
+  AddVolumeComponent<HGlitch>()->GlitchEffectIntensity.Override(0.5f);
+  AddVolumeComponent<HBlackScreen>()->m_BlackScreenPercent.Override(0.2f);
+  const Picture all = Draw();
+  EXPECT_GT(MaxDifference(all, plain), 0.2f);
+  for (const std::string_view keyword :
+       {"_BLOOM", "_CHROMATIC_ABERRATION", "_DISTORTION", "_FILM_GRAIN", "_DITHERING", "_GLITCH", "_BLACKSCREEN"}) {
+    EXPECT_TRUE(Uber().IsKeywordEnabled(keyword)) << keyword;
+  }
+  EXPECT_EQ(all.Count([](const Color& c) { return c == Color(1, 0, 1, 1); }), 0) << "no shader failed to compile";
 }
 
 TEST_F(ScreenEffects, ScriptsDriveTheEffectsThroughTheirComponents) {
