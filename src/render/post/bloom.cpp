@@ -219,10 +219,9 @@ bool HBloomLowPass::doBloomLQ(CommandBuffer& cmd, const HBloom& bloom, const Ren
   for (int d = 1; d < n; ++d) doBloomLQDownSample(cmd, d, m_BloomMipPingVariants[static_cast<std::size_t>(d)]);
   for (int k = n - 1; k >= 2; --k)
     doBloomLQUpSample(cmd, k, n, m_BloomMipPongVariants[static_cast<std::size_t>(k - 1)]);
-  if (n > 1) doBloomLQUpSample(cmd, 1, n, m_TextureData->bloomColorTextureDown1);
-
-  // With a single level nothing was drawn into the finest target: the prefiltered level is the bloom.
-  cmd.SetGlobalTexture(_Bloom_Texture, n > 1 ? m_BloomMipUpRTI[0] : m_BloomMipDownRTI[0]);
+  // Init refuses fewer than two levels, so the finest target is always drawn.
+  doBloomLQUpSample(cmd, 1, n, m_TextureData->bloomColorTextureDown1);
+  cmd.SetGlobalTexture(_Bloom_Texture, m_BloomMipUpRTI[0]);
   m_UberMaterial->SetVector(_Bloom_Params, {bloom.intensity.Value(), tint.x, tint.y, tint.z});
   m_UberMaterial->SetFloat(_Bloom_RGBM, 0);
   return true;
