@@ -4,6 +4,7 @@
 #include "render/post/post_fixture.h"
 #include "render/post/tonemapping.h"
 #include "render/register_types.h"
+#include "support/count_allocations.h"
 #include "support/script.h"
 
 namespace tarvex::render {
@@ -213,6 +214,8 @@ TEST_F(ScreenEffects, EveryEffectAtOnceInTheDeferredGraph) {
     EXPECT_TRUE(Uber().IsKeywordEnabled(keyword)) << keyword;
   }
   EXPECT_EQ(all.Count([](const Color& c) { return c == Color(1, 0, 1, 1); }), 0) << "no shader failed to compile";
+  StepFrames(4);  // each noise picture is uploaded when it is first used
+  EXPECT_EQ(testing::CountAllocations([] { StepFrames(5); }), 0) << "steady frames";
 }
 
 TEST_F(ScreenEffects, ScriptsDriveTheEffectsThroughTheirComponents) {
