@@ -48,10 +48,12 @@ class BootTest : public ::testing::Test {
     Open();
   }
   void UseGenericSteps() const {
-    const std::pair<const char*, const char*> twins[] = {
-        {"XCustomCheckResourceMode", "CheckResourceMode"},    {"XCustomCheckAppVersion", "CheckAppVersion"},
-        {"XCustomGetAppDownUrl", "DownloadApp"},              {"XCustomUpdateAppVersion", "DownloadVersionList"},
-        {"XCustomCheckResourceVersion", "CheckDownloadList"}, {"XCustomUpdateResourceVersion", "DownloadResources"}};
+    const std::pair<const char*, const char*> twins[] = {{"XCustomCheckResourceMode", "CheckResourceMode"},
+                                                         {"XCustomCheckAppVersion", "CheckAppVersion"},
+                                                         {"XCustomGetAppDownUrl", "DownloadApp"},
+                                                         {"XCustomUpdateAppVersion", "DownloadVersionList"},
+                                                         {"XCustomCheckResourceVersion", "CheckDownloadList"},
+                                                         {"XCustomUpdateResourceVersion", "DownloadResources"}};
     for (const auto& [game, generic] : twins) site.Replace(kBootScene, game, generic);
   }
 
@@ -104,22 +106,41 @@ TEST_F(BootTest, AFirstStartReportsItsMilestonesAndRequestsInOrder) {
   EXPECT_EQ(audio, graded + 1);
   EXPECT_EQ(updating, graded + 2);
 
-  EXPECT_THAT(Milestones(),
-              ElementsAreArray({"Game_Start 1", "CRASH_REPORTER_INITED 1", "Game_Start1 2", "Game_Start2 2",
-                                "Game_Start3 2", "GAME_UPDATE_START 1", "GAME_VERSION_CHECK 2", "GAME_RES_LIST_CHECK 2",
-                                "GAME_VERSION_DOWN_SUCCESS 3", "GAME_RES_LIST_DOWN_SUCCESS 3", "GAME_RES_LIST_CALCULATE 2",
-                                "GAME_RES_LIST_UPDATE 3", "GAME_RES_UPDATE_START 2", "GAME_RES_UPDATE_DOWNLOAD_0 3",
-                                "GAME_RES_UPDATE_DOWNLOAD_20 3", "GAME_RES_UPDATE_DOWNLOAD_40 3",
-                                "GAME_RES_UPDATE_DOWNLOAD_60 3", "GAME_RES_UPDATE_DOWNLOAD_80 3",
-                                "GAME_RES_UPDATE_DOWNLOAD_100 3", "GAME_RES_UPDATE_OVER 2", "Qarn_InitHotFixDll_OVER 2"}));
+  EXPECT_THAT(Milestones(), ElementsAreArray({"Game_Start 1",
+                                              "CRASH_REPORTER_INITED 1",
+                                              "Game_Start1 2",
+                                              "Game_Start2 2",
+                                              "Game_Start3 2",
+                                              "GAME_UPDATE_START 1",
+                                              "GAME_VERSION_CHECK 2",
+                                              "GAME_RES_LIST_CHECK 2",
+                                              "GAME_VERSION_DOWN_SUCCESS 3",
+                                              "GAME_RES_LIST_DOWN_SUCCESS 3",
+                                              "GAME_RES_LIST_CALCULATE 2",
+                                              "GAME_RES_LIST_UPDATE 3",
+                                              "GAME_RES_UPDATE_START 2",
+                                              "GAME_RES_UPDATE_DOWNLOAD_0 3",
+                                              "GAME_RES_UPDATE_DOWNLOAD_20 3",
+                                              "GAME_RES_UPDATE_DOWNLOAD_40 3",
+                                              "GAME_RES_UPDATE_DOWNLOAD_60 3",
+                                              "GAME_RES_UPDATE_DOWNLOAD_80 3",
+                                              "GAME_RES_UPDATE_DOWNLOAD_100 3",
+                                              "GAME_RES_UPDATE_OVER 2",
+                                              "Qarn_InitHotFixDll_OVER 2"}));
 
+  // The used-asset reports go to the web server of the version answer, which takes them.
+  ASSERT_TRUE(
+      RunUntil([&] { return site.server.Count("/func=usedAssets&branchName=sample&publishArea=internal") > 0; }, 0.5));
+  EXPECT_EQ(log.Count("webserver"), 0);
   std::vector<serve::Request> requests = site.server.Requests();
+  EXPECT_GE(std::erase_if(requests, [](const auto& request) { return request.method == "POST"; }), 1u);
   EXPECT_EQ(std::erase_if(requests, [](const auto& request) { return request.path == "/language.json"; }), 1u);
   EXPECT_EQ(requests.at(0).target, "/version.json?t=" + runtime::MinuteStamp());
   EXPECT_EQ(requests.at(0).Header("Accept-Encoding"), "gzip");
   EXPECT_THAT(requests.at(1).path, HasSubstr("/res/remote_res_1.0.0.1_"));
   EXPECT_EQ(site.server.Count("/x_"), std::ssize(requests) - 2);
-  EXPECT_EQ(ReadTestFile(site.Data() / "assets/rawassets/slow.bin"), ReadTestFile(site.folder / "source/Assets/RawAssets/slow.bin"));
+  EXPECT_EQ(ReadTestFile(site.Data() / "assets/rawassets/slow.bin"),
+            ReadTestFile(site.folder / "source/Assets/RawAssets/slow.bin"));
   EXPECT_FALSE(XHotUpdateLogic::Instance || XHotUpdateLogic::ReloadShowText);
   EXPECT_THAT(log.Errors(), IsEmpty());
 }
@@ -171,8 +192,9 @@ TEST_F(BootTest, ACorruptDownloadIsTriedFourTimesAndThenAsksThePlayer) {
   PackAndOpen();
   ASSERT_TRUE(ReachesTheDialog());
   using ::testing::EndsWith;
-  EXPECT_THAT(site.server.Targets(site.ServedName("bad.bin")),
-              ElementsAre(EndsWith(".bin"), EndsWith("?1"), ::testing::ContainsRegex("\\?[0-9]{14}$"), EndsWith(".bin")));
+  EXPECT_THAT(
+      site.server.Targets(site.ServedName("bad.bin")),
+      ElementsAre(EndsWith(".bin"), EndsWith("?1"), ::testing::ContainsRegex("\\?[0-9]{14}$"), EndsWith(".bin")));
   EXPECT_EQ(Widget("txt_updateTips").Text(), "更新 1.0.0.1");
   StepFrames(20, 0);
   EXPECT_FALSE(runtime::OstResource::Initializated());
@@ -201,7 +223,7 @@ TEST_P(GateTest, SizeAndFreeStorageDecideWhatThePlayerIsAsked) {
   SceneObject::FindComponent<runtime::DownloadResources>()->Begin();
 
   const auto refusal = ui::Stage::Instance().Root().GetChild("ConfirmPanel").As<ui::UIComponent>();
-  const std::string outcome = refusal                                 ? refusal->RequireChild<ui::TextField>("txt_content")->Text()
+  const std::string outcome = refusal ? refusal->RequireChild<ui::TextField>("txt_content")->Text()
                               : XHotUpdateLogic::Instance->IsAsking() ? Widget("txt_updateContent").Text()
                                                                       : Milestones().back();
   EXPECT_THAT(outcome, HasSubstr(GetParam().outcome));
@@ -211,8 +233,9 @@ TEST_P(GateTest, SizeAndFreeStorageDecideWhatThePlayerIsAsked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boot, GateTest,
-                         ::testing::Values(Gate{1'572'864, 1000, "GAME_RES_UPDATE_START"}, Gate{2'097'152, 1000, "2.00 MB"},
-                                           Gate{100 * kMegabyte, 115, "存储空间不足"}, Gate{100 * kMegabyte, 120, "100.00 MB"}));
+                         ::testing::Values(Gate{1'572'864, 1000, "GAME_RES_UPDATE_START"},
+                                           Gate{2'097'152, 1000, "2.00 MB"}, Gate{100 * kMegabyte, 115, "存储空间不足"},
+                                           Gate{100 * kMegabyte, 120, "100.00 MB"}));
 
 TEST_F(BootTest, AnOldAppIsSentToItsStorePage) {
   site.Announce("miniAppVer", "1.2.0");
@@ -238,7 +261,8 @@ TEST_F(BootTest, TheScreenShowsTheVersionLineAndTheProgress) {
   site.Configure("isLog", false);
   PackAndOpen();
   StepFrames(1, 0);
-  for (const auto& [version, line] : {std::pair{"1.0611.3", "  App:105.20220611 Res:1.0611.3"}, {"3.12", "  App:105.1.0.0 Res:3.12"}}) {
+  for (const auto& [version, line] :
+       {std::pair{"1.0611.3", "  App:105.20220611 Res:1.0611.3"}, {"3.12", "  App:105.1.0.0 Res:3.12"}}) {
     runtime::S_AppConfig::Instance()->localResVer = version;
     XHotUpdateLogic::Instance->RefreshAppVerResVer();
     EXPECT_EQ(Widget("txt_ver").Text(), line);
