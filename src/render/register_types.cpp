@@ -5,6 +5,7 @@
 #include "render/core/types/core_types.h"
 #include "render/lighting/lighting_types.h"
 #include "render/lighting/shadow_types.h"
+#include "render/post/types/post_types.h"
 
 namespace tarvex::render {
 
@@ -16,6 +17,7 @@ void RegisterTypes(TypeRegistry& types) {
   types.Include(&RegisterToolTypes);
   types.Include(&RegisterLightingTypes);
   types.Include(&RegisterShadowTypes);
+  types.Include(&RegisterPostTypes);
 }
 
 }  // namespace tarvex::render
