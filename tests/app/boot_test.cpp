@@ -17,6 +17,7 @@
 #include "resource_runtime/config/language_config.h"
 #include "resource_runtime/ost_resource.h"
 #include "resource_runtime/update/download_steps.h"
+#include "resource_runtime/update/resource_update_agent.h"
 #include "resource_runtime/update/version_steps.h"
 #include "script_host/lua/lua_manager.h"
 #include "support/script.h"
@@ -145,6 +146,31 @@ TEST_F(BootTest, AFirstStartReportsItsMilestonesAndRequestsInOrder) {
   EXPECT_THAT(log.Errors(), IsEmpty());
 }
 
+TEST_F(BootTest, EachDownloadMilestoneComesOnceAndInOrderHoweverTheProgressJumps) {
+  site.AddBulk("held.bin", 400'000);
+  site.server.Inject({.match = site.ServedName("held.bin"), .stallAfter = 1});
+  PackAndOpen();
+  Ref<runtime::ResourceUpdateAgent> agent;
+  ASSERT_TRUE(
+      RunUntil([&] { return static_cast<bool>(agent = SceneObject::FindComponent<runtime::ResourceUpdateAgent>()); }));
+  const auto downloads = [] {
+    std::vector<std::string> names = Milestones();
+    std::erase_if(names, [](const std::string& name) { return !name.starts_with("GAME_RES_UPDATE_DOWNLOAD_"); });
+    return names;
+  };
+  for (const float progress : {0.45f, 0.5f, 1.0f}) {
+    agent->ProgressTotal = progress;
+    agent->OnProgress();
+  }
+  EXPECT_THAT(downloads(), ElementsAre("GAME_RES_UPDATE_DOWNLOAD_0 3", "GAME_RES_UPDATE_DOWNLOAD_20 3",
+                                       "GAME_RES_UPDATE_DOWNLOAD_40 3"));
+  site.server.ClearFaults();
+  ASSERT_TRUE(ReachesTheGame());
+  EXPECT_THAT(downloads(), ElementsAre("GAME_RES_UPDATE_DOWNLOAD_0 3", "GAME_RES_UPDATE_DOWNLOAD_20 3",
+                                       "GAME_RES_UPDATE_DOWNLOAD_40 3", "GAME_RES_UPDATE_DOWNLOAD_60 3",
+                                       "GAME_RES_UPDATE_DOWNLOAD_80 3", "GAME_RES_UPDATE_DOWNLOAD_100 3"));
+}
+
 TEST_F(BootTest, EscapeAndPauseReachTheScriptsOnceTheGameHasStarted) {
   PackAndOpen();
   ASSERT_TRUE(ReachesTheGame());
@@ -184,6 +210,27 @@ TEST_F(BootTest, DeadServersAreAskedInTurnAndAClickRetries) {
   ASSERT_TRUE(ReachesTheGame());
   site.server.ClearFaults();
   EXPECT_TRUE(RunUntil([] { return std::ranges::count(Events(), "DownloadAllDone_Event:5") == 1; }));
+}
+
+TEST_F(BootTest, NoServerToAskAndAnAnswerWithoutVersionsEndInTheFailureDialog) {
+  const std::pair<const char*, const char*> cases[] = {{",", "The configuration names no version server."},
+                                                       {"/null.json", "Parse VersionInfo failure."}};
+  site.server.Route("/null.json", "null");
+  PackAndOpen();
+  for (const auto& [urls, error] : cases) {
+    runtime::AppConfig& config = *runtime::S_AppConfig::Instance();
+    config.verCtrlUrls = tarvex::Contains(urls, "/") ? site.server.Url(urls) : urls;
+    config.languageUrls = "";
+    const std::size_t earlier = Milestones().size();
+    if (XHotUpdateLogic::Instance && XHotUpdateLogic::Instance->IsAsking()) XHotUpdateLogic::Instance->Confirm();
+    ASSERT_TRUE(ReachesTheDialog()) << urls;
+    EXPECT_THAT(log.Errors(), Contains(HasSubstr(error)));
+    std::vector<std::string> run = Milestones();
+    run.erase(run.begin(), run.begin() + static_cast<std::ptrdiff_t>(earlier));
+    EXPECT_EQ(run.back(), "GAME_VERSION_DOWN_FAIL 3") << urls;
+    EXPECT_THAT(run, ::testing::Not(Contains("GAME_VERSION_DOWN_SUCCESS 3"))) << urls;
+  }
+  EXPECT_EQ(site.server.Count("language"), 0);
 }
 
 TEST_F(BootTest, ACorruptDownloadIsTriedFourTimesAndThenAsksThePlayer) {
