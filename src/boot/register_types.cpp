@@ -17,6 +17,7 @@ void DescribeStartUp(TypeRegistry& types) {
       .Field("luaDebuggerAutoLaunch", &OstLauncher::luaDebuggerAutoLaunch)
       .Field("luaMainFunc", &OstLauncher::luaMainFunc)
       .Field("luaAB", &OstLauncher::luaAB)
+      .Property("LuaManager", &OstLauncher::LuaManager)
       .Method("OnUpdateComplete", &OstLauncher::OnUpdateComplete);
   types.Class<XGameStart, OstLauncher>("Tarvex.XGameStart")
       .StaticProperty("Instance", [] { return XGameStart::Instance(); })
@@ -28,11 +29,15 @@ void DescribeStartUp(TypeRegistry& types) {
       .Field("IsNeedShowFace", &XGameStart::IsNeedShowFace)
       .Field("gmHotKey", &XGameStart::gmHotKey)
       .Field("touchInterValTime", &XGameStart::touchInterValTime)
+      .Method("GameStart", &XGameStart::GameStart)
       .Method("OnUpdateStart", &XGameStart::OnUpdateStart)
+      .StaticMethod("InitHotFixDll", &XGameStart::InitHotFixDll)
       .Method("onIosNotify", &XGameStart::onIosNotify);
   types.Class<CrashReporterHelper, Component>("Tarvex.CrashReporterHelper");
   types.Class<XHotUpdateLogic, Component>("Tarvex.XHotUpdateLogic")
+      .StaticProperty("Instance", [] { return XHotUpdateLogic::Instance; })
       .Field("agent", &XHotUpdateLogic::agent)
+      .Method("RefreshAppVerResVer", &XHotUpdateLogic::RefreshAppVerResVer)
       .Method("OnUpdateComplete", &XHotUpdateLogic::OnUpdateComplete)
       .Method("OnUpdateFailed", &XHotUpdateLogic::OnUpdateFailed);
 }
