@@ -289,11 +289,16 @@ INSTANTIATE_TEST_SUITE_P(Boot, GateTest,
                                            Gate{2'097'152, 1000, "2.00 MB"}, Gate{100 * kMegabyte, 115, "存储空间不足"},
                                            Gate{100 * kMegabyte, 120, "100.00 MB"}));
 
-TEST_F(BootTest, AnOldAppIsSentToItsStorePage) {
+struct Store {
+  std::string list;
+  std::string opened;
+};
+
+class StoreTest : public BootTest, public ::testing::WithParamInterface<Store> {};
+
+TEST_P(StoreTest, AnOldAppIsSentToItsStorePage) {
   site.Announce("miniAppVer", "1.2.0");
-  site.server.Route("/packageURL.json", R"([
-      {"bundleName": "com.tarvex.sample", "opgameid": "9", "opid": "9", "url": "https://store.invalid/other"},
-      {"bundleName": "com.tarvex.sample", "opgameid": 2, "opid": 1, "url": "https://store.invalid/ours"}])");
+  site.server.Route("/packageURL.json", GetParam().list);
   site.server.Route("/broken/packageURL.json", "{");
   std::string opened;
   Device::UrlOpened().Add([&](const std::string& url) { opened = url; });
@@ -302,10 +307,20 @@ TEST_F(BootTest, AnOldAppIsSentToItsStorePage) {
 
   ASSERT_TRUE(ReachesTheDialog());
   Click(Widget<ui::UIButton>("btn_ok"));
-  EXPECT_EQ(opened, "https://store.invalid/ours");
+  EXPECT_EQ(opened, GetParam().opened);
   EXPECT_EQ(Application::QuitStatus(), 0);
   EXPECT_EQ(site.server.Count("remote_res"), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Boot, StoreTest,
+    ::testing::Values(
+        Store{R"([
+            {"bundleName": "com.tarvex.sample", "opgameid": "9", "opid": "9", "url": "https://store.invalid/other"},
+            {"bundleName": "com.tarvex.sample", "opgameid": 2, "opid": 1, "url": "https://store.invalid/ours"}])",
+              "https://store.invalid/ours"},
+        Store{R"([{"bundleName": "com.other", "opgameid": 2, "opid": 1, "url": "https://store.invalid/theirs"}])",
+              "https://packages.tarvex.invalid/index.php?g=tool&m=package&a=index"}));
 
 TEST_F(BootTest, TheScreenShowsTheVersionLineAndTheProgress) {
   site.Configure("bundleVersion", "105");
