@@ -328,8 +328,9 @@ TEST_F(BootTest, TheScreenShowsTheVersionLineAndTheProgress) {
   site.Configure("isLog", false);
   PackAndOpen();
   StepFrames(1, 0);
-  for (const auto& [version, line] :
-       {std::pair{"1.0611.3", "  App:105.20220611 Res:1.0611.3"}, {"3.12", "  App:105.1.0.0 Res:3.12"}}) {
+  for (const auto& [version, line] : {std::pair{"1.0611.3", "  App:105.20220611 Res:1.0611.3"},
+                                      {"3.12", "  App:105.1.0.0 Res:3.12"},
+                                      {"x.0611.3", "  App:105.1.0.0 Res:x.0611.3"}}) {
     runtime::S_AppConfig::Instance()->localResVer = version;
     XHotUpdateLogic::Instance->RefreshAppVerResVer();
     EXPECT_EQ(Widget("txt_ver").Text(), line);
