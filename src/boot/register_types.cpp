@@ -17,7 +17,6 @@ void DescribeStartUp(TypeRegistry& types) {
       .Field("luaDebuggerAutoLaunch", &OstLauncher::luaDebuggerAutoLaunch)
       .Field("luaMainFunc", &OstLauncher::luaMainFunc)
       .Field("luaAB", &OstLauncher::luaAB)
-      .Property("LuaManager", &OstLauncher::LuaManager)
       .Method("OnUpdateComplete", &OstLauncher::OnUpdateComplete);
   types.Class<XGameStart, OstLauncher>("Tarvex.XGameStart")
       .StaticProperty("Instance", [] { return XGameStart::Instance(); })

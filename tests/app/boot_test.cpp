@@ -183,9 +183,8 @@ TEST_F(BootTest, EscapeAndPauseReachTheScriptsOnceTheGameHasStarted) {
   Application::PauseChanged()(true);
   EXPECT_THAT(Events(), ElementsAre("KEYCODE_ESC:5", "KEYCODE_ESC:5", "KEYCODE_ESC:5", "KEYCODE_ESC:5", "KEYCODE_ESC:5",
                                     "GM_OPEN:5", "ON_EDITOR_STOP_EVENT:5"));
-  // The start-up object is there for the scripts, and a second start does nothing.
+  // A second start from the scripts does nothing.
   Script(LuaManager::mainState()).Run("Native.XGameStart.Instance:GameStart()");
-  EXPECT_TRUE(Script(LuaManager::mainState()).Eval<bool>("Native.XGameStart.Instance.LuaManager.abMode"));
   StepFrames(2);
   EXPECT_EQ(std::ranges::count(Milestones(), "Game_Start 1"), 1);
 }
