@@ -338,6 +338,9 @@ void HLightManager::SetVectorArrays(CommandBuffer& cmd) const {
 
 // Both publish an empty table too (count 0, no main light), so that the last light switched off stops shining.
 void HLightManager::SetLightsVariablesSimple(CommandBuffer& cmd) {
+  // No tile lists go with this table, so deferred lighting walks all of it.
+  cmd.SetGlobalInt(Id::_TileCountX, 0);
+  cmd.SetGlobalInt(Id::_TileCountY, 0);
   cmd.SetGlobalInt(Id::_ValidRenderingLightCount, m_ValidRenderingLightCount);
   cmd.SetGlobalInt(Id::_MainLightIndex, m_MainLightIndex);
   cmd.SetGlobalInt(Id::_CascadedShadowLightIndex, m_CascadedShadowLightIndex);

@@ -148,8 +148,7 @@ void HTileBasedLightCullingComputePass::CalcTileDepth(CommandBuffer& cmd) {
   cmd.DispatchCompute(m_TiledDepthCalcCS, m_DepthCalcKernel, lights.TileCountX(), lights.TileCountY(), 1);
 }
 
-void HTileBasedLightCullingComputePass::SetCullingKeywords(CommandBuffer&, const Ref<ComputeShader>& shader,
-                                                           int bucket) const {
+void HTileBasedLightCullingComputePass::SetCullingKeywords(const Ref<ComputeShader>& shader, int bucket) const {
   // Keywords of one compute shader; the light tables' keywords stay global.
   for (std::size_t k = 0; k < kBuckets.size(); ++k) shader->SetKeyword(kCullingKeywords[k], kBuckets[k] == bucket);
 }
@@ -168,7 +167,7 @@ void HTileBasedLightCullingComputePass::CullOnDevice(CommandBuffer& cmd) {
   m_LightCullingKernel = m_TiledLightCullingCS->FindKernel("LightCulling");
   CalcTileDepth(cmd);
   m_TiledLightCullingCS->DisableKeyword(Keywords::LIGHT_MIX_CULLING);
-  SetCullingKeywords(cmd, m_TiledLightCullingCS, lights.MaxRenderingLightCount());
+  SetCullingKeywords(m_TiledLightCullingCS, lights.MaxRenderingLightCount());
   SetCullingValues(cmd, m_TiledLightCullingCS, lights.LightBoundingSphereArray());
   cmd.SetComputeTextureParam(m_TiledLightCullingCS, m_LightCullingKernel, kTileDepthRenderTexture, m_TileDepthRTI);
   cmd.SetComputeTextureParam(m_TiledLightCullingCS, m_LightCullingKernel, kTileLightRenderTexture, m_TileLightRTI);
@@ -184,7 +183,7 @@ void HTileBasedLightCullingComputePass::CullOnDeviceInTwoSteps(CommandBuffer& cm
   CalcTileDepth(cmd);
   for (const Ref<ComputeShader>& shader : {m_TiledLightCullingCS2Step1, m_TiledLightCullingCS2Step2}) {
     shader->DisableKeyword(Keywords::LIGHT_MIX_CULLING);
-    SetCullingKeywords(cmd, shader, lights.MaxRenderingLightCount());
+    SetCullingKeywords(shader, lights.MaxRenderingLightCount());
     SetCullingValues(cmd, shader, lights.LightBoundingSphereArray());
   }
   const Ref<ComputeShader>& step1 = m_TiledLightCullingCS2Step1;
@@ -259,7 +258,8 @@ void HTileBasedLightCullingComputePass::CullMixed(CommandScope& cmd, const Rende
     job.debugReport = &m_ChunkDebugReports[c];
     return job;
   };
-  JobHandle::Schedule(m_ChunkTotalCount, 1, [&job_of](int c) { job_of(c).Execute(); }).Complete();
+  // A chunk's test is short, so workers take four at a time.
+  JobHandle::Schedule(m_ChunkTotalCount, 4, [&job_of](int c) { job_of(c).Execute(); }).Complete();
 
   // Origins follow the even share; only the last column and row are wider.
   const int per_chunk_x = static_cast<int>(static_cast<float>(tiles_x) / static_cast<float>(chunks_x));
@@ -286,7 +286,7 @@ void HTileBasedLightCullingComputePass::CullMixed(CommandScope& cmd, const Rende
     cmd.Flush();
     const int n = m_ChunkLightCountArrays[c][0];
     m_TiledLightCullingCS->EnableKeyword(Keywords::LIGHT_MIX_CULLING);
-    SetCullingKeywords(*cmd, m_TiledLightCullingCS, n);
+    SetCullingKeywords(m_TiledLightCullingCS, n);
     std::vector<Vector4>& chunk_spheres = m_LightBoundingSphereArrayDict.at(n);
     std::vector<Vector4>& chunk_ids = m_LightRealIDArrayDict.at(n);
     for (int k = 0; k < n; ++k) {

@@ -63,7 +63,7 @@ class HTileBasedLightCullingComputePass final : public HTexturePass<HTileBasedLi
  private:
   bool Prepare(RenderingData& data) override;
   void CalcTileDepth(CommandBuffer& cmd);
-  void SetCullingKeywords(CommandBuffer& cmd, const Ref<ComputeShader>& shader, int bucket) const;
+  void SetCullingKeywords(const Ref<ComputeShader>& shader, int bucket) const;
   void SetCullingValues(CommandBuffer& cmd, const Ref<ComputeShader>& shader, std::span<const Vector4> spheres) const;
   void CullOnDevice(CommandBuffer& cmd);
   void CullOnDeviceInTwoSteps(CommandBuffer& cmd);

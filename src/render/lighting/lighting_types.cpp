@@ -107,11 +107,8 @@ void DescribeComponents(TypeRegistry& types) {
       .Method("OnDrawGizmosSelected", &Spot::OnDrawGizmosSelected);
 }
 
-// Scripts read the light manager of the live pipeline; it is gone with it.
-struct LightManagerFront {};
-
 template <auto kMember>
-auto Read(LightManagerFront&) {
+auto Read(HLightManagerFront&) {
   return (LivePipeline().LightManager().*kMember)();
 }
 
@@ -124,7 +121,7 @@ void DescribeLightManager(TypeRegistry& types) {
       .Field("offsetX", &HLightChunkData::offsetX)
       .Field("offsetY", &HLightChunkData::offsetY)
       .Field("lightCount", &HLightChunkData::lightCount);
-  types.Class<LightManagerFront>(Qualified("HLightManager"))
+  types.Class<HLightManagerFront>(Qualified("HLightManager"))
       .Constant("LIGHT_COUNT_16", HLightManager::LIGHT_COUNT_16)
       .Constant("LIGHT_COUNT_32", HLightManager::LIGHT_COUNT_32)
       .Constant("LIGHT_COUNT_64", HLightManager::LIGHT_COUNT_64)
@@ -150,15 +147,15 @@ void DescribeLightManager(TypeRegistry& types) {
       .Property("DebugLightChunkDatas", &Read<&HLightManager::DebugLightChunkDatas>)
       .Property("IsInited", &Read<&HLightManager::IsInited>)
       .Property("DebugTileX", &Read<&HLightManager::DebugTileX>,
-                [](LightManagerFront&, int value) { LivePipeline().LightManager().SetDebugTileX(value); })
+                [](HLightManagerFront&, int value) { LivePipeline().LightManager().SetDebugTileX(value); })
       .Property("DebugTileY", &Read<&HLightManager::DebugTileY>,
-                [](LightManagerFront&, int value) { LivePipeline().LightManager().SetDebugTileY(value); })
+                [](HLightManagerFront&, int value) { LivePipeline().LightManager().SetDebugTileY(value); })
       .Property("DebugTileZ", &Read<&HLightManager::DebugTileZ>,
-                [](LightManagerFront&, int value) { LivePipeline().LightManager().SetDebugTileZ(value); })
+                [](HLightManagerFront&, int value) { LivePipeline().LightManager().SetDebugTileZ(value); })
       .Property("Jitter", &Read<&HLightManager::Jitter>,
-                [](LightManagerFront&, const Vector4& value) { LivePipeline().LightManager().SetJitter(value); })
+                [](HLightManagerFront&, const Vector4& value) { LivePipeline().LightManager().SetJitter(value); })
       .Property("LastJitter", &Read<&HLightManager::LastJitter>,
-                [](LightManagerFront&, const Vector4& value) { LivePipeline().LightManager().SetLastJitter(value); })
+                [](HLightManagerFront&, const Vector4& value) { LivePipeline().LightManager().SetLastJitter(value); })
       .StaticProperty("HasLightmaps", &HLightManager::HasLightmaps);
 }
 
