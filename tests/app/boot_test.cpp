@@ -382,7 +382,8 @@ TEST_F(BootTest, TheGenericChainAndThePlainLauncherStartTheScriptsToo) {
 
 TEST_F(BootTest, TheGenericWholeAppStepOpensTheDefaultPageAndQuits) {
   UseGenericSteps();
-  site.Replace(kBootScene, R"("$id": "store")", R"("$id": "store", "DefaultPackageUrl": "https://store.invalid/")");
+  site.Replace(kBootScene, "https://packages.tarvex.invalid/index.php?g=tool&m=package&a=index",
+               "https://store.invalid/");
   site.Announce("miniAppVer", "1.0.1");
   site.server.Route("/packageURL.json", R"({"configs": [{"bundleName": "other", "url": "https://other.invalid/"}]})");
   std::string opened;

@@ -40,10 +40,6 @@ class XPackageURL {
 
 // Hands the store page to the update screen; the chain ends here.
 class XCustomGetAppDownUrl final : public runtime::PackageUrlStep {
- public:
-  // The scene gives the maker's package page; this one only shows its form.
-  XCustomGetAppDownUrl() { DefaultPackageUrl = "https://packages.tarvex.invalid/index.php?g=tool&m=package&a=index"; }
-
  private:
   void OnBegin() override;
 };
