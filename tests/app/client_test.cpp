@@ -94,6 +94,10 @@ TEST_F(ClientTest, TheStatusTellsHowTheRunEnded) {
       {"Native.Engine.Application.Quit(7)", 7, ""},
       {"error 'at once'", 1, "at once"},
       {"function Update() error 'in a callback' end", 1, "in a callback"},
+      {"local loader = Native.ResLoader.Alloc() "
+       "loader:Add2Load('Assets/ResourcesAssets/Prefabs/ResCheck/HotFixNew.prefab', function() error 'in a load' end) "
+       "loader:Load()",
+       1, "in a load"},
       {"this is no Lua", 1, "test.lua:1"},
       {"local c = Native.Engine.Clock local t = c.Time "
        "function LateUpdate() print(('after %.2f s'):format(c.Time - t)) end",
