@@ -96,7 +96,7 @@ class Shadows : public RenderTest {
     camera = AddCamera(renderer, Color::Black());
     camera->GetTransform().SetPosition({0, 8, 0});
     camera->GetTransform().SetEulerAngles({90, 0, 0});
-    AddShape(PrimitiveType::Plane, "Vantor/Lit", Color::White(), {});
+    ground = AddShape(PrimitiveType::Plane, "Vantor/Lit", Color::White(), {});
     caster = AddShape(PrimitiveType::Cube, "Vantor/Lit", Color::White(), {0, 1, 0});
   }
 
@@ -124,6 +124,7 @@ class Shadows : public RenderTest {
   }
 
   Ref<Camera> camera;
+  Ref<MeshRenderer> ground;
   Ref<MeshRenderer> caster;
 };
 
@@ -152,6 +153,25 @@ TEST_P(ShadowsInEachGraph, ACubeDarkensTheGroundWhereTheSunThrowsItsShadowAndNow
   Destroy(&caster->GetSceneObject());
   Draw();
   const Picture lit = Draw();
+  EXPECT_NEAR(Brightness(lit, in_shadow), Brightness(lit, beside), 0.02f);
+}
+
+TEST_F(Shadows, ARemovedCasterTakesItsSunShadowAlongWhileASpotShadowRuns) {
+  AddLight(LightType::Directional, {0, 10, 0}, {50, 0, 0});
+  // Without the cube no caster is left in view, and the sun's shadow pass is left out.
+  ground->shadowCastingMode = ShadowCastingMode::Off;
+  // Its cone lies away from the points below; it only keeps the atlas pass and its keyword running.
+  const Ref<Light> spot = AddSpot({-3, 6, -3});
+  spot->spotAngle = 20;
+  const Vector3 in_shadow{0, 0, 1.3f}, beside{1.3f, 0, 1.3f};
+  const Picture shadowed = Draw();
+  ASSERT_LT(Brightness(shadowed, in_shadow), 0.2f);
+  ASSERT_EQ(Shader::Globals().GetInt(HShaderUtils::_CommonShadowLightCount), 1);
+
+  Destroy(&caster->GetSceneObject());
+  Draw();
+  const Picture lit = Draw();
+  EXPECT_EQ(Shader::Globals().GetInt(HShaderUtils::_CommonShadowLightCount), 1);
   EXPECT_NEAR(Brightness(lit, in_shadow), Brightness(lit, beside), 0.02f);
 }
 
@@ -245,17 +265,17 @@ TEST_F(ShadowPassState, SlotsTakeChunksRowByRow) {
     for (int i = 0; i < LivePipeline().LightManager().CommonShadowLightCount(); ++i) {
       if (pass.ShadowData(i).lightIdx >= 0) offsets.push_back(pass.ShadowData(i).chunkOffset);
     }
-    second_slot = pass.ShadowData(1).shadowMatrix;
+    const HCommonShadowData& slot = pass.ShadowData(1);
+    second_slot = slot.shadowMatrix * glm::inverse(HShadowUtils::GetShadowTransform(slot.projMatrix, slot.viewMatrix));
   });
   Draw();
   EXPECT_EQ(offsets, (std::vector<Vector2>{{0, 0}, {512, 0}, {1024, 0}, {1536, 0}, {0, 512}, {512, 512}}));
   // The light's own square, narrowed to a quarter across and shifted by a quarter.
-  for (const Vector3& point : {Vector3(-1.5f, 0, -1), Vector3(-1.5f, 0, 1), Vector3(-3, 1, 0)}) {
-    const Vector4 coord = second_slot * Vector4(point, 1);
-    EXPECT_GT(coord.x / coord.w, 0.25f);
-    EXPECT_LT(coord.x / coord.w, 0.5f);
-    EXPECT_GT(coord.y / coord.w, 0);
-    EXPECT_LT(coord.y / coord.w, 0.25f);
+  Matrix4x4 chunk(1);
+  chunk[0][0] = chunk[1][1] = 0.25f;
+  chunk[3][0] = 0.25f;
+  for (int column = 0; column < 4; ++column) {
+    for (int row = 0; row < 4; ++row) EXPECT_NEAR(second_slot[column][row], chunk[column][row], 1e-4f);
   }
 
   // A 1024 atlas has two chunks a row, and room for four lights.
