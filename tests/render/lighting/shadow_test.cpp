@@ -208,6 +208,64 @@ TEST_F(Shadows, ABakedPictureFillsTheLightsChunkBeforeTheCasters) {
   EXPECT_LT(Brightness(shadowed, {-1.5f, 0, 1}), 0.3f * Brightness(lit, {-1.5f, 0, 1}));
 }
 
+// The cascaded map's depth at 64 x 64 points, through the encoder that stores baked maps.
+std::vector<float> SampledShadowDepth() {
+  const Ref<Texture> map = LivePipeline()
+                               .ResourceManager()
+                               .TryGetRT(HRenderTextureName(Names::_CascadedShadowMapRenderTexture))
+                               .value()
+                               .texture;
+  RenderTextureDescriptor descriptor;
+  descriptor.width = descriptor.height = 64;
+  descriptor.graphicsFormat = GraphicsFormat::R8G8B8A8_UNorm;
+  const Ref<RenderTexture> target = New<RenderTexture>(descriptor);
+  const Ref<Material> encoder = New<Material>(Shader::Find("Hidden/Vantor/FloatToRGBA"));
+  encoder->SetTexture("_FloatRenderTexture", map);
+  Graphics::Blit(map, target, encoder, 0);
+  std::vector<float> depths;
+  for (const Color& c : target->ReadColors()) depths.push_back(c.r + c.g / 255 + c.b / 65025 + c.a / 16581375);
+  return depths;
+}
+
+// Whether the rectangle of cascade `cascade` in a 2 x 2 map differs between two samplings.
+bool CascadeDiffers(const std::vector<float>& a, const std::vector<float>& b, int cascade) {
+  const int x0 = 32 * (cascade % 2), y0 = 32 * (cascade / 2);
+  for (int y = y0; y < y0 + 32; ++y) {
+    for (int x = x0; x < x0 + 32; ++x) {
+      if (a.at(static_cast<std::size_t>(y * 64 + x)) != b.at(static_cast<std::size_t>(y * 64 + x))) return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(Shadows, AMovedCasterChangesOnlyTheCascadesThatAreDue) {
+  AddLight(LightType::Directional, {0, 10, 0}, {50, 0, 0});
+  asset->SetShadowCascadeOption(ShadowCascadesOption::FourCascades);
+  // Near enough that the cube, 6 to 8 below the camera, stands in the last two cascades; the first two, drawn in
+  // every frame, hold only the space nearer the camera.
+  asset->SetShadowDistance(12);
+  auto& init =
+      dynamic_cast<HCascadedShadowCasterPassInitData&>(*FindPass(Graph(), "HCascadedShadowCasterPass").InitData);
+  init.CascadeDrawPolicy = {0, 0, 1, 2};
+  Draw();
+  Draw();
+  const std::vector<float> settled = SampledShadowDepth();
+
+  // Cycle frame 1: cascades 0, 1 and 2.
+  caster->GetTransform().SetPosition({0.5f, 1, 0.5f});
+  Draw();
+  const std::vector<float> first = SampledShadowDepth();
+  EXPECT_TRUE(CascadeDiffers(settled, first, 2));
+  EXPECT_FALSE(CascadeDiffers(settled, first, 3));
+
+  // Cycle frame 2: cascades 0, 1 and 3.
+  caster->GetTransform().SetPosition({-0.5f, 1, 0});
+  Draw();
+  const std::vector<float> second = SampledShadowDepth();
+  EXPECT_TRUE(CascadeDiffers(first, second, 3));
+  EXPECT_FALSE(CascadeDiffers(first, second, 2));
+}
+
 // Passes of our own, initialised in the first frame and set up with each camera's records, to follow their state.
 class ShadowPassState : public Shadows {
  protected:
