@@ -156,6 +156,24 @@ TEST_P(ShadowsInEachGraph, ACubeDarkensTheGroundWhereTheSunThrowsItsShadowAndNow
   EXPECT_NEAR(Brightness(lit, in_shadow), Brightness(lit, beside), 0.02f);
 }
 
+TEST_P(ShadowsInEachGraph, ASoftSunLeavesTheLitGroundAsWithoutShadows) {
+  const Ref<Light> sun = AddLight(LightType::Directional, {0, 10, 0}, {50, 0, 0});
+  sun->shadows = LightShadows::Soft;
+  const Picture soft = Draw();
+  ASSERT_EQ(Shader::Globals().GetVector(HShaderUtils::_CascadedShadowParams).y, 1.0f) << "four taps";
+  sun->shadows = LightShadows::None;
+  const Picture unshadowed = Draw();
+  // The ground before the cube, where nothing casts a shadow: no texel may shadow its own surface.
+  float largest = 0;
+  for (int x = -30; x <= 30; ++x) {
+    for (int z = -10; z >= -35; --z) {
+      const Vector3 point(0.1f * static_cast<float>(x), 0, 0.1f * static_cast<float>(z));
+      largest = std::max(largest, std::abs(Brightness(soft, point) - Brightness(unshadowed, point)));
+    }
+  }
+  EXPECT_LT(largest, 0.005f) << "acne";
+}
+
 TEST_F(Shadows, ARemovedCasterTakesItsSunShadowAlongWhileASpotShadowRuns) {
   AddLight(LightType::Directional, {0, 10, 0}, {50, 0, 0});
   // Without the cube no caster is left in view, and the sun's shadow pass is left out.
