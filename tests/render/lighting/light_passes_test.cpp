@@ -110,6 +110,20 @@ TEST_F(LightTable, PicksTheMainAndTheCascadedLightAndHandsOutAtlasSlots) {
   EXPECT_EQ(Shader::Globals().GetVector(HShaderUtils::_CascadedShadowParams), Vector4(0));
 }
 
+TEST_F(LightTable, OnlyACameraWhosePassSetsTheJitterPublishesIt) {
+  bool jitters = true;
+  AddProbe(Graph(), 0).onSetup = [&](RenderingData&) {
+    if (jitters) Lights().SetJitter({0.1f, 0.2f, 0.3f, 0.4f});
+    return true;
+  };
+  Draw();
+  EXPECT_EQ(Lights().Jitter(), Vector4(0.1f, 0.2f, 0.3f, 0));
+  EXPECT_EQ(Shader::Globals().GetVector(HShaderUtils::_Jitter), Vector4(0.1f, 0.2f, 0.3f, 0));
+  jitters = false;
+  Draw();
+  EXPECT_EQ(Shader::Globals().GetVector(HShaderUtils::_Jitter), Vector4(0));
+}
+
 TEST_F(LightTable, ThePackedRecordsReachTheDeviceAndTheSpheresFollowTheLights) {
   AddOn(camera).SetRenderer(kDeferredRenderer);
   Settings<HTileBasedLightSettingsData>(kDeferredRenderer).EnablePackedLightData = true;

@@ -211,6 +211,19 @@ TEST_F(Shadows, ASpotInTheAtlasDarkensTheGroundUnderItsCaster) {
   EXPECT_NEAR(Brightness(lit, under), Brightness(lit, opposite), 0.03f);
 }
 
+TEST_F(Shadows, ASpotWhoseShadowCannotBeFramedCastsNone) {
+  caster->GetTransform().SetPosition({1, 2, 0});
+  const Ref<Light> spot = AddSpot();
+  // Beyond its range: the light has no shadow frustum.
+  spot->shadowNearPlane = 25;
+  const Picture framed_none = Draw();
+  EXPECT_EQ(Shader::Globals().GetInt(HShaderUtils::_CommonShadowLightCount), 1);
+  // Its slot says "no shadow" to the shaders.
+  EXPECT_EQ(Shader::Globals().GetVectorArray(HShaderUtils::_CommonShadowParamsArray).at(0), Vector4(0));
+  spot->shadows = LightShadows::None;
+  EXPECT_LT(MaxDifference(framed_none, Draw()), 0.01f);
+}
+
 TEST_F(Shadows, ABakedPictureFillsTheLightsChunkBeforeTheCasters) {
   Destroy(&caster->GetSceneObject());
   const Ref<Light> spot = AddSpot();
