@@ -402,6 +402,7 @@ TEST_F(TileGrid, TheMixedCullingOutlinesItsChunksWhenDebugging) {
   const HLightChunkData& last = chunks.back();
   EXPECT_EQ(std::tie(last.x, last.y, last.width, last.height, last.offsetX, last.offsetY, last.lightCount),
             std::tuple(3, 3, 18 * 16, 11 * 16, 720, 432, 16));
+  EXPECT_EQ(std::tie(chunks[0].width, chunks[0].height), std::tuple(15 * 16, 9 * 16));
   EXPECT_EQ(chunks[1].offsetY, 144);
   EXPECT_EQ(lines, 16 * 4);
   EXPECT_EQ(log.Count("[INFO-JOB]ChunkIndex = "), 16);
