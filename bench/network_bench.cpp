@@ -9,6 +9,8 @@
 #include <asio/write.hpp>
 #include <thread>
 
+#include <benchmark/benchmark.h>
+
 #include "bench/harness.h"
 #include "network/net_channel.h"
 #include "network/protocol/deserialize_diverter.h"
@@ -62,35 +64,27 @@ std::uint32_t ReadBigEndian(const std::uint8_t* bytes, int count) {
   return value;
 }
 
-// Reads `frames` frames from `socket`, through a buffer of its own, as a plain client would.
+// Reads `frames` frames from `socket`: each header, then its body, then the body expanded into a buffer of its own.
 void ReadFramesByHand(tcp::socket& socket, int frames) {
-  static Bytes buffer(1 << 16);
-  std::size_t begin = 0, end = 0;
-  const auto need = [&](std::size_t count) {
-    if (end - begin >= count) return;
-    std::memmove(buffer.data(), buffer.data() + begin, end - begin);
-    end -= begin;
-    begin = 0;
-    while (end < count) end += socket.read_some(asio::buffer(buffer.data() + end, buffer.size() - end));
-  };
+  std::array<std::uint8_t, kHeaderBytes> header;
+  Bytes body;
   for (int received = 0; received < frames; ++received) {
-    need(kHeaderBytes);
-    const std::uint32_t length = ReadBigEndian(&buffer[begin], 4);
-    const std::uint32_t expanded = ReadBigEndian(&buffer[begin + 8], 4);
-    begin += kHeaderBytes;
-    need(length);
-    const char* const body = reinterpret_cast<const char*>(&buffer[begin]);
+    asio::read(socket, asio::buffer(header));
+    const std::uint32_t length = ReadBigEndian(&header[0], 4);
+    const std::uint32_t expanded = ReadBigEndian(&header[8], 4);
+    body.resize(length);
+    asio::read(socket, asio::buffer(body));
     Bytes packet;
     if (expanded == 0) {
-      packet.assign(&buffer[begin], &buffer[begin] + length);
+      packet = body;
     } else {
       packet.resize(expanded);
-      if (LZ4_decompress_safe(body, reinterpret_cast<char*>(packet.data()), static_cast<int>(length),
-                              static_cast<int>(expanded)) != static_cast<int>(expanded)) {
+      if (LZ4_decompress_safe(reinterpret_cast<const char*>(body.data()), reinterpret_cast<char*>(packet.data()),
+                              static_cast<int>(length), static_cast<int>(expanded)) != static_cast<int>(expanded)) {
         throw Error("The baseline could not expand a body.");
       }
     }
-    begin += length;
+    benchmark::DoNotOptimize(packet.data());
   }
 }
 
