@@ -1,7 +1,7 @@
 // draw: a frame of 2,000 small lit cubes of 20 materials, one directional light, through the forward graph of the
 // render pipeline on the headless device. The baseline draws the same cubes by hand in GL on a context of its own:
-// sorted by material and then front to back, the same lighting sums in its shader, into an sRGB target with depth,
-// then copied to a second target as the frame's end does.
+// sorted by material and then front to back, the same lighting sums in its shader, into a target of the graph's
+// formats, then copied to an sRGB one as the frame's end does.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES3/gl31.h>
@@ -225,20 +225,22 @@ class HandDrawing {
   }
 
  private:
-  static GLuint Target(bool with_depth) {
+  // The scene's target is the forward graph's: linear colour in 11-11-10 floats, and 32-bit depth. The screen's is
+  // sRGB.
+  static GLuint Target(bool scene) {
     GLuint framebuffer = 0, texture = 0;
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexStorage2D(GL_TEXTURE_2D, 1, GL_SRGB8_ALPHA8, kWidth, kHeight);
+    glTexStorage2D(GL_TEXTURE_2D, 1, scene ? GL_R11F_G11F_B10F : GL_SRGB8_ALPHA8, kWidth, kHeight);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    if (with_depth) {
+    if (scene) {
       GLuint depth = 0;
       glGenRenderbuffers(1, &depth);
       glBindRenderbuffer(GL_RENDERBUFFER, depth);
-      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kWidth, kHeight);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, kWidth, kHeight);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
       throw Error("The baseline's target is incomplete.");

@@ -37,12 +37,13 @@ Ref<SceneObject>& App() {
 }  // namespace
 
 UpdateContent::UpdateContent(const std::filesystem::path& root, int files, int file_bytes) {
-  std::mt19937 noise(7);
-  std::string bytes(static_cast<std::size_t>(file_bytes), '\0');
+  std::mt19937_64 noise(7);
+  std::vector<std::uint64_t> words(static_cast<std::size_t>(file_bytes) / sizeof(std::uint64_t));
   for (int i = 0; i < files; ++i) {
     // Noise does not compress, so each file is served as it is.
-    for (char& byte : bytes) byte = static_cast<char>(noise());
-    WriteAllBytes(root / fmt::format("source/Assets/content/{:04}", i), AsBytes(bytes));
+    std::ranges::generate(words, std::ref(noise));
+    WriteAllBytes(root / fmt::format("source/Assets/content/{:04}", i),
+                  ByteView(reinterpret_cast<const std::uint8_t*>(words.data()), words.size() * sizeof(std::uint64_t)));
   }
   WriteAllBytes(
       root / "source/content.json",
