@@ -67,6 +67,9 @@ struct Measurement {
 
 const std::vector<Measurement>& Measurements();
 
+// Runs the sample game and prints what its last `steady_frames` frames allocated and created. Answers the exit status.
+int RunSampleFrames(int steady_frames);
+
 // The measurements of each area.
 Figure MeasureUpdate();
 Figure MeasureCatalogueGrowth();

@@ -142,9 +142,11 @@ int main(int argc, char** argv) {
   std::string one;
   std::optional<int> memory_files;
   std::vector<std::string> update_client;
+  std::optional<int> steady_frames;
   app.add_flag("--json", json, "Print one object of name to ratio.");
   app.add_option("--memory", memory_files,
                  "Peak memory of an update of so many 4 MiB files, against one with nothing to fetch.");
+  app.add_option("--steady-frames", steady_frames, "What the sample's last so many frames allocate and create.");
   app.add_option("--run", one, "Run one measurement and print its medians.")->group("");
   app.add_option("--update-client", update_client, "Update from a prepared folder and server.")->expected(2)->group("");
   CLI11_PARSE(app, argc, argv);
@@ -152,6 +154,7 @@ int main(int argc, char** argv) {
     if (!update_client.empty()) return tarvex::bench::RunUpdateClient(update_client[0], update_client[1]);
     if (!one.empty()) return tarvex::bench::RunOne(one);
     if (memory_files) return tarvex::bench::RunMemory(*memory_files);
+    if (steady_frames) return tarvex::bench::RunSampleFrames(*steady_frames);
     return tarvex::bench::RunAll(json);
   } catch (const std::exception& error) {
     fmt::print(stderr, "{}\n", error.what());
