@@ -40,14 +40,15 @@ UpdateContent::UpdateContent(const std::filesystem::path& root, int files, int f
   std::mt19937_64 noise(7);
   std::vector<std::uint64_t> words(static_cast<std::size_t>(file_bytes) / sizeof(std::uint64_t));
   for (int i = 0; i < files; ++i) {
-    // Noise does not compress, so each file is served as it is.
+    // Noise, served as it is: the packer is told not to try compressing it.
     std::ranges::generate(words, std::ref(noise));
     WriteAllBytes(root / fmt::format("source/Assets/content/{:04}", i),
                   ByteView(reinterpret_cast<const std::uint8_t*>(words.data()), words.size() * sizeof(std::uint64_t)));
   }
   WriteAllBytes(
       root / "source/content.json",
-      AsBytes(std::string_view(R"({"appVersion": "1.0", "resources": [{"kind": "raw", "include": "Assets"}]})")));
+      AsBytes(std::string_view(
+          R"({"appVersion": "1.0", "resources": [{"kind": "raw", "include": "Assets", "compress": false}]})")));
   m_Server = std::make_unique<serve::ContentServer>(root / "out/server");
   pack::Pack(root / "source", root / "out", m_Server->Url());
   std::filesystem::create_directories(root / "package");
