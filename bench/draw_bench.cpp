@@ -20,6 +20,7 @@
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/pipeline/render_pipeline.h"
 #include "platform/graphics/resources/mesh.h"
+#include "platform/graphics/screen.h"
 #include "platform/graphics/shading/material.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
@@ -182,6 +183,17 @@ class HandDrawing {
     m_Screen = Target(false);
   }
 
+  // The share of the screen's pixels that differ from the background.
+  double Coverage() const {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kWidth * kHeight * 4));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Screen);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    const std::uint8_t background = pixels[0];
+    int covered = 0;
+    for (std::size_t i = 0; i < pixels.size(); i += 4) covered += std::abs(pixels[i] - background) > 8;
+    return static_cast<double>(covered) / (kWidth * kHeight);
+  }
+
   void Frame() {
     // Sorted in every frame, as a pipeline must: by material, then front to back.
     for (Draw& draw : m_Draws) draw.depth = glm::distance(Vector3(draw.model[3]), m_CameraPosition);
@@ -318,7 +330,20 @@ Figure MeasureDraw() {
                       },
                       [&] { baseline_context.UseOwn(); }};
   const Figure figure = Interleave(7, ours, baseline);
+
+  // Both sides must have drawn the cubes, and about as many pixels of them.
+  baseline_context.UseOwn();
+  const double hand_coverage = hand.Coverage();
   baseline_context.UseDevice();
+  const std::vector<Color> screen = Screen::Target()->ReadColors();
+  const auto our_covered = std::ranges::count_if(
+      screen, [&](const Color& color) { return std::abs(color.r - screen.front().r) > 8.0f / 255; });
+  const double our_coverage = static_cast<double>(our_covered) / static_cast<double>(screen.size());
+  std::fprintf(stderr, "draw: the cubes cover %.1f%% of our screen and %.1f%% of the baseline's\n", 100 * our_coverage,
+               100 * hand_coverage);
+  if (our_coverage < 0.05 || std::abs(our_coverage - hand_coverage) > 0.2 * our_coverage) {
+    throw Error("The two sides did not draw the same cubes.");
+  }
   if (const std::string error = Graphics::TakeError(); !error.empty()) throw Error("The device reported " + error);
   return figure;
 }
