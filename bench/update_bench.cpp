@@ -1,6 +1,6 @@
 // update: the resource updater and download manager fetch, verify and record 256 files of 1 MiB from a content server
 // on loopback, frames unpaced. The baseline fetches the same targets with libcurl over as many connections, writes
-// them to disk, then reads each back for its MD5.
+// them to disk, and reads each back for its MD5 once it is complete.
 #include <curl/curl.h>
 #include <openssl/evp.h>
 
@@ -49,7 +49,8 @@ void CheckMd5(const std::filesystem::path& path) {
   if (length != 16) throw Error("The baseline's digest failed.");
 }
 
-// Fetches every URL to its own file in `folder`, at most `connections` at a time, then digests each file.
+// Fetches every URL to its own file in `folder`, at most `connections` at a time, and digests each file as soon as it
+// is complete, while the other transfers go on.
 void FetchWithCurl(const std::vector<std::string>& urls, const std::filesystem::path& folder, int connections) {
   CURLM* multi = curl_multi_init();
   curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(connections));
@@ -62,6 +63,9 @@ void FetchWithCurl(const std::vector<std::string>& urls, const std::filesystem::
     transfer.file = std::fopen(transfer.path.c_str(), "wb");
     CURL* easy = curl_easy_init();
     curl_easy_setopt(easy, CURLOPT_URL, urls[next].c_str());
+    // As our transfers are set up: the same buffer, and no proxy for loopback.
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 65536L);
+    curl_easy_setopt(easy, CURLOPT_PROXY, "");
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteToFile);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
@@ -82,6 +86,7 @@ void FetchWithCurl(const std::vector<std::string>& urls, const std::filesystem::
       Transfer* transfer = nullptr;
       curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
       std::fclose(transfer->file);
+      CheckMd5(transfer->path);
       curl_multi_remove_handle(multi, message->easy_handle);
       curl_easy_cleanup(message->easy_handle);
       --running;
@@ -90,7 +95,6 @@ void FetchWithCurl(const std::vector<std::string>& urls, const std::filesystem::
     if (running > 0) curl_multi_poll(multi, nullptr, 0, 100, nullptr);
   }
   curl_multi_cleanup(multi);
-  for (const Transfer& transfer : transfers) CheckMd5(transfer.path);
 }
 
 }  // namespace
