@@ -3,6 +3,9 @@
 #include "platform/reflection/type_registry.h"
 #include "platform/register_types.h"
 #include "render/core/types/core_types.h"
+#include "render/lighting/lighting_types.h"
+#include "render/lighting/shadow_types.h"
+#include "render/post/types/post_types.h"
 
 namespace tarvex::render {
 
@@ -12,6 +15,9 @@ void RegisterTypes(TypeRegistry& types) {
   types.Include(&RegisterGraphTypes);
   types.Include(&RegisterPassTypes);
   types.Include(&RegisterToolTypes);
+  types.Include(&RegisterLightingTypes);
+  types.Include(&RegisterShadowTypes);
+  types.Include(&RegisterPostTypes);
 }
 
 }  // namespace tarvex::render

@@ -6,6 +6,7 @@
 #include "script_services/facade/lua_helper.h"
 #include "sdk/nexa_sdk_manager.h"
 #include "sdk/register_types.h"
+#include "world/register_types.h"
 
 namespace tarvex::services {
 
@@ -13,6 +14,7 @@ void RegisterTypes(TypeRegistry& types) {
   types.Include(&network::RegisterTypes);
   types.Include(&sdk::RegisterTypes);
   types.Include(&presentation::RegisterTypes);
+  types.Include(&world::RegisterTypes);
 
   FacadeBuilder facade = types.Class<LuaHelper>("LuaHelper");
   LuaHelper::DescribeTopics(types, facade);

@@ -13,6 +13,17 @@ namespace {
 // The library's texts are valid only during its call.
 std::string Copy(const char* text) { return text ? text : ""; }
 
+// Runs on the library's thread, below its C frames, which no exception may cross. Without a queue (its object has been
+// disabled or destroyed) the result has nowhere to go.
+template <class Deliver>
+void FromLibrary(const Deliver& deliver) noexcept {
+  try {
+    deliver();
+  } catch (const std::exception& error) {
+    EngineLog::Error(fmt::format("A result of the desktop SDK was dropped: {}", error.what()));
+  }
+}
+
 }  // namespace
 
 template <class Function>
@@ -93,14 +104,18 @@ bool PCSDKCoreSource::Fail(const std::string& message) const {
 }
 
 void PCSDKCoreSource::OnResult(const char* module, const char* function, const char* result) {
-  host::Loom::QueueOnMainThread([module = Copy(module), function = Copy(function), result = Copy(result)] {
-    if (const auto receiver = GetInstance().pcsdk_callbackImp) receiver->OnCallBack(module, function, result);
+  FromLibrary([&] {
+    host::Loom::QueueOnMainThread([module = Copy(module), function = Copy(function), result = Copy(result)] {
+      if (const auto receiver = GetInstance().pcsdk_callbackImp) receiver->OnCallBack(module, function, result);
+    });
   });
 }
 
 void PCSDKCoreSource::OnError(std::int32_t code, const char* message) {
-  host::Loom::QueueOnMainThread([code, message = Copy(message)] {
-    if (const auto receiver = GetInstance().pcsdk_callbackImp) receiver->OnException(code, message);
+  FromLibrary([&] {
+    host::Loom::QueueOnMainThread([code, message = Copy(message)] {
+      if (const auto receiver = GetInstance().pcsdk_callbackImp) receiver->OnException(code, message);
+    });
   });
 }
 

@@ -1,5 +1,6 @@
 #include "framework/core/task_pool.h"
 
+#include "support/count_allocations.h"
 #include "support/support.h"
 
 namespace tarvex::framework {
@@ -118,6 +119,26 @@ TEST_F(TaskPoolTest, KeepsItsAgentWhenAStartThrows) {
   EXPECT_THROW(pool.Update(0, 0), Error);
   EXPECT_EQ(pool.FreeAgentCount(), 1);
   EXPECT_EQ(JobsInUse(), 0);
+}
+
+TEST_F(TaskPoolTest, AllocatesNothingInASteadyFrameOnceWarm) {
+  AddAgents(2);
+  started.reserve(100);
+  onStart = [](Job& job) { return job.SerialId() == 1 ? StartTaskStatus::Done : StartTaskStatus::CanResume; };
+  onUpdate = [](Job& job) { job.SetDone(true); };
+  // Three tasks come and go in each frame: one is done at its start, two run for an update.
+  const auto frame = [&] {
+    for (int id = 0; id < 3; ++id) Add(id, id);
+    pool.Update(0, 0);
+  };
+  for (int warm_up = 0; warm_up < 3; ++warm_up) frame();
+  started.clear();
+  EXPECT_EQ(testing::CountAllocations([&] {
+              for (int steady = 0; steady < 10; ++steady) frame();
+            }),
+            0);
+  EXPECT_EQ(started.size(), 30);
+  EXPECT_EQ(pool.WaitingTaskCount() + pool.WorkingAgentCount(), 0);
 }
 
 }  // namespace

@@ -43,6 +43,21 @@ TEST_F(DesktopSdkTest, BindsAndAnswersOnTheMainThreadWithoutLoggingPayloads) {
   EXPECT_TRUE(PCSDKCoreSource::GetInstance().closeGameInfo("{}"));
 }
 
+TEST_F(DesktopSdkTest, AResultWithNoQueueToGoToIsDroppedWithoutEndingTheProcess) {
+  OpenWith("17001");
+  ASSERT_TRUE(RunUntil([this] { return starts == 1; }));
+  const Ref<SceneObject> queue = SceneObject::Find("[PCSDK]");
+  ASSERT_TRUE(queue);
+  queue->SetActive(false);
+
+  const LogCapture log;
+  Manager().pcMgr->SendModuleCmdData("user_login", "{}");
+  EXPECT_TRUE(RunUntil([&] { return log.Count("A result of the desktop SDK was dropped") == 1; }));
+  queue->SetActive(true);
+  Manager().pcMgr->SendModuleCmdData("user_login", "{}");
+  EXPECT_THAT(NextEvents(), ElementsAre(StartsWith("PC_SDK_CALLBACK|channel_module|user_login|")));
+}
+
 TEST_F(DesktopSdkTest, TheLibrarysErrorsReachTheScripts) {
   const LogCapture log;
   OpenWith("no port");

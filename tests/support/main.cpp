@@ -47,6 +47,14 @@ extern "C" const char* __tsan_default_suppressions() {
 }
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+// The leak check at exit scans each thread's dynamic TLS, as the sanitizer's records of `__tls_get_addr` describe it.
+// For the blocks of the GL driver's libraries, loaded late, it sometimes guesses glibc's layout wrong and records a
+// range that is no memory at all, and the check then dies on a signal after every test has passed. Nothing that this
+// program allocates is held only there.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+#endif
+
 int main(int argc, char** argv) {
 #if defined(__SANITIZE_THREAD__)
   // The software GL driver then draws on the calling thread: the sanitizer could not follow its own threads either.

@@ -2,6 +2,9 @@
 
 local Connection = require "Connection"
 local Login = require "ui.main.Login"
+local WorldMap = require "WorldMap"
+
+WorldMap.Open()
 
 Login.Start(function(user_id)
   print("Logged in as " .. user_id)

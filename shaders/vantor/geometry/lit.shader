@@ -16,6 +16,12 @@
 @fragment
 void main() { BaseColor(); }
 
+@pass ShadowCaster
+@tag ShadowCaster
+@colormask 0
+@fragment
+#include "vantor/include/shadow_caster.glsl"
+
 @pass GBuffer
 @tag HDeferredGBuffer
 @fragment

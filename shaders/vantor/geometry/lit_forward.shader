@@ -15,6 +15,12 @@
 @fragment
 void main() { BaseColor(); }
 
+@pass ShadowCaster
+@tag ShadowCaster
+@colormask 0
+@fragment
+#include "vantor/include/shadow_caster.glsl"
+
 @pass AfterDeferred
 @tag HForwardOpaque
 @fragment

@@ -1,9 +1,31 @@
 // The light that a surface sends to the camera: a diffuse term and a GGX highlight for each light of the table, and the
 // ambient colour. Forward and deferred shaders both shade through ShadeSurface.
 @keywords LIGHT_RENDERING_16 LIGHT_RENDERING_32 LIGHT_RENDERING_64 LIGHT_RENDERING_128 LIGHT_RENDERING_256
+@keywords PACK_LIGHT_DATA
 #include "vantor/include/camera.glsl"
 #include "vantor/include/surface.glsl"
+#include "vantor/include/shadows.glsl"
 
+struct Light {
+  vec4 position;  // of a directional light, the way towards it; w is the atlas slot + 1 of a spot light, or 0
+  vec4 color;
+  vec4 attenuation;
+  vec4 direction;  // against its forward axis; w is the type
+};
+
+#if defined(PACK_LIGHT_DATA)
+// Two uvec4 a light: each lane holds a half of position (low) and colour (high), then attenuation and direction.
+layout(std430, binding = 4) readonly buffer _LightDataBuffer { uvec4 _PackedLights[]; };
+vec4 LowHalves(uvec4 lanes) {
+  return vec4(unpackHalf2x16(lanes.x).x, unpackHalf2x16(lanes.y).x, unpackHalf2x16(lanes.z).x, unpackHalf2x16(lanes.w).x);
+}
+vec4 HighHalves(uvec4 lanes) { return LowHalves(lanes >> 16u); }
+Light LightAt(int i) {
+  uvec4 position_color = _PackedLights[2 * i], attenuation_direction = _PackedLights[2 * i + 1];
+  return Light(LowHalves(position_color), HighHalves(position_color), LowHalves(attenuation_direction),
+               HighHalves(attenuation_direction));
+}
+#else
 #if defined(LIGHT_RENDERING_256)
 layout(std140) uniform LightTable {
   vec4 _LightPositionArray256[256], _LightColorArray256[256], _LightAttenuationArray256[256], _LightDirectionArray256[256];
@@ -30,16 +52,16 @@ layout(std140) uniform LightTable {
 };
 #define LIGHT_AT(i) Light(_LightPositionArray16[i], _LightColorArray16[i], _LightAttenuationArray16[i], _LightDirectionArray16[i])
 #endif
+Light LightAt(int i) { return LIGHT_AT(i); }
+#endif
 
 uniform int _ValidRenderingLightCount;
+uniform int _MainLightIndex;  // -1 for none
+#if !defined(SOFT_SHADOWS) && !defined(HARD_SHADOWS)
+uniform int _CascadedShadowLightIndex;  // -1 for none; shadows.glsl declares it while shadows are drawn
+#endif
 uniform vec4 _GlossyEnvironmentColor;
 
-struct Light {
-  vec4 position;  // of a directional light, the way towards it
-  vec4 color;
-  vec4 attenuation;
-  vec4 direction;  // against its forward axis; w is the type
-};
 
 const float kDirectionalLight = 1.0;
 
@@ -71,9 +93,65 @@ vec3 ShadeLight(Surface surface, Light light, vec3 to_camera) {
   return light.color.rgb * (range_fade * cone * cone / distance_squared) * Reflectance(surface, to_light, to_camera);
 }
 
+vec3 ShadeLightAt(int i, Surface surface, vec3 to_camera) {
+  Light light = LightAt(i);
+  return ShadeLight(surface, light, to_camera) * LightShadow(i, light.position, surface.position, _InvViewSpaceMatrix[3].xyz);
+}
+
+#ifdef TILED_LIGHT_LISTS
+// The list of the surface's tile and depth cluster (see light_culling.glsl), and the tile grid of the light pass.
+uniform highp isampler2D _TileLightRenderTexture;
+uniform sampler2D _TileDepthRenderTexture;
+uniform int _TileCountX;
+uniform int _TileCountY;
+uniform mat4 _ViewSpaceMatrix;
+uniform mat4 _InvProjectionMatrix;
+
+float ViewZOfDepth(float depth) {
+  vec4 h = _InvProjectionMatrix * vec4(0.0, 0.0, depth * 2.0 - 1.0, 1.0);
+  return h.z / h.w;
+}
+
+ivec4 TileLightList(Surface surface) {
+  ivec2 tile = ivec2(gl_FragCoord.xy) / 16;
+  int clusters = max(1, textureSize(_TileLightRenderTexture, 0).y / max(_TileCountY, 1));
+  int cluster = 0;
+  if (clusters > 1) {
+    vec2 depth = texelFetch(_TileDepthRenderTexture, tile, 0).xy;
+    float near_z = ViewZOfDepth(depth.x), far_z = ViewZOfDepth(depth.y);
+    float z = (_ViewSpaceMatrix * vec4(surface.position, 1.0)).z;
+    float range = near_z - far_z;
+    cluster = range > 0.0 ? clamp(int((near_z - z) / range * float(clusters)), 0, clusters - 1) : 0;
+  }
+  return texelFetch(_TileLightRenderTexture, ivec2(tile.x, tile.y + cluster * _TileCountY), 0);
+}
+#endif
+
+// Forward shaders go through the whole table; deferred lighting, which defines TILED_LIGHT_LISTS, through its tile's
+// list, with the main and the cascaded light, which no list holds, shaded by index.
 vec3 ShadeSurface(Surface surface) {
   vec3 to_camera = DirectionToCamera(surface.position);
   vec3 color = _GlossyEnvironmentColor.rgb * (DiffuseColor(surface) + SpecularColor(surface));
-  for (int i = 0; i < _ValidRenderingLightCount; ++i) color += ShadeLight(surface, LIGHT_AT(i), to_camera);
+#ifdef TILED_LIGHT_LISTS
+  // A graph whose light pass makes no tile lists publishes no tile grid; then the whole table is walked.
+  if (_TileCountX <= 0) {
+    for (int i = 0; i < _ValidRenderingLightCount; ++i) color += ShadeLightAt(i, surface, to_camera);
+    return color;
+  }
+  int count = _ValidRenderingLightCount;
+  int main_light = _MainLightIndex, cascaded_light = _CascadedShadowLightIndex;
+  if (main_light >= 0 && main_light < count) color += ShadeLightAt(main_light, surface, to_camera);
+  if (cascaded_light >= 0 && cascaded_light < count && cascaded_light != main_light) {
+    color += ShadeLightAt(cascaded_light, surface, to_camera);
+  }
+  ivec4 list = TileLightList(surface);
+  for (int k = 0; k < 16; ++k) {
+    int i = int((uint(list[k >> 2]) >> uint(8 * (k & 3))) & 255u) - 1;
+    if (i < 0) break;
+    if (i < count && i != main_light && i != cascaded_light) color += ShadeLightAt(i, surface, to_camera);
+  }
+#else
+  for (int i = 0; i < _ValidRenderingLightCount; ++i) color += ShadeLightAt(i, surface, to_camera);
+#endif
   return color;
 }

@@ -12,6 +12,7 @@
 #include "render/core/textures/resource_manager.h"
 #include "render/core/utils/rendering_utils.h"
 #include "render/lighting/light_manager.h"
+#include "render/lighting/shader_data.h"
 
 namespace tarvex::render {
 namespace {
@@ -125,6 +126,7 @@ void HybridRenderPipeline::Dispose() {
     settings.globalRenderPipeline.clear();
     settings.lightmapperRequest = nullptr;
     settings.cameraCaptureBridgeEnabled = false;
+    ShaderData::instance().Dispose();
   }
   m_PipelineAsset = nullptr;
   for (HManager* manager : Managers()) manager->Dispose();

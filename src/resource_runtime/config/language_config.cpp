@@ -79,7 +79,8 @@ std::shared_ptr<const LanguageConfig> S_LanguageConfig::Instance() {
 }
 
 std::string S_LanguageConfig::LanguageInfoFilePath() {
-  return Application::Settings().persistentDataPath.string() + "/language_" + S_AppConfig::Instance()->branchName + ".json";
+  return Application::Settings().persistentDataPath.string() + "/language_" + S_AppConfig::Instance()->branchName +
+         ".json";
 }
 
 void S_LanguageConfig::LanguageRefresh() {
@@ -89,7 +90,9 @@ void S_LanguageConfig::LanguageRefresh() {
 
 Event<>& S_LanguageConfig::Refreshed() { return State().refreshed; }
 
-void S_LanguageConfig::SetLanguageSource(std::unique_ptr<ILanguageSource> source) { State().source = std::move(source); }
+void S_LanguageConfig::SetLanguageSource(std::unique_ptr<ILanguageSource> source) {
+  State().source = std::move(source);
+}
 
 std::shared_ptr<const LanguageConfig> S_LanguageConfig::GetConfigByLName(std::string_view l_name) {
   for (const LanguageConfig& config : Data()->langs) {

@@ -8,9 +8,18 @@
 namespace tarvex::runtime {
 namespace {
 
+// Dropped at shut-down, so that the scripts' functions in its programs go before the scripts do.
+struct StoredManagerSlot {
+  StoredManagerSlot() {
+    FrameLoop::AtShutdown(FrameLoop::Stage::Services, [this] { manager = nullptr; });
+  }
+
+  std::shared_ptr<GameSceneManager> manager;
+};
+
 std::shared_ptr<GameSceneManager>& StoredManager() {
-  static std::shared_ptr<GameSceneManager> manager;
-  return manager;
+  static StoredManagerSlot slot;
+  return slot.manager;
 }
 
 // Scripts may have replaced a program by none.
@@ -77,10 +86,7 @@ bool GameSceneManager::UnMarkEngineSceneUsage(const std::string& engine_scene_na
   return true;
 }
 
-void OstGameSceneEntry::Initialization() {
-  StoredManager() = std::make_shared<GameSceneManager>();
-  FrameLoop::AtShutdown(FrameLoop::Stage::Services, [] { StoredManager() = nullptr; });
-}
+void OstGameSceneEntry::Initialization() { StoredManager() = std::make_shared<GameSceneManager>(); }
 
 void OstGameSceneEntry::ShutDown() {
   const ScopeExit forget([] { StoredManager() = nullptr; });
@@ -123,18 +129,22 @@ void OstGameScene::UnLoadScenesAll(Action on_all_finish, const Expression& exclu
   UnloadQueue(Select(exclude_regex, false), std::move(on_all_finish));
 }
 
-void OstGameScene::UnLoadScenesAllExclude(Action on_all_finish, const std::optional<std::vector<std::string>>& exclude_names) {
+void OstGameScene::UnLoadScenesAllExclude(Action on_all_finish,
+                                          const std::optional<std::vector<std::string>>& exclude_names) {
   std::vector<GameScenePtr> scenes = GetAllScene();
   if (exclude_names) {
-    std::erase_if(scenes, [&](const GameScenePtr& scene) { return std::ranges::count(*exclude_names, scene->Name) > 0; });
+    std::erase_if(scenes,
+                  [&](const GameScenePtr& scene) { return std::ranges::count(*exclude_names, scene->Name) > 0; });
   }
   UnloadQueue(std::move(scenes), std::move(on_all_finish));
 }
 
 void OstGameScene::UnloadQueue(std::vector<GameScenePtr> wait_unloaded, Action on_all_finish) {
-  const auto next = std::ranges::find_if(wait_unloaded, [](const GameScenePtr& scene) { return scene && scene->isLoaded(); });
+  const auto next =
+      std::ranges::find_if(wait_unloaded, [](const GameScenePtr& scene) { return scene && scene->isLoaded(); });
   if (next == wait_unloaded.end()) return on_all_finish ? on_all_finish() : void();
-  (*next)->UnLoad([rest = std::vector(next + 1, wait_unloaded.end()), on_all_finish] { UnloadQueue(rest, on_all_finish); });
+  (*next)->UnLoad(
+      [rest = std::vector(next + 1, wait_unloaded.end()), on_all_finish] { UnloadQueue(rest, on_all_finish); });
 }
 
 }  // namespace tarvex::runtime

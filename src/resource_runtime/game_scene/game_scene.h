@@ -50,7 +50,9 @@ class GameSceneManager {
   const GameSceneMap& GetAllSceneForEditor() const { return m_GameSceneMap; }
 
   // True for the first use, and for the end of the last.
-  bool MarkEngineSceneUsage(const std::string& engine_scene_name) { return ++m_EngineSceneRefMap[engine_scene_name] == 1; }
+  bool MarkEngineSceneUsage(const std::string& engine_scene_name) {
+    return ++m_EngineSceneRefMap[engine_scene_name] == 1;
+  }
   bool UnMarkEngineSceneUsage(const std::string& engine_scene_name);
 
  private:
@@ -74,15 +76,16 @@ class OstGameSceneEntry {
   static bool UnMarkEngineSceneUsage(const std::string& engine_scene_name);
 };
 
-// The scripts' interface. Each unloading goes through its scenes one after another, skips those that are not loaded, and
-// then calls back. An absent or empty expression selects every scene.
+// The scripts' interface. Each unloading goes through its scenes one after another, skips those that are not loaded,
+// and then calls back. An absent or empty expression selects every scene.
 class OstGameScene : public OstGameSceneEntry {
  public:
   using Expression = std::optional<std::string>;
 
   static void UnLoadScenes(const std::vector<std::string>& names, Action on_all_finish);
   static void UnLoadScenesWithRegex(const Expression& unload_regex, Action on_all_finish);
-  static void UnLoadScenesAllExclude(Action on_all_finish, const std::optional<std::vector<std::string>>& exclude_names);
+  static void UnLoadScenesAllExclude(Action on_all_finish,
+                                     const std::optional<std::vector<std::string>>& exclude_names);
   static void UnLoadScenesAll(Action on_all_finish, const Expression& exclude_regex);
   static void UnloadQueue(std::vector<GameScenePtr> wait_unloaded, Action on_all_finish);
 };

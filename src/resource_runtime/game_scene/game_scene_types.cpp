@@ -13,11 +13,14 @@ std::string Named(std::string_view name) { return "Tarvex.Managers.GameScene.Run
 
 template <class Var>
 void DescribeVariable(TypeRegistry& types, std::string_view name) {
-  types.Class<Var, Variable>(RuntimeTypeName(name)).ConstructedBy([](const Any& value) {
-    const auto variable = std::make_shared<Var>();
-    if (!value.IsNone()) variable->SetValue(value);
-    return std::shared_ptr<Variable>(variable);
-  }, Default(Any{}));
+  types.Class<Var, Variable>(RuntimeTypeName(name))
+      .ConstructedBy(
+          [](const Any& value) {
+            const auto variable = std::make_shared<Var>();
+            if (!value.IsNone()) variable->SetValue(value);
+            return std::shared_ptr<Variable>(variable);
+          },
+          Default(Any{}));
 }
 
 void DescribeVariables(TypeRegistry& types) {
@@ -107,7 +110,10 @@ void DescribeProgram(TypeRegistry& types) {
       .Method("Run", &Program::Run, Default(Any{}))
       .Method("Begin", &Program::Begin)
       .Method("Append", [](Program& program, const Step& step) -> Program& { return program.Append(step); })
-      .Method("Append", [](Program& program, const Step& step, const Any::List& param) -> Program& { return program.Append(step, param); })
+      .Method("Append",
+              [](Program& program, const Step& step, const Any::List& param) -> Program& {
+                return program.Append(step, param);
+              })
       .Method("Composite", &Program::Composite)
       .Method("PreLoadAssets", &Program::PreLoadAssets)
       .Method("UnLoadAssets", &Program::UnLoadAssets)

@@ -12,7 +12,8 @@ namespace tarvex::runtime {
 std::shared_ptr<RecorderGroup> BaseProcedure::Record() const { return Require(Root(), "the step's program").Record(); }
 
 void BaseProcedure::Start() {
-  if (m_State != ProcedureState::IDLE) return EngineLog::Error(fmt::format("步骤{0}已在运行中的状态不能重复启动", Name()));
+  if (m_State != ProcedureState::IDLE)
+    return EngineLog::Error(fmt::format("步骤{0}已在运行中的状态不能重复启动", Name()));
   const auto self = shared_from_this();
   m_State = ProcedureState::RUNNING;
   ++m_RunNumber;
@@ -82,7 +83,9 @@ void BaseCompositeProcedure::Stop() {
   BaseProcedure::Stop();
 }
 
-void SequenceProcedure::StartChild(std::size_t index) { index < children().size() ? children()[index]->Start() : Success(); }
+void SequenceProcedure::StartChild(std::size_t index) {
+  index < children().size() ? children()[index]->Start() : Success();
+}
 
 void SequenceProcedure::ChildDone(const std::shared_ptr<BaseProcedure>& procedure) {
   const auto found = std::ranges::find(children(), procedure);

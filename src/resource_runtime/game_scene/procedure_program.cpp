@@ -12,7 +12,8 @@ std::shared_ptr<RecorderGroup> ProcedureProgram::Record() const {
 }
 
 void ProcedureProgram::Run(Action on_finish) {
-  if (on_finish && std::ranges::count(m_OnFinishCallback, on_finish) == 0) m_OnFinishCallback.push_back(std::move(on_finish));
+  if (on_finish && std::ranges::count(m_OnFinishCallback, on_finish) == 0)
+    m_OnFinishCallback.push_back(std::move(on_finish));
   Start();
 }
 
@@ -62,15 +63,21 @@ ProcedureProgram& ProcedureProgram::UnLoadAssets(const std::vector<std::string>&
 
 ProcedureProgram& ProcedureProgram::UnLoadAssetsAll() { return Append<ProcedureResourceUnloadAll>(); }
 
-ProcedureProgram& ProcedureProgram::LoadAsset(const std::string& asset_path) { return Append<ProcedureResourceLoad>({asset_path}); }
+ProcedureProgram& ProcedureProgram::LoadAsset(const std::string& asset_path) {
+  return Append<ProcedureResourceLoad>({asset_path});
+}
 
-ProcedureProgram& ProcedureProgram::UnLoadAsset(const std::string& asset_path) { return Append<ProcedureResourceUnLoad>({asset_path}); }
+ProcedureProgram& ProcedureProgram::UnLoadAsset(const std::string& asset_path) {
+  return Append<ProcedureResourceUnLoad>({asset_path});
+}
 
 ProcedureProgram& ProcedureProgram::LoadScene(const std::string& scene_path, bool is_active_scene) {
   return Append<ProcedureSceneLoadEngine>({scene_path, is_active_scene});
 }
 
-ProcedureProgram& ProcedureProgram::UnLoadScene(const std::string& scene_path) { return Append<ProcedureSceneUnLoadEngine>({scene_path}); }
+ProcedureProgram& ProcedureProgram::UnLoadScene(const std::string& scene_path) {
+  return Append<ProcedureSceneUnLoadEngine>({scene_path});
+}
 
 ProcedureProgram& ProcedureProgram::LoadAndInstantiateTemplate(const std::string& template_path) {
   return Append<ProcedureSceneLoadTemplate>({template_path});
@@ -88,7 +95,8 @@ ProcedureProgram& ProcedureProgramLuaExtention::BindLuaTable(ProcedureProgram& p
   return program.Append<ProcedureLuaTable>({lua_table});
 }
 
-ProcedureProgram& ProcedureProgramLuaExtention::CallLuaFunction(ProcedureProgram& program, const LuaFunction& lua_function) {
+ProcedureProgram& ProcedureProgramLuaExtention::CallLuaFunction(ProcedureProgram& program,
+                                                                const LuaFunction& lua_function) {
   return program.Append<ProcedureLuaFunction>({lua_function});
 }
 

@@ -10,8 +10,8 @@
 
 namespace tarvex::runtime {
 
-// A sequence that is built by chaining: each builder appends to the program and answers it. Stopping a program keeps its
-// steps, so it can run again.
+// A sequence that is built by chaining: each builder appends to the program and answers it. Stopping a program keeps
+// its steps, so it can run again.
 class ProcedureProgram final : public SequenceProcedure {
  public:
   explicit ProcedureProgram(std::shared_ptr<RecorderGroup> recorder) : m_Recorder(std::move(recorder)) {}

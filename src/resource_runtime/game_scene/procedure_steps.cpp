@@ -45,8 +45,8 @@ void AssetProcedure::SetInfo(const Any::List& param) {
   assetName = !param.empty() && param[0].Is<std::string>() ? param[0].As<std::string>() : "";
 }
 
-Action AssetProcedure::Undo() const {
-  return [name = assetName] { OstResource::UnloadAsset(name); };
+Callback<void(bool)> AssetProcedure::Undo() const {
+  return [name = assetName](bool) { OstResource::UnloadAsset(name); };
 }
 
 framework::LoadAssetCallback AssetProcedure::Receiver() {
@@ -55,11 +55,11 @@ framework::LoadAssetCallback AssetProcedure::Receiver() {
     const auto step = std::static_pointer_cast<AssetProcedure>(weak.lock());
     const bool is_current = step && step->State() == ProcedureState::RUNNING && step->RunNumber() == run;
     const bool loaded = status == LoadResourceStatus::Success;
-    if (loaded && !is_current) return undo();
+    if (!is_current) return undo(loaded);
 
     const Outcome outcome = loaded ? step->Keep(loaded_name, asset) : Outcome::Unusable;
     if (outcome != Outcome::Kept) OstResource::UnloadAsset(name);
-    if (is_current) outcome == Outcome::Unusable ? step->Fail() : step->Success();
+    outcome == Outcome::Unusable ? step->Fail() : step->Success();
   };
 }
 
@@ -96,7 +96,8 @@ AssetProcedure::Outcome ProcedureSceneLoadTemplate::Keep(const std::string&, con
   const bool is_new = Note<VarSceneObject>(*this, kTemplates, assetName, original);
   // The instance's creation callbacks may dispose the program.
   const std::shared_ptr<Recorder> instances = Record()->GetOrAddRecorder(kInstances);
-  if (!instances->HasData(assetName)) instances->SetData(assetName, std::make_shared<VarSceneObject>(Instantiate(original)));
+  if (!instances->HasData(assetName))
+    instances->SetData(assetName, std::make_shared<VarSceneObject>(Instantiate(original)));
   return is_new ? Outcome::Kept : Outcome::Known;
 }
 
@@ -131,10 +132,12 @@ AssetProcedure::Outcome ProcedureSceneLoadEngine::Keep(const std::string& loaded
   return Outcome::Kept;
 }
 
-Action ProcedureSceneLoadEngine::Undo() const {
-  return [name = assetName] {
-    if (OstGameSceneEntry::Manager() && !OstGameSceneEntry::UnMarkEngineSceneUsage(name)) return;
-    OstResource::UnloadScene(name, [](const std::string&, bool) {});
+// The step's use mark goes too, or the engine scene would count as loaded by nobody for ever.
+Callback<void(bool)> ProcedureSceneLoadEngine::Undo() const {
+  return [name = assetName](bool loaded) {
+    const bool last = !OstGameSceneEntry::Manager() || OstGameSceneEntry::UnMarkEngineSceneUsage(name);
+    if (!loaded) return OstResource::UnloadAsset(name);
+    if (last) OstResource::UnloadScene(name, [](const std::string&, bool) {});
   };
 }
 

@@ -20,12 +20,12 @@ class AssetProcedure : public BaseProcedure {
 
  protected:
   // The callback of a load of `assetName`. It hands a success to Keep and finishes the step. The load's use is given
-  // back unless Keep takes it, also when the step was stopped or dropped meanwhile.
+  // back unless Keep takes it; when the step was stopped or dropped meanwhile, Undo gives it back.
   framework::LoadAssetCallback Receiver();
   enum class Outcome { Kept, Known, Unusable };
   virtual Outcome Keep(const std::string& /*loaded_name*/, const Ref<Object>& /*asset*/) { return Outcome::Unusable; }
-  // For a load that came too late to be kept.
-  virtual Action Undo() const;
+  // For a load that came too late to be kept, whether it succeeded or not.
+  virtual Callback<void(bool loaded)> Undo() const;
   void BeginLoadingAsset();
 };
 
@@ -82,7 +82,7 @@ class ProcedureSceneLoadEngine final : public AssetProcedure {
 
  private:
   Outcome Keep(const std::string& loaded_name, const Ref<Object>& asset) override;
-  Action Undo() const override;
+  Callback<void(bool loaded)> Undo() const override;
   void OnSceneLoaded(Ref<Scene> scene, LoadSceneMode mode);
   void StopListening();
 

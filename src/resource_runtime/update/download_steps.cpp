@@ -28,9 +28,11 @@ void DownloadVersionList::OnListUpdated(const std::string& line) { EngineLog::Wa
 void DownloadVersionList::OnListFailed(const std::string& line) { Log::Error(line); }
 
 void CheckDownloadList::OnBegin() {
-  const auto complete = [this](int update_count, int total_count, std::int64_t update_length, std::int64_t total_length) {
-    OnChecked(fmt::format("Check resources complete, updateCount'{0}' totalCount'{1}' updateZipLength'{2}' totalZipLength'{3}'",
-                          update_count, total_count, update_length, total_length),
+  const auto complete = [this](int update_count, int total_count, std::int64_t update_length,
+                               std::int64_t total_length) {
+    OnChecked(fmt::format(
+                  "Check resources complete, updateCount'{0}' totalCount'{1}' updateZipLength'{2}' totalZipLength'{3}'",
+                  update_count, total_count, update_length, total_length),
               update_count > 0);
     if (update_count <= 0) return Start(nextStepPass);
 
@@ -53,7 +55,8 @@ void CheckDownloadList::OnChecked(const std::string& line, bool /*needs_download
 }
 
 std::string DownloadResources::GetByteLengthString(std::int64_t byte_length) {
-  constexpr const char* kFormats[] = {"{0} Bytes", "{0:F2} KB", "{0:F2} MB", "{0:F2} GB", "{0:F2} TB", "{0:F2} PB", "{0:F2} EB"};
+  constexpr const char* kFormats[] = {"{0} Bytes", "{0:F2} KB", "{0:F2} MB", "{0:F2} GB",
+                                      "{0:F2} TB", "{0:F2} PB", "{0:F2} EB"};
   int unit = 0;
   while (unit < 6 && byte_length >= std::int64_t{1} << 10 * (unit + 1)) ++unit;
   if (unit == 0) return Format(kFormats[0], byte_length);

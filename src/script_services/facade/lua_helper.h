@@ -5,8 +5,10 @@
 #include "script_services/facade/bridge_services.h"
 #include "script_services/facade/network_services.h"
 #include "script_services/facade/rendering_services.h"
+#include "script_services/facade/scene_input_services.h"
 #include "script_services/facade/sdk_services.h"
 #include "script_services/facade/ui_services.h"
+#include "script_services/facade/world_map_services.h"
 
 namespace tarvex::services {
 
@@ -14,12 +16,14 @@ namespace tarvex::services {
 // which never call it. Arguments are not validated; an error reaches the calling script. Main thread only.
 //
 // To add a topic, write its header and source as topic.h says, and name it here.
-struct LuaHelper : Topics<AppServices,        //
-                          AudioServices,      //
-                          BridgeServices,     //
-                          NetworkServices,    //
-                          RenderingServices,  //
-                          SDKServices,        //
-                          UIServices> {};
+struct LuaHelper : Topics<AppServices,         //
+                          AudioServices,       //
+                          BridgeServices,      //
+                          NetworkServices,     //
+                          RenderingServices,   //
+                          SceneInputServices,  //
+                          SDKServices,         //
+                          UIServices,          //
+                          WorldMapServices> {};
 
 }  // namespace tarvex::services

@@ -52,6 +52,7 @@ TEST_F(BuiltInModules, JsonRoundTrips) {
       assert(json.encode(json.decode(text)) == text, text)
     end
     assert(json.decode('[9007199254740993]')[1] == 9007199254740993)
+    assert(json.decode('9223372036854775807') == math.maxinteger and json.decode('18446744073709551615') == 2.0^64)
     assert(json.decode('{"a":null}').a == json.null)
     assert(json.encode{ json.array(), {}, { [5] = 'x' } } == '[[],{},{"5":"x"}]')
     for _, text in ipairs { '', '{', '[1,]', '1 2', '1\0', string.rep('[', 100000) } do

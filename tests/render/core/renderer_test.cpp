@@ -141,6 +141,41 @@ TEST_F(Asset, AMissingRendererIndexWarnsAndStillDraws) {
   EXPECT_THAT(asset->rendererIndexList(), ElementsAre(-1, 0, 1));
 }
 
+TEST_F(Asset, NoRendererIsHandedOutWithoutAPipelineOrADefaultGraph) {
+  const Ref<Camera> camera = AddCamera();
+  ASSERT_EQ(HybridRenderPipeline::wrapper, nullptr);
+  EXPECT_EQ(asset->GetRenderer(0), nullptr);
+  EXPECT_EQ(asset->defaultRenderer(), nullptr);
+  EXPECT_EQ(asset->sceneViewRenderer(), nullptr);
+  EXPECT_EQ(asset->previewRenderer64x64(), nullptr);
+  EXPECT_EQ(AddOn(camera).scriptableRenderer(), nullptr);
+  ASSERT_NE(AddOn(camera).cameraStack(), nullptr) << "a base camera's own list, to be edited before the first frame";
+
+  const auto broken = New<HybridRenderPipelineAsset>();
+  LoadFields(Json::Parse(R"({"m_FrameGraphList": [null, "builtin:Rendering/Forward"]})"), broken,
+             {.resolve = &Assets::Resolve});
+  EXPECT_FALSE(broken->defaultFrameGraph());
+  EXPECT_EQ(HybridRenderPipeline::wrapper, nullptr) << "asking for the graph makes no pipeline";
+
+  StepFrames();
+  IHRenderPipelineWrapper* const live = HybridRenderPipeline::wrapper;
+  ASSERT_NE(live, nullptr);
+  EXPECT_FALSE(broken->defaultFrameGraph());
+  EXPECT_EQ(broken->previewRenderer(), nullptr);
+  EXPECT_EQ(log.Count("Default renderer is missing from the current Pipeline Asset."), 1);
+  EXPECT_EQ(HybridRenderPipeline::wrapper, live);
+
+  // The live asset loses its default graph: the camera has no renderer, and says so.
+  LoadFields(Json::Parse(R"({"m_FrameGraphList": [null, "builtin:Rendering/Deferred"]})"), asset,
+             {.resolve = &Assets::Resolve});
+  asset->DestroyRenderers();
+  StepFrames();
+  EXPECT_EQ(
+      log.Count("Trying to render " + camera->Name() + " with an invalid renderer. Camera rendering will be skipped."),
+      1);
+  log.Clear();
+}
+
 TEST_F(Asset, GapsInAGraphAreReportedOrDefaulted) {
   Graph().RendererSettingsDataList = {nullptr, nullptr};
   Graph().SetQualityNum(2);

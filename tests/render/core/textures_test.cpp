@@ -64,9 +64,14 @@ TEST_F(Textures, TheSampleGraphsHoldTheDefaultTableAndEveryEntryCanBeMade) {
   const std::map<std::string, HRenderTextureDescExt> table = Names::CreateRenderTextureDescs();
   EXPECT_EQ(table.size(), 42u);
   for (const int renderer : {kForwardRenderer, kDeferredRenderer}) {
-    EXPECT_EQ(Graph(renderer).RTInfoLists.size(), table.size());
-    for (const auto& [name, desc] : Graph(renderer).RTInfoLists)
+    // A graph may add names of its own, such as the deferred graph's depth pre-pass.
+    std::size_t listed = 0;
+    for (const auto& [name, desc] : Graph(renderer).RTInfoLists) {
+      if (!table.contains(name.ToString())) continue;
+      ++listed;
       EXPECT_EQ(desc.PrintDetail(), table.at(name.ToString()).PrintDetail());
+    }
+    EXPECT_EQ(listed, table.size());
   }
   InFrame([&](CommandBuffer& cmd) {
     for (const auto& [name, desc] : table) Resources().GetRT(cmd, HRenderTextureName(name), true);

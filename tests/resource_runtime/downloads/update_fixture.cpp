@@ -42,7 +42,8 @@ void UpdateTest::Release(const std::string& rules) {
   WriteTestFile(dir / "source/content.json", R"({"appVersion": "1.0", "resources": [)" + rules + "]}");
   pack::Pack(dir / "source", dir / "out", server.Url());
   const std::filesystem::path installed = Application::Settings().packagePath / "AB";
-  if (!DirectoryExists(installed)) copy(dir.Path() / "out/package/AB", installed, std::filesystem::copy_options::recursive);
+  if (!DirectoryExists(installed))
+    copy(dir.Path() / "out/package/AB", installed, std::filesystem::copy_options::recursive);
 }
 
 void UpdateTest::ReleaseList(ByteView list) {
@@ -71,7 +72,8 @@ void UpdateTest::Launch(int download_agents) {
 
 std::optional<std::string> UpdateTest::DownloadList() {
   std::optional<std::optional<std::string>> result;
-  Manager().UpdateVersionList([&](const std::string&, const std::optional<std::string>& error) { result.emplace(error); });
+  Manager().UpdateVersionList(
+      [&](const std::string&, const std::optional<std::string>& error) { result.emplace(error); });
   EXPECT_TRUE(RunUntil([&] { return result.has_value(); }));
   return result.value_or("no answer");
 }
@@ -81,8 +83,11 @@ UpdateTest::Checked UpdateTest::Check() {
     EXPECT_EQ(DownloadList(), std::nullopt);
   }
   Checked checked;
-  Manager().CheckResources([&](int count, int total, std::int64_t length, std::int64_t) { checked = {count, total, length}; },
-                           [&](const std::string& error) { checked.error = error; });
+  Manager().CheckResources(
+      [&](int count, int total, std::int64_t length, std::int64_t) {
+        checked = {count, total, length};
+      },
+      [&](const std::string& error) { checked.error = error; });
   EXPECT_TRUE(RunUntil([&] { return checked.totalCount >= 0 || checked.error; }));
   Manager().SetInitializated(!checked.error);
   return checked;

@@ -127,7 +127,10 @@ TEST_F(UpdateTest, DropsAListThatLeadsOutOfTheRootAndSucceedsWhenTriedAgain) {
   Release();
   const std::string good_answer = ReadTestFile(dir / "out/server/version.json");
   const std::string suffix = "x_" + Md5Hex(AsBytes("evil"));
-  ReleaseList(AsBytes("\3\1" "9\0\1\x09../victim\x22"s + suffix + "\1\4\4\0\0\0"s));
+  ReleaseList(
+      AsBytes("\3\1"
+              "9\0\1\x09../victim\x22"s +
+              suffix + "\1\4\4\0\0\0"s));
   Launch();
   WriteTestFile(DataPath("../victim"), "mine");
   EXPECT_THAT(Check().error.value_or(""), HasSubstr("'../victim', which leads out"));
@@ -209,7 +212,8 @@ class ResumeTest : public UpdateTest {
     Release();
     Launch(1);
     Check();
-    Manager().Updater()->DownloadFailure.Add([this](const std::shared_ptr<UpdateInfo>& info) { errors.push_back(info->ErrorMessage); });
+    Manager().Updater()->DownloadFailure.Add(
+        [this](const std::shared_ptr<UpdateInfo>& info) { errors.push_back(info->ErrorMessage); });
   }
   std::string CachePath() const { return StoredPath("big") + ".download"; }
   void Start() {

@@ -1,3 +1,4 @@
+#include "platform/io/file.h"
 #include "platform/scene/scene_manager.h"
 #include "resource_runtime/fixture/resource_fixture.h"
 #include "resource_runtime/register_types.h"
@@ -82,7 +83,9 @@ TEST_F(GameSceneTest, FailedRepeatedAndEmptyStepsEndTheProgramAndKeepNoUse) {
     scene.exitProgram:UnLoadAssetsAll()
     scene:Load(done))");
   EXPECT_EQ(log.Count("Procedure Step ["), 3);
-  EXPECT_EQ(script.Eval<std::string>("scene.recorder:GetRecorder('ResourceLoad'):GetData('Assets/Note.txt').Value.Text"), "note");
+  EXPECT_EQ(
+      script.Eval<std::string>("scene.recorder:GetRecorder('ResourceLoad'):GetData('Assets/Note.txt').Value.Text"),
+      "note");
   EXPECT_EQ(content.Uses("Assets/Note.txt"), 1);
   Await("scene:UnLoad(done)");
   EXPECT_EQ(content.Uses("Assets/Note.txt"), 0);
@@ -100,6 +103,17 @@ TEST_F(GameSceneTest, DisposingInMidLoadLeavesNothingBehind) {
   EXPECT_FALSE(SceneObject::Find("Gate"));
   EXPECT_EQ(content.Uses("Assets/Note.txt"), 0);
   Await("town('a'):Load(done)");
+  EXPECT_TRUE(SceneObject::Find("Gate"));
+}
+
+TEST_F(GameSceneTest, AnEngineSceneWhoseLoadFailedAfterAResetCanBeLoadedLater) {
+  const std::string file = content.Manager().GetResourcePath("Assets/Town.scene").value();
+  const std::string bundle = ReadTestFile(file);
+  DeleteFile(file);
+  script.Run("town('a'):Load() town('a'):Reset()");
+  content.Settle();
+  WriteTestFile(file, bundle);
+  Await("town('b'):Load(done)");
   EXPECT_TRUE(SceneObject::Find("Gate"));
 }
 

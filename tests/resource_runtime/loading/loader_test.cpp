@@ -268,6 +268,15 @@ TEST_F(LoaderTest, ATamperedOrRefusedFetchFailsAndLeavesNoFile) {
   }
 }
 
+TEST_F(LoaderTest, WithoutAContentServerALostBundleFailsAtOnce) {
+  Start();
+  ASSERT_THAT(Manager().GetUpdateUriList(), IsEmpty());
+  DeleteFile(FileOf(kLeaf));
+  EXPECT_TRUE(LoadNow(kLeaf).Is(LoadResourceStatus::NotExist));
+  EXPECT_THAT(log.Errors().back(), HasSubstr("There is no content server."));
+  ExpectIdle();
+}
+
 TEST_F(LoaderTest, AFetchedBundleOfThePackageStaysInMemory) {
   AddRule(R"({"kind": "bundle", "include": "Assets/Shipped.txt", "ship": true})");
   Add("Assets/Shipped.txt", "shipped");

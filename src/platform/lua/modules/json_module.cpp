@@ -6,6 +6,7 @@
 #include <rapidjson/writer.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,12 @@ class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> 
   }
   bool Int(int value) { return Int64(value); }
   bool Uint(unsigned value) { return Int64(value); }
-  bool Uint64(std::uint64_t value) { return Int64(static_cast<std::int64_t>(value)); }
+  // Above the largest Lua integer, a number keeps its size and sign rather than wrapping round.
+  bool Uint64(std::uint64_t value) {
+    if (value <= std::uint64_t{std::numeric_limits<std::int64_t>::max()})
+      return Int64(static_cast<std::int64_t>(value));
+    return Double(static_cast<double>(value));
+  }
   bool Int64(std::int64_t value) {
     lua_pushinteger(L, value);
     return Store();

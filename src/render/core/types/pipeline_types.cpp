@@ -5,6 +5,7 @@
 #include "render/core/settings/scene_settings.h"
 #include "render/core/types/core_types.h"
 #include "render/core/types/describe_pass.h"
+#include "render/lighting/lighting_types.h"
 
 namespace tarvex::render {
 namespace {
@@ -86,7 +87,8 @@ void DescribeManagers(TypeRegistry& types) {
       .Property("DefaultRendererIndex", [](WrapperFront&) { return LivePipeline().DefaultRendererIndex(); })
       .Property("TotalRendererCount", [](WrapperFront&) { return LivePipeline().TotalRendererCount(); })
       .Property("SettingManager", [](WrapperFront&) { return SettingManagerFront(); })
-      .Property("FeatureManager", [](WrapperFront&) { return FeatureManagerFront(); });
+      .Property("FeatureManager", [](WrapperFront&) { return FeatureManagerFront(); })
+      .Property("LightManager", [](WrapperFront&) { return HLightManagerFront(); });
 
   auto features = types.Class<HFeatureNameUtils>(Qualified("HFeatureNameUtils"));
   features.Attribute(HFeatureNameCollectionAttribute)

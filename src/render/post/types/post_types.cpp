@@ -1,0 +1,187 @@
+#include "render/post/types/post_types.h"
+
+#include "platform/graphics/volumes/describe_parameter.h"
+#include "render/core/types/describe_pass.h"
+#include "render/post/color_grading.h"
+#include "render/post/uber_blit_pass.h"
+
+namespace tarvex::render {
+namespace {
+
+template <class Component>
+ClassBuilder<Component> DescribeComponent(TypeRegistry& types, std::string_view name) {
+  return types.Class<Component, VolumeComponent>(Qualified(name))
+      .Method("IsActive", &Component::IsActive)
+      .Method("IsTileCompatible", &Component::IsTileCompatible);
+}
+
+void DescribeSettingsAndUtilities(TypeRegistry& types) {
+  types.Enum<ColorGradingMode>(Qualified("ColorGradingMode"),
+                               {{"LowDynamicRange", ColorGradingMode::LowDynamicRange},
+                                {"HighDynamicRange", ColorGradingMode::HighDynamicRange}});
+  using Settings = HPostProcessSettingsData;
+  StoredMembers(DescribeSettings<Settings>(types, "HPostProcessSettingsData"))
+      .Stored("UberPostShader", &Settings::UberPostShader)
+      .Stored("FXAAShader", &Settings::FXAAShader)
+      .Stored("BlitCopyShader", &Settings::BlitCopyShader)
+      .Stored("GradingMode", &Settings::GradingMode)
+      .Stored("ColorGradingLutSize", &Settings::ColorGradingLutSize)
+      .Stored("EnableColorGradingLutCache", &Settings::EnableColorGradingLutCache)
+      .Stored("ShouldUpdateLutOnce", &Settings::ShouldUpdateLutOnce);
+
+  using Utils = HPostProcessingUtils;
+  types.Class<Utils>(Qualified("HPostProcessingUtils"))
+      .StaticMethod("ColorBalanceToBradfordLMSCoeffs", &Utils::ColorBalanceToBradfordLMSCoeffs)
+      .StaticMethod("D_IlluminantChromaticity", &Utils::D_IlluminantChromaticity)
+      .StaticMethod("PlanckianLocusChromaticity", &Utils::PlanckianLocusChromaticity)
+      .StaticMethod("PlanckianIsothermal", &Utils::PlanckianIsothermal)
+      .StaticMethod("CIExyToBradfordLMS", &Utils::CIExyToBradfordLMS);
+}
+
+void DescribeGradingComponents(TypeRegistry& types) {
+  DescribeComponent<HChannelMixer>(types, "HChannelMixer")
+      .Field("redOutRedIn", &HChannelMixer::redOutRedIn)
+      .Field("redOutGreenIn", &HChannelMixer::redOutGreenIn)
+      .Field("redOutBlueIn", &HChannelMixer::redOutBlueIn)
+      .Field("greenOutRedIn", &HChannelMixer::greenOutRedIn)
+      .Field("greenOutGreenIn", &HChannelMixer::greenOutGreenIn)
+      .Field("greenOutBlueIn", &HChannelMixer::greenOutBlueIn)
+      .Field("blueOutRedIn", &HChannelMixer::blueOutRedIn)
+      .Field("blueOutGreenIn", &HChannelMixer::blueOutGreenIn)
+      .Field("blueOutBlueIn", &HChannelMixer::blueOutBlueIn);
+  DescribeComponent<HColorAdjustments>(types, "HColorAdjustments")
+      .Field("postExposure", &HColorAdjustments::postExposure)
+      .Field("contrast", &HColorAdjustments::contrast)
+      .Field("colorFilter", &HColorAdjustments::colorFilter)
+      .Field("hueShift", &HColorAdjustments::hueShift)
+      .Field("saturation", &HColorAdjustments::saturation);
+  DescribeComponent<HColorCurves>(types, "HColorCurves")
+      .Field("master", &HColorCurves::master)
+      .Field("red", &HColorCurves::red)
+      .Field("green", &HColorCurves::green)
+      .Field("blue", &HColorCurves::blue)
+      .Field("hueVsHue", &HColorCurves::hueVsHue)
+      .Field("hueVsSat", &HColorCurves::hueVsSat)
+      .Field("satVsSat", &HColorCurves::satVsSat)
+      .Field("lumVsSat", &HColorCurves::lumVsSat);
+  DescribeComponent<HLiftGammaGain>(types, "HLiftGammaGain")
+      .Field("lift", &HLiftGammaGain::lift)
+      .Field("gamma", &HLiftGammaGain::gamma)
+      .Field("gain", &HLiftGammaGain::gain);
+  DescribeComponent<HShadowsMidtonesHighlights>(types, "HShadowsMidtonesHighlights")
+      .Field("shadows", &HShadowsMidtonesHighlights::shadows)
+      .Field("midtones", &HShadowsMidtonesHighlights::midtones)
+      .Field("highlights", &HShadowsMidtonesHighlights::highlights)
+      .Field("shadowsStart", &HShadowsMidtonesHighlights::shadowsStart)
+      .Field("shadowsEnd", &HShadowsMidtonesHighlights::shadowsEnd)
+      .Field("highlightsStart", &HShadowsMidtonesHighlights::highlightsStart)
+      .Field("highlightsEnd", &HShadowsMidtonesHighlights::highlightsEnd);
+  DescribeComponent<HSplitToning>(types, "HSplitToning")
+      .Field("shadows", &HSplitToning::shadows)
+      .Field("highlights", &HSplitToning::highlights)
+      .Field("balance", &HSplitToning::balance);
+
+  types.Enum<HWhiteBalanceMode>(Qualified("HWhiteBalanceMode"),
+                                {{"Default", HWhiteBalanceMode::Default}, {"Unreal", HWhiteBalanceMode::Unreal}});
+  DescribeVolumeParameter<HWhiteBalanceMode>(types, Qualified("HWhiteBalanceModeParameter"));
+  DescribeComponent<HWhiteBalance>(types, "HWhiteBalance")
+      .Field("mode", &HWhiteBalance::mode)
+      .Field("temperature", &HWhiteBalance::temperature)
+      .Field("tint", &HWhiteBalance::tint)
+      .Field("temperatureinK", &HWhiteBalance::temperatureinK)
+      .Field("tintN", &HWhiteBalance::tintN);
+
+  DescribeComponent<HColorLookup>(types, "HColorLookup")
+      .Field("texture", &HColorLookup::texture)
+      .Field("contribution", &HColorLookup::contribution)
+      .Method("ValidateLUT", &HColorLookup::ValidateLUT);
+}
+
+void DescribeTonemapping(TypeRegistry& types) {
+  using enum HTonemappingMode;
+  types.Enum<HTonemappingMode>(Qualified("HTonemappingMode"), {{"None", None},
+                                                               {"ACES_Unreal", ACES_Unreal},
+                                                               {"ACES", ACES},
+                                                               {"ACES_Fast_Narkowicz", ACES_Fast_Narkowicz},
+                                                               {"ACES_Fast_Hill", ACES_Fast_Hill},
+                                                               {"Custom", Custom},
+                                                               {"Neutral", Neutral},
+                                                               {"Neutral_Uncharted2", Neutral_Uncharted2},
+                                                               {"CryEngine_Exp", CryEngine_Exp},
+                                                               {"Reinhard", Reinhard}});
+  DescribeVolumeParameter<HTonemappingMode>(types, Qualified("HTonemappingModeParameter"));
+  using T = HTonemapping;
+  ClassBuilder<T> tonemapping = DescribeComponent<T>(types, "HTonemapping");
+  const std::pair<const char*, FloatParameter T::*> floats[] = {
+      {"editorCurveGraphXScale", &T::editorCurveGraphXScale},
+      {"neutralA", &T::neutralA},
+      {"neutralB", &T::neutralB},
+      {"neutralC", &T::neutralC},
+      {"neutralD", &T::neutralD},
+      {"neutralE", &T::neutralE},
+      {"neutralF", &T::neutralF},
+      {"neutralWhiteLevel", &T::neutralWhiteLevel},
+      {"neutralWhiteClip", &T::neutralWhiteClip},
+      {"unchartedA", &T::unchartedA},
+      {"unchartedB", &T::unchartedB},
+      {"unchartedC", &T::unchartedC},
+      {"unchartedD", &T::unchartedD},
+      {"unchartedE", &T::unchartedE},
+      {"unchartedF", &T::unchartedF},
+      {"unchartedWhiteLevel", &T::unchartedWhiteLevel},
+      {"fitParamA", &T::fitParamA},
+      {"fitParamB", &T::fitParamB},
+      {"fitParamC", &T::fitParamC},
+      {"fitParamD", &T::fitParamD},
+      {"fitParamE", &T::fitParamE},
+      {"fitParamA_Nark", &T::fitParamA_Nark},
+      {"fitParamB_Nark", &T::fitParamB_Nark},
+      {"fitParamC_Nark", &T::fitParamC_Nark},
+      {"fitParamD_Nark", &T::fitParamD_Nark},
+      {"fitParamE_Nark", &T::fitParamE_Nark},
+      {"fitParamA_Hill", &T::fitParamA_Hill},
+      {"fitParamB_Hill", &T::fitParamB_Hill},
+      {"fitParamC_Hill", &T::fitParamC_Hill},
+      {"fitParamD_Hill", &T::fitParamD_Hill},
+      {"fitParamE_Hill", &T::fitParamE_Hill},
+      {"filmSlope", &T::filmSlope},
+      {"filmToe", &T::filmToe},
+      {"filmShoulder", &T::filmShoulder},
+      {"filmBlackClip", &T::filmBlackClip},
+      {"filmWhiteClip", &T::filmWhiteClip},
+      {"blueCorrection", &T::blueCorrection},
+      {"toeStrength", &T::toeStrength},
+      {"toeLength", &T::toeLength},
+      {"shoulderStrength", &T::shoulderStrength},
+      {"shoulderLength", &T::shoulderLength},
+      {"shoulderAngle", &T::shoulderAngle},
+      {"gamma", &T::gamma},
+      {"adaptedLum", &T::adaptedLum},
+      {"middleGrey", &T::middleGrey},
+  };
+  tonemapping.Field("mode", &T::mode);
+  for (const auto& [name, member] : floats) tonemapping.Field(name, member);
+}
+
+void DescribePasses(TypeRegistry& types) {
+  DescribePass<HUberBlitPass, HPostProcessSettingsData>(types, "HUberBlitPass")
+      .Method("DoUberPostProcess", &HUberBlitPass::DoUberPostProcess)
+      .Method("DoFinalBlit", &HUberBlitPass::DoFinalBlit);
+  DescribeInitData<HUberBlitPassInitData>(types, "HUberBlitPassInitData")
+      .Field("finalBlitShader", &HUberBlitPassInitData::finalBlitShader);
+  DescribeTextureData<HUberBlitPassTextureData>(
+      types, "HUberBlitPassTextureData",
+      {{"postProcessRenderTexture", &HUberBlitPassTextureData::postProcessRenderTexture}});
+  DescribePass<HFXAAPass, HPostProcessSettingsData>(types, "HFXAAPass");
+}
+
+}  // namespace
+
+void RegisterPostTypes(TypeRegistry& types) {
+  DescribeSettingsAndUtilities(types);
+  DescribeGradingComponents(types);
+  DescribeTonemapping(types);
+  DescribePasses(types);
+}
+
+}  // namespace tarvex::render

@@ -1,0 +1,269 @@
+#include "render/fixture/render_fixture.h"
+#include "render/lighting/cascaded_shadow_caster_pass.h"
+#include "render/lighting/common_shadow_caster_pass.h"
+#include "render/lighting/common_shadow_component.h"
+#include "render/lighting/light_manager.h"
+#include "render/lighting/lighting_settings.h"
+#include "render/lighting/shadow_utils.h"
+
+namespace tarvex::render {
+namespace {
+
+using Names = HRenderTextureNameUtils;
+
+VisibleLight LightOf(LightType type, float spot_angle = 0, float range = 0) {
+  VisibleLight light;
+  light.lightType = type;
+  light.spotAngle = spot_angle;
+  light.range = range;
+  return light;
+}
+
+TEST(ShadowUtils, BiasIsTheSettingTimesOneTexelOfTheLightsView) {
+  const std::array<Vector4, 2> bias{Vector4(1, 1, 0, 0), Vector4(1, 2, 0, 0)};
+  ShadowData shadows;
+  shadows.bias = bias;
+  Matrix4x4 projection(1);
+  projection[0][0] = 0.02f;
+  const VisibleLight sun = LightOf(LightType::Directional), spot = LightOf(LightType::Spot, 90, 10);
+
+  EXPECT_EQ(HShadowUtils::GetShadowBias(sun, 0, shadows, projection, 1024), Vector4(-0.09765625f, -0.09765625f, 0, 0));
+  EXPECT_EQ(HShadowUtils::GetShadowBias(spot, 1, shadows, projection, 512), Vector4(-10.0f / 512, -20.0f / 512, 0, 0));
+  shadows.supportsSoftShadows = true;
+  EXPECT_EQ(HShadowUtils::GetShadowBias(sun, 0, shadows, projection, 1024),
+            Vector4(-0.244140625f, -0.244140625f, 0, 0));
+
+  testing::LogCapture log;
+  EXPECT_EQ(HShadowUtils::GetShadowBias(sun, 2, shadows, projection, 1024), Vector4());
+  EXPECT_EQ(HShadowUtils::GetShadowBias(sun, -1, shadows, projection, 1024), Vector4());
+  EXPECT_EQ(HShadowUtils::GetShadowBias(LightOf(LightType::Point), 0, shadows, projection, 1024), Vector4());
+  EXPECT_THAT(log.Warnings(), ::testing::ElementsAre(::testing::HasSubstr("2 is not a valid light index."),
+                                                     ::testing::HasSubstr("-1 is not a valid light index."),
+                                                     ::testing::HasSubstr("spot and directional")));
+}
+
+TEST(ShadowUtils, TilesAndSlicesOfAnAtlas) {
+  for (const auto& [width, height, tiles, resolution] : std::vector<std::array<int, 4>>{{2048, 1024, 2, 1024},
+                                                                                        {2048, 2048, 4, 1024},
+                                                                                        {2048, 2048, 3, 1024},
+                                                                                        {2048, 2048, 1, 2048},
+                                                                                        {1024, 1024, 1, 1024},
+                                                                                        {256, 256, 4, 128}}) {
+    EXPECT_EQ(HShadowUtils::GetMaxTileResolutionInAtlas(width, height, tiles), resolution)
+        << width << " x " << height << ", " << tiles;
+  }
+
+  EXPECT_TRUE(glm::all(glm::equal(HShadowUtils::GetShadowTransform(Matrix4x4(1), Matrix4x4(1)) * Vector4(0, 0, 0, 1),
+                                  Vector4(0.5f, 0.5f, 0.5f, 1))));
+
+  // Without a camera the culling fails, but the slice is placed all the same.
+  ShadowData shadows;
+  shadows.mainLightShadowCascadesCount = 4;
+  for (const auto& [cascade, x, y] :
+       std::vector<std::array<int, 3>>{{0, 0, 0}, {1, 1024, 0}, {2, 0, 1024}, {3, 1024, 1024}}) {
+    ShadowSliceData slice;
+    Vector4 sphere;
+    Matrix4x4 view, projection;
+    EXPECT_FALSE(HShadowUtils::ExtractDirectionalLightMatrix({}, shadows, 0, cascade, 2048, 2048, 1024, sphere, 0,
+                                                             slice, view, projection));
+    EXPECT_EQ(Vector2Int(slice.offsetX, slice.offsetY), Vector2Int(x, y));
+    // A quarter of the map, at the slice's corner.
+    const Vector4 corner = slice.shadowTransform * Vector4(-1, -1, 0, 1);
+    EXPECT_NEAR(corner.x, x / 2048.0f, 1e-6f);
+    EXPECT_NEAR(corner.y, y / 2048.0f, 1e-6f);
+  }
+}
+
+// The sample's graphs, with the light table ahead of their shadow passes. A camera high above the
+// ground looks straight down at a cube.
+class Shadows : public RenderTest {
+ protected:
+  explicit Shadows(int renderer = kForwardRenderer) : RenderTest(96, 96) {
+    for (const int index : {kForwardRenderer, kDeferredRenderer}) {
+      HFrameGraph& graph = Graph(index);
+      Probe& lights = AddProbe(graph, 0);
+      lights.onSetup = [](RenderingData& data) {
+        LivePipeline().LightManager().ProcessLightsSimple(data);
+        return true;
+      };
+      lights.onExecute = [](RenderContext& context, RenderingData&) {
+        CommandScope cmd(context);
+        LivePipeline().LightManager().SetLightsVariablesSimple(*cmd);
+      };
+    }
+
+    RenderSettings::Get().SetAmbientLight({0.1f, 0.1f, 0.1f});
+    camera = AddCamera(renderer, Color::Black());
+    camera->GetTransform().SetPosition({0, 8, 0});
+    camera->GetTransform().SetEulerAngles({90, 0, 0});
+    AddShape(PrimitiveType::Plane, "Vantor/Lit", Color::White(), {});
+    caster = AddShape(PrimitiveType::Cube, "Vantor/Lit", Color::White(), {0, 1, 0});
+  }
+
+  static Ref<Light> AddLight(LightType type, const Vector3& position, const Vector3& euler) {
+    const Ref<Light> light = SceneObject::Create("Light")->AddComponent<Light>();
+    light->type = type;
+    light->shadows = LightShadows::Hard;
+    light->GetTransform().SetPosition(position);
+    light->GetTransform().SetEulerAngles(euler);
+    return light;
+  }
+  // Straight down at the origin, from 6 up.
+  static Ref<Light> AddSpot(const Vector3& position = {0, 6, 0}) {
+    const Ref<Light> spot = AddLight(LightType::Spot, position, {90, 0, 0});
+    spot->range = 20;
+    spot->spotAngle = 90;
+    spot->intensity = 30;
+    spot->GetSceneObject().AddComponent<HCommonShadowComponent>();
+    return spot;
+  }
+
+  float Brightness(const Picture& picture, const Vector3& point) const {
+    const Vector3 pixel = camera->WorldToScreenPoint(point);
+    return picture.At(static_cast<int>(pixel.x), static_cast<int>(pixel.y)).r;
+  }
+
+  Ref<Camera> camera;
+  Ref<MeshRenderer> caster;
+};
+
+class ShadowsInEachGraph : public Shadows, public ::testing::WithParamInterface<int> {
+ protected:
+  ShadowsInEachGraph() : Shadows(GetParam()) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(Sample, ShadowsInEachGraph, ::testing::Values(kForwardRenderer, kDeferredRenderer));
+
+TEST_P(ShadowsInEachGraph, ACubeDarkensTheGroundWhereTheSunThrowsItsShadowAndNowhereElse) {
+  // The sun falls from behind and above: the shadow reaches from under the cube to about z = 1.8.
+  AddLight(LightType::Directional, {0, 10, 0}, {50, 0, 0});
+  asset->SetShadowCascadeOption(ShadowCascadesOption::TwoCascades);
+  const Picture shadowed = Draw();
+  EXPECT_EQ(Resources().TryGetRTSize(HRenderTextureName(Names::_CascadedShadowMapRenderTexture)),
+            Vector2Int(2048, 1024));
+  EXPECT_EQ(Shader::Globals().GetVector(HShaderUtils::_CascadedShadowParams), Vector4(1, 0, 1.0f / 250, -9));
+  const Vector3 in_shadow{0, 0, 1.3f}, beside{1.3f, 0, 1.3f}, before{0, 0, -1.3f};
+  EXPECT_LT(Brightness(shadowed, in_shadow), 0.2f);
+  EXPECT_GT(Brightness(shadowed, beside), 0.5f);
+  EXPECT_GT(Brightness(shadowed, before), 0.5f);
+  EXPECT_NEAR(Brightness(shadowed, beside), Brightness(shadowed, before), 0.02f) << "no acne";
+
+  // The map keeps no trace of a caster that is gone.
+  Destroy(&caster->GetSceneObject());
+  Draw();
+  const Picture lit = Draw();
+  EXPECT_NEAR(Brightness(lit, in_shadow), Brightness(lit, beside), 0.02f);
+}
+
+TEST_F(Shadows, ASpotInTheAtlasDarkensTheGroundUnderItsCaster) {
+  // The cube stands between the spot and the ground, a little to one side.
+  caster->GetTransform().SetPosition({1, 2, 0});
+  AddSpot();
+  const Picture picture = Draw();
+  EXPECT_EQ(Resources().GetRenderTextureDescExt(HRenderTextureName(Names::_CommonShadowMapRenderTexture)).Width(),
+            2048);
+  EXPECT_EQ(Shader::Globals().GetInt(HShaderUtils::_CommonShadowLightCount), 1);
+  // Seen past the cube's edge, and its mirror image.
+  const Vector3 under{2.3f, 0, 0}, opposite{-2.3f, 0, 0};
+  EXPECT_LT(Brightness(picture, under), 0.3f * Brightness(picture, opposite));
+
+  Destroy(&caster->GetSceneObject());
+  Draw();
+  const Picture lit = Draw();
+  EXPECT_NEAR(Brightness(lit, under), Brightness(lit, opposite), 0.03f);
+}
+
+TEST_F(Shadows, ABakedPictureFillsTheLightsChunkBeforeTheCasters) {
+  Destroy(&caster->GetSceneObject());
+  const Ref<Light> spot = AddSpot();
+  const Picture lit = Draw();
+
+  // Depth 0 everywhere: all that the spot reaches is behind the baked casters.
+  const Ref<Texture2D> baked = New<Texture2D>(4, 4, TextureFormat::RGBA32, false, true);
+  baked->SetPixels(std::vector<Color>(16, Color::Clear()));
+  baked->Apply();
+  spot->GetSceneObject().GetComponent<HCommonShadowComponent>()->shadowMapPNG = baked;
+  const Picture shadowed = Draw();
+  EXPECT_LT(Brightness(shadowed, {1.5f, 0, 0}), 0.3f * Brightness(lit, {1.5f, 0, 0}));
+  EXPECT_LT(Brightness(shadowed, {-1.5f, 0, 1}), 0.3f * Brightness(lit, {-1.5f, 0, 1}));
+}
+
+// Passes of our own, initialised in the first frame and set up with each camera's records, to follow their state.
+class ShadowPassState : public Shadows {
+ protected:
+  template <class TextureData, class Pass, class InitData, class AfterSetup>
+  void Follow(std::vector<Pass>& passes, const std::vector<InitData>& init, AfterSetup after_setup) {
+    Probe& probe = AddProbe(Graph(), 1);
+    probe.onSetup = [&passes, &init, after_setup, inited = false](RenderingData& data) mutable {
+      RenderContext context;
+      const TextureData textures;
+      for (std::size_t i = 0; i < passes.size(); ++i) {
+        if (!inited) passes[i].TryInit(&init[i]);
+        if (passes[i].Setup(context, data, &textures, nullptr)) after_setup(static_cast<int>(i), passes[i]);
+      }
+      inited = true;
+      return true;
+    };
+  }
+};
+
+TEST_F(ShadowPassState, CascadesAreDrawnInTheFramesOfTheirPolicy) {
+  AddLight(LightType::Directional, {0, 10, 0}, {50, 0, 0});
+  asset->SetShadowCascadeOption(ShadowCascadesOption::FourCascades);
+  const std::vector<UInt4> policies{{0, 0, 0, 0}, {0, 0, 1, 2}, {0, 3, 0, 0}};
+  std::vector<HCascadedShadowCasterPassInitData> init(policies.size());
+  for (std::size_t i = 0; i < policies.size(); ++i) {
+    init[i].clearDepthShader = Shader::Find("Hidden/Vantor/ClearDepth");
+    init[i].CascadeDrawPolicy = policies[i];
+  }
+  std::vector<HCascadedShadowCasterPass> passes(policies.size());
+  std::vector<std::vector<std::string>> drawn(policies.size());
+  Follow<HCascadedShadowCasterPassTextureData>(passes, init, [&drawn](int i, HCascadedShadowCasterPass& pass) {
+    std::string cascades;
+    for (int cascade = 0; cascade < 4; ++cascade)
+      cascades += pass.CheckCascadeDrawPolicy(cascade) ? std::to_string(cascade) : "";
+    drawn[static_cast<std::size_t>(i)].push_back(cascades);
+  });
+  for (int frame = 0; frame < 6; ++frame) Draw();
+  EXPECT_EQ(drawn[0], std::vector<std::string>(6, "0123"));
+  EXPECT_EQ(drawn[1], (std::vector<std::string>{"012", "013", "012", "013", "012", "013"}));
+  EXPECT_EQ(drawn[2], (std::vector<std::string>{"023", "023", "0123", "023", "023", "0123"}));
+  EXPECT_EQ(passes[2].EntireCascadeFrameCount(), 3u);
+  EXPECT_EQ(Vector2Int(passes[0].ShadowMapWidth(), passes[0].ShadowMapHeight()), Vector2Int(2048, 2048));
+  for (HCascadedShadowCasterPass& pass : passes) pass.Dispose();
+}
+
+TEST_F(ShadowPassState, SlotsTakeChunksRowByRow) {
+  for (int i = 0; i < 6; ++i) AddSpot({static_cast<float>(i) - 2.5f, 6, 0});
+  std::vector<HCommonShadowCasterPassInitData> init(1);
+  init[0].copyDepthShader = Shader::Find("Hidden/Vantor/CopyDepth");
+  std::vector<HCommonShadowCasterPass> passes(1);
+  std::vector<Vector2> offsets;
+  Matrix4x4 second_slot;
+  Follow<HCommonShadowCasterPassTextureData>(passes, init, [&](int, HCommonShadowCasterPass& pass) {
+    offsets.clear();
+    for (int i = 0; i < LivePipeline().LightManager().CommonShadowLightCount(); ++i) {
+      if (pass.ShadowData(i).lightIdx >= 0) offsets.push_back(pass.ShadowData(i).chunkOffset);
+    }
+    second_slot = pass.ShadowData(1).shadowMatrix;
+  });
+  Draw();
+  EXPECT_EQ(offsets, (std::vector<Vector2>{{0, 0}, {512, 0}, {1024, 0}, {1536, 0}, {0, 512}, {512, 512}}));
+  // The light's own square, narrowed to a quarter across and shifted by a quarter.
+  for (const Vector3& point : {Vector3(-1.5f, 0, -1), Vector3(-1.5f, 0, 1), Vector3(-3, 1, 0)}) {
+    const Vector4 coord = second_slot * Vector4(point, 1);
+    EXPECT_GT(coord.x / coord.w, 0.25f);
+    EXPECT_LT(coord.x / coord.w, 0.5f);
+    EXPECT_GT(coord.y / coord.w, 0);
+    EXPECT_LT(coord.y / coord.w, 0.25f);
+  }
+
+  // A 1024 atlas has two chunks a row, and room for four lights.
+  Settings<HShadowSettingsData>().CommonShadowMapSize = 1024;
+  Draw();
+  EXPECT_EQ(offsets, (std::vector<Vector2>{{0, 0}, {512, 0}, {0, 512}, {512, 512}}));
+  passes[0].Dispose();
+}
+
+}  // namespace
+}  // namespace tarvex::render
