@@ -329,7 +329,7 @@ Figure MeasureDraw() {
                         for (int i = 0; i < kFrames; ++i) hand.Frame();
                       },
                       [&] { baseline_context.UseOwn(); }};
-  const Figure figure = Interleave(7, ours, baseline);
+  const Figure figure = Interleave(11, ours, baseline);
 
   // Both sides must have drawn the cubes, and about as many pixels of them.
   baseline_context.UseOwn();

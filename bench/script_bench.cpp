@@ -84,7 +84,7 @@ Figure MeasureScriptCall() {
     }
   }};
   const Side baseline{[&] { plain.Run("assert(CallLoop(0) == 200000)"); }};
-  return Interleave(11, our_side, baseline);
+  return Interleave(21, our_side, baseline);
 }
 
 Figure MeasureScriptEvent() {
@@ -116,8 +116,8 @@ Figure MeasureScriptEvent() {
       }
     }
   }};
-  const Figure figure = Interleave(11, our_side, baseline);
-  const int expected = kEvents * 12;
+  const Figure figure = Interleave(21, our_side, baseline);
+  const int expected = kEvents * 22;
   if (ours->DoString("return EventCount()", "bench", kValueType<int>).As<int>() != expected) {
     throw Error("The script events did not all arrive.");
   }
