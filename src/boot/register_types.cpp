@@ -7,6 +7,7 @@
 #include "boot/x_game_start.h"
 #include "boot/x_hot_update_logic.h"
 #include "platform/reflection/describe.h"
+#include "script_services/facade/ui_services.h"
 #include "script_services/register_types.h"
 
 namespace tarvex::boot {
@@ -55,6 +56,8 @@ void RegisterTypes(TypeRegistry& types) {
   DescribeStartUp(types);
   DescribeSteps(types);
 
+  services::UIServices::updateScreen = {&XHotUpdateLogic::OnLoginAction, &XHotUpdateLogic::LoginFinishAction,
+                                        &XHotUpdateLogic::LoginShowAction};
   runtime::S_LanguageConfig::SetLanguageSource(std::make_unique<SDKLanguageSource>());
   runtime::S_LanguageConfig::Refreshed().Add([] {
     if (XHotUpdateLogic::ReloadShowText) XHotUpdateLogic::ReloadShowText();

@@ -5,6 +5,7 @@
 #include "platform/touch_camera/touch_camera_controller.h"
 #include "presentation/register_types.h"
 #include "resource_runtime/loading/res_loader.h"
+#include "world/hexgrid/hexgrid_types.h"
 #include "world/worldmap/big_map_utility.h"
 #include "world/worldmap/city_path_config.h"
 #include "world/worldmap/city_path_line_render.h"
@@ -110,6 +111,7 @@ void DescribeFrameAnimation(TypeRegistry& types) {
   types.Class<FrameAniControl>("Tarvex.FrameAnimation.FrameAniControl")
       .Property("MFrameAnimator", &FrameAniControl::MFrameAnimator)
       .Property("MFrameAniSm", &FrameAniControl::MFrameAniSm)
+      .Property("MResLoader", &FrameAniControl::MResLoader)
       .Property("MWayPoint", &FrameAniControl::MWayPoint)
       .Method("FrameAniSwitchState", &FrameAniControl::FrameAniSwitchState)
       .Method("FrameAniSwitchWayPoint", &FrameAniControl::FrameAniSwitchWayPoint)
@@ -176,11 +178,18 @@ void DescribeWorldSceneHelp(TypeRegistry& types) {
       .Field("m_viewDeviation", &Help::m_viewDeviation)
       .Field("anictrMainRole", &Help::anictrMainRole)
       .Field("m_CityPathGroup", &Help::m_CityPathGroup)
+      .Field("cityStayNodeDict", &Help::cityStayNodeDict)
+      .Field("intersectionDict", &Help::intersectionDict)
+      .Field("cityPathsDict", &Help::cityPathsDict)
       .Field("m_CityPathTree", &Help::m_CityPathTree)
+      .Field("cameraPosBeforeUnlock", &Help::cameraPosBeforeUnlock)
+      .Field("cloudUnlockEffect", &Help::cloudUnlockEffect)
+      .Field("unlockAnimator", &Help::unlockAnimator)
       .Field("unlockLandID", &Help::unlockLandID)
       .Field("bPlayUnlock", &Help::bPlayUnlock)
       .Field("lineRenderObj", &Help::lineRenderObj)
       .Field("cityNameObj", &Help::cityNameObj)
+      .Field("oneCityName", &Help::oneCityName)
       .Field("unlockedCities", &Help::unlockedCities)
       .Field("loadedResources", &Help::loadedResources)
       .Field("playerMode", &Help::playerMode)
@@ -229,6 +238,7 @@ void RegisterTypes(TypeRegistry& types) {
   DescribeFrameAnimation(types);
   DescribeBigMapUtility(types);
   DescribeWorldSceneHelp(types);
+  RegisterHexgridTypes(types);
   CityPathLineRender::Describe(types);
   MapRoadLine::Describe(types);
 }
@@ -267,6 +277,9 @@ namespace tarvex::world {
 
 void FrameAniWayPoint::Describe(TypeRegistry& types) {
   types.Class<FrameAniWayPoint, Component>("Tarvex.FrameAnimation.FrameAniWayPoint")
+      .Field("initVecto", &FrameAniWayPoint::initVecto)
+      .Field("mLastEnd", &FrameAniWayPoint::mLastEnd)
+      .Field("mCurrentEnd", &FrameAniWayPoint::mCurrentEnd)
       .Field("speed", &FrameAniWayPoint::speed)
       .Field("currentPointIdx", &FrameAniWayPoint::currentPointIdx)
       .Property("WayPoints", &FrameAniWayPoint::WayPoints)
@@ -283,6 +296,7 @@ void CityPathLineRender::Describe(TypeRegistry& types) {
       .Field("sourcePosIdx", &CityPathLineRender::sourcePosIdx)
       .Field("targetPosIdx", &CityPathLineRender::targetPosIdx)
       .Field("wayPoints", &CityPathLineRender::wayPoints)
+      .Field("linePoints", &CityPathLineRender::linePoints)
       .Field("curPos", &CityPathLineRender::curPos)
       .StaticMethod("CalcPathLength", &CityPathLineRender::CalcPathLength)
       .Method("CreatPathWithTween", &CityPathLineRender::CreatPathWithTween, Default(Any()));

@@ -49,8 +49,12 @@ end
 
 local function unlock(city)
   local at = LuaHelper.GetCityStayPosition(city.id)
+  -- The unlock takes the camera position's height for its zoom limit; on this flat map that is the city's y.
+  local touch_camera = map.helper.m_TouchCamera
+  local zoom_max = touch_camera.zoomMax
   map.busy = true
   LuaHelper.ShowLandUnlockAnimator(city.id, Vector3(at.x, at.y, -10), function()
+    touch_camera.zoomMax = zoom_max
     city.locked = false
     LuaHelper.DrawUnlockCityPath(city.id)
     label(city)

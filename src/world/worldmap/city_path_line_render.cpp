@@ -61,8 +61,8 @@ void CityPathLineRender::OnUpdate() {
   const Vector3 offset = target - curPos;
   const float distance = glm::length(offset);
   const float step = speed * Clock::DeltaTime();
-  // A zero time or length gives no finite speed: the head then jumps.
-  curPos = std::isfinite(step) && step < distance ? curPos + offset / distance * step : target;
+  // A time of zero or below gives no usable speed: the head then jumps, rather than stand or run away.
+  curPos = std::isfinite(step) && step >= 0 && step < distance ? curPos + offset / distance * step : target;
   line->SetPosition(targetPosIdx, curPos);
   if (glm::distance(curPos, target) >= kReached) return;
   sourcePosIdx = targetPosIdx;

@@ -9,7 +9,9 @@ using namespace tarvex;
 
 void FrameAnimator::SetFrames(std::vector<Ref<Sprite>> value) {
   frames = std::move(value);
-  if (!frames.empty()) SetEnabled(true);
+  // Slots whose sprite failed stay empty; an array of nothing but those does not start the player.
+  if (std::ranges::any_of(frames, [](const Ref<Sprite>& sprite) { return static_cast<bool>(sprite); }))
+    SetEnabled(true);
 }
 
 void FrameAnimator::Reset() { currentFrameIndex = framerate < 0 ? static_cast<int>(frames.size()) - 1 : 0; }

@@ -12,7 +12,7 @@ class FrameAnimator final : public tarvex::Component {
   static void Describe(tarvex::TypeRegistry& types);
 
   const std::vector<tarvex::Ref<tarvex::Sprite>>& Frames() const { return frames; }
-  // Enables the player when the array holds a frame.
+  // Enables the player when the array holds a sprite; empty slots do not count.
   void SetFrames(std::vector<tarvex::Ref<tarvex::Sprite>> value);
   // To the last frame for a negative frame rate, else to the first.
   void Reset();

@@ -92,6 +92,7 @@ void WorldSceneHelp::LeaveWorldScene() {
     m_TouchCamera->OnCameraMoved.Remove(Bind(this, &WorldSceneHelp::OnCameraMoved));
   }
   KillTweens();
+  m_FocusWalk = nullptr;
   bFocusMode = false;
   if (m_resLoader) m_resLoader->Recycle2Cache();
   m_resLoader = nullptr;
@@ -192,6 +193,11 @@ void WorldSceneHelp::OnDragUpdate(const Vector3&, const Vector3&, const Vector3&
 }
 
 void WorldSceneHelp::OnCameraMoved() {
+  // A walk that died with its role never reached its end, which is what ends the focus.
+  if (m_FocusWalk && !m_FocusWalk->IsActive()) {
+    m_FocusWalk = nullptr;
+    bFocusMode = false;
+  }
   if (bFocusMode) SetCameLookAtObj(playerMode);
   Util::CallLuaEvent("TILEMAP_LATE_UPDATE");
 

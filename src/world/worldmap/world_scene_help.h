@@ -138,6 +138,8 @@ class WorldSceneHelp : public host::Singleton<WorldSceneHelp> {
   // The sprite-sequence object of the main role, which deleting the character from its registry does not destroy.
   Ref<SceneObject> m_MainRoleSprites;
   std::vector<TweenHandle> m_Tweens;
+  // The walk that switched the focus on, until it ends.
+  TweenHandle m_FocusWalk;
 };
 
 }  // namespace tarvex::world

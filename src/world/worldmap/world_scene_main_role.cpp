@@ -97,6 +97,8 @@ std::optional<std::pair<std::vector<Vector3>, int>> WorldSceneHelp::GetWayPoints
 }
 
 bool WorldSceneHelp::Walk(const std::vector<Vector3>& points, Action succCB) {
+  // Checked first: a walk that cannot start must not leave the camera following for good.
+  if (!points.empty() && !playerMode) throw MissingReferenceError("The world map has no main role to move");
   EngineLog::Info("开始移动");
   bFocusMode = true;
   if (points.empty()) {
@@ -104,7 +106,6 @@ bool WorldSceneHelp::Walk(const std::vector<Vector3>& points, Action succCB) {
     if (succCB) succCB();
     return true;
   }
-  if (!playerMode) throw MissingReferenceError("The world map has no main role to move");
   const Ref<Transform> role(&playerMode->GetTransform());
   const SequenceHandle walk = Tween::Sequence();
   Vector3 previous = role->Position();
@@ -114,9 +115,11 @@ bool WorldSceneHelp::Walk(const std::vector<Vector3>& points, Action succCB) {
   }
   walk->AppendCallback([this, succCB = std::move(succCB)] {
     // Cleared first, so that a move started by the callback keeps its own focus.
+    m_FocusWalk = nullptr;
     bFocusMode = false;
     if (succCB) succCB();
   });
+  m_FocusWalk = walk;
   Keep(walk);
   SetTouchable(false);
   return true;
@@ -162,8 +165,9 @@ bool WorldSceneHelp::MainRolePureMove(int fromId, int toId, FrameDelegate::moveW
     return false;
   }
   presentation::AudioPort::PostEvent("Worldmap_Move");
+  const bool walking = Walk(way->first, std::move(succCB));
   SetTouchable(false);
-  return Walk(way->first, std::move(succCB));
+  return walking;
 }
 
 void WorldSceneHelp::MainRoleJumpToCity(int targetCityID, const Ref<SceneObject>& targetObj, float, Action callback) {

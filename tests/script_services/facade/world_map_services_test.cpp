@@ -63,6 +63,8 @@ class WorldMapServicesTest : public FacadeTest {
 TEST_F(WorldMapServicesTest, ScriptsDragTapWalkAndLeaveInMidWalk) {
   Open();
   EXPECT_TRUE(script.Eval<bool>("helper.lineRenderObj ~= nil and LuaHelper.GetMainRoleSceneObject() ~= nil"));
+  EXPECT_EQ(script.Eval<Vector3>("helper.cityStayNodeDict[2].position"), Vector3(-3, -3, 0));
+  EXPECT_TRUE(script.Eval<bool>("helper.anictrMainRole.MResLoader ~= nil"));
 
   // A drag to the left looks further right, up to the boundary's edge, and springs back to rest there.
   const Vector3 before = CameraAt();
@@ -73,12 +75,22 @@ TEST_F(WorldMapServicesTest, ScriptsDragTapWalkAndLeaveInMidWalk) {
   EXPECT_NEAR(CameraAt().x, 12 - 8, 1e-3f);  // a 16-unit view in a boundary to x = 12
   EXPECT_EQ(CameraAt().z, -10);
 
-  // A tap on Brookvale is a scene click, and the hero sets off from Ashford.
+  // A tap through the UI is still a scene click, but the map leaves it to the UI.
   script.Run("helper:SetCameLookAtObj(nil)");
   const Vector2 brookvale = ScreenPointOfCity(2);
+  script.Run(R"(
+    cover = Native.Engine.UIRoot.Instance:AddChild(Native.Engine.UIGraph())
+    cover.Size = {x = 1280, y = 720})");
   Input::InjectClick(brookvale);
   StepFrames(3);
   EXPECT_EQ(script.Eval<int>("clicks"), 1);
+  EXPECT_FALSE(script.Eval<bool>("helper.bFocusMode"));
+  script.Run("cover:Dispose()");
+
+  // A tap on Brookvale itself is a scene click, and the hero sets off from Ashford.
+  Input::InjectClick(brookvale);
+  StepFrames(3);
+  EXPECT_EQ(script.Eval<int>("clicks"), 2);
   EXPECT_TRUE(script.Eval<bool>("helper.bFocusMode"));
   StepSeconds(0.4);
   EXPECT_GT(script.Eval<float>("LuaHelper.GetMainRoleSceneObject().Transform.Position.x"), -8 + 1);

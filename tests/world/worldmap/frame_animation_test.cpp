@@ -44,6 +44,17 @@ TEST_F(FrameAnimationTest, SlotsRepeatTheImagesInTurn) {
       FrameAniManager::Instance()->CreatAnFrameAni("hero", "second", LeftRun, 2, 15, {0, 0, 0}, 1);
   content.Settle();
   for (int slot = 0; slot < 15; ++slot) EXPECT_EQ(Shown(two)[slot], slot % 2 == 0 ? "1" : "2") << slot;
+
+  // A state without sprites has only empty slots, which do not start a stopped player.
+  const FrameAniHandle none = Create(FrontIdle, 3, 3, "unseen");
+  content.Settle();
+  EXPECT_THAT(Shown(none), ElementsAreArray({"", "", ""}));
+  FrameAnimator& player = *none->MFrameAnimator();
+  player.Stop();
+  player.SetFrames(player.Frames());
+  EXPECT_FALSE(player.Enabled());
+  player.SetFrames(two->MFrameAnimator()->Frames());
+  EXPECT_TRUE(player.Enabled());
 }
 
 TEST_F(FrameAnimationTest, RightStatesMirrorTheLeftSpritesAndOnlyTheNewestLoadShows) {

@@ -83,6 +83,11 @@ TEST_F(WorldMapTest, TheRoleWalksTheRouteWithTheCameraFollowing) {
   testing::StepSeconds(2.1);
   EXPECT_TRUE(again);
   EXPECT_TRUE(map.bFocusMode);
+
+  // A role destroyed in mid-walk ends the walk, and the camera no longer follows whoever comes next.
+  Destroy(role);
+  testing::StepFrames(2);
+  EXPECT_FALSE(map.bFocusMode);
   map.LeaveWorldScene();
 }
 
@@ -125,6 +130,15 @@ TEST_F(WorldMapTest, MovesWithoutARouteFailAndTheSameCitySucceedsAtOnce) {
   // A jump without a sprite sequence moves the role's object.
   map.MainRoleJumpToCity(2, {}, 0, move.Start());
   EXPECT_EQ(Position(role), Vector3(5, 10, 0));
+  EXPECT_EQ(move.calls, 3);
+
+  // A walk without a main role is an error that leaves neither focus nor touch behind.
+  map.SetTouchable(true);
+  map.CreateMainRole({});
+  EXPECT_THROW(map.MainRolePureMoveWithFlash(2, 1, 0, 5, {}, move.Start()), MissingReferenceError);
+  EXPECT_THROW(map.MainRolePureMove(2, 1, move.Start()), MissingReferenceError);
+  EXPECT_FALSE(map.bFocusMode);
+  EXPECT_TRUE(input->Enabled());
   EXPECT_EQ(move.calls, 3);
 }
 
@@ -214,6 +228,16 @@ TEST_F(WorldMapTest, PathsDrawTheUnlockedSegmentsAndGrow) {
   const Ref<LineRenderer> solid =
       map.lineRenderObj->GetTransform().Find("line2")->GetSceneObject().GetComponent<LineRenderer>();
   EXPECT_NEAR(glm::distance(solid->GetPosition(solid->PositionCount() - 1), {5, 5, 0}), 0, 1e-3f);
+
+  // A line given no time, or less than none, is drawn whole within a frame per point.
+  for (const float time : {0.0f, -1.0f}) {
+    const Ref<CityPathLineRender> quick = map.lineRenderObj->AddComponent<CityPathLineRender>();
+    quick->CreatPathWithTween({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}}, time, {}, "quick", 5, 0.1f, {});
+    const Ref<LineRenderer> line = quick->line;
+    testing::StepFrames(3);
+    EXPECT_FALSE(quick) << time;
+    EXPECT_EQ(line->GetPosition(line->PositionCount() - 1), Vector3(4, 4, 0)) << time;
+  }
 
   map.SetBigMapLineRenderVisible(false);
   map.SetBigMapLineRenderVisible(false);
