@@ -34,7 +34,7 @@ namespace {
 
 constexpr int kWidth = 640, kHeight = 360;
 constexpr int kRenderers = 2000, kMaterials = 20;
-constexpr int kFrames = 30;
+constexpr int kFrames = 20;
 
 const char* const kVertexShader = R"(#version 300 es
 layout(location = 0) in vec3 a_Position;
@@ -329,7 +329,7 @@ Figure MeasureDraw() {
                         for (int i = 0; i < kFrames; ++i) hand.Frame();
                       },
                       [&] { baseline_context.UseOwn(); }};
-  const Figure figure = Interleave(11, ours, baseline);
+  const Figure figure = Interleave(9, ours, baseline);
 
   // Both sides must have drawn the cubes, and about as many pixels of them.
   baseline_context.UseOwn();

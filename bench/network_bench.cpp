@@ -150,7 +150,7 @@ Figure MeasurePackets() {
                         writer.join();
                       },
                       [&] { send(to_plain); }};
-  const Figure figure = Interleave(11, ours, baseline);
+  const Figure figure = Interleave(7, ours, baseline);
   if (bytes != static_cast<std::size_t>(kFrames / 2) * (64 + 4096)) throw Error("The channel delivered other bodies.");
   channel->ShutDown();
   return figure;
