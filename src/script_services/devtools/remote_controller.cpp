@@ -47,6 +47,9 @@ class RemoteController::RemoteClient {
  public:
   RemoteClient(RemoteController& owner, std::unique_ptr<TcpSocket> socket, std::string key)
       : e_remoteCtrl(owner), m_clientSocket(std::move(socket)), m_key(std::move(key)) {}
+  RemoteClient(const RemoteClient&) = delete;
+  // The socket goes first: closing it joins the thread that reads into the members below.
+  ~RemoteClient() { m_clientSocket.reset(); }
 
   void Start() {
     m_clientSocket->Receive(m_buffer,

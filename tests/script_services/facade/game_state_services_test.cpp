@@ -33,7 +33,7 @@ TEST_F(FacadeTest, TextFilesInTheWritableAreaAreReplacedDeletedAndKeptInside) {
   script.Run(R"(LuaHelper.DeletePersistentFile("save") LuaHelper.DeletePersistentFile("save"))");
   EXPECT_FALSE(FileExists(save));
 
-  for (const char* name : {"../outside", "/tmp/abs", "a/../../b", "", "nul\\0"}) {
+  for (const char* name : {"../outside", "/abs/save", "a/../../b", "", "nul\\0"}) {
     EXPECT_FALSE(script.Eval<bool>(std::string("pcall(LuaHelper.WriteFile2Persistent, \"") + name + "\", \"x\")"))
         << name;
   }
