@@ -4,6 +4,7 @@
 #include "platform/animation/tween.h"
 #include "platform/assets/asset_types.h"
 #include "platform/audio/sound_components.h"
+#include "platform/graphics/components/tilemap.h"
 #include "platform/graphics/graphics_types.h"
 #include "platform/input/input.h"
 #include "platform/lua/lua_state.h"
@@ -23,6 +24,7 @@ void RegisterPlatformTypes(TypeRegistry& types) {
   types.Include(&RegisterSceneTypes);
   types.Include(&RegisterAssetTypes);
   types.Include(&RegisterGraphicsTypes);
+  types.Include(&RegisterTilemapTypes);
   types.Include(&RegisterInputTypes);
   types.Include(&sound::RegisterSoundTypes);
   types.Include(&RegisterVideoTypes);

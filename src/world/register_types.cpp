@@ -5,6 +5,7 @@
 #include "platform/touch_camera/touch_camera_controller.h"
 #include "presentation/register_types.h"
 #include "resource_runtime/loading/res_loader.h"
+#include "world/hexgrid/hexgrid_types.h"
 #include "world/worldmap/big_map_utility.h"
 #include "world/worldmap/city_path_config.h"
 #include "world/worldmap/city_path_line_render.h"
@@ -237,6 +238,7 @@ void RegisterTypes(TypeRegistry& types) {
   DescribeFrameAnimation(types);
   DescribeBigMapUtility(types);
   DescribeWorldSceneHelp(types);
+  RegisterHexgridTypes(types);
   CityPathLineRender::Describe(types);
   MapRoadLine::Describe(types);
 }

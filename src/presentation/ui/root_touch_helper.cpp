@@ -72,4 +72,11 @@ void RootTouchHelper::IgnoreLock(bool is_ignore) {
   if (is_ignore || CurrentLock()) ui::UIRoot::Instance().SetTouchable(is_ignore);
 }
 
+bool RootTouchHelper::IsTouchOnUI() {
+  ui::Stage& stage = ui::Stage::Instance();
+  if (!stage.Root().Touchable() || stage.IsTouchOnUI()) return true;
+  const Ref<ui::UIObject> found = stage.ObjectAt(stage.TouchPosition(), true);
+  return found && found != &stage;
+}
+
 }  // namespace tarvex::presentation

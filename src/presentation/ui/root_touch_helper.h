@@ -13,6 +13,9 @@ class RootTouchHelper {
   static void ClearRootTouchLock();
   // True makes the root touchable in spite of the locks; false lets them hold again.
   static void IgnoreLock(bool is_ignore);
+  // Whether the current touch belongs to the UI: the root is locked, the UI holds the touch, or an element lies under
+  // it. Scene components ask this before they act on a click.
+  static bool IsTouchOnUI();
 };
 
 }  // namespace tarvex::presentation

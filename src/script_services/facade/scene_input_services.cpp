@@ -5,6 +5,7 @@
 #include "platform/reflection/describe.h"
 #include "platform/touch_camera/touch_input_controller.h"
 #include "platform/ui/stage.h"
+#include "presentation/ui/root_touch_helper.h"
 #include "script_host/session/global_data_mgr.h"
 #include "script_host/util.h"
 #include "script_services/facade/lua_helper.h"
@@ -56,12 +57,7 @@ void SceneInputServices::OnInputClick(const Vector3& position, bool, bool) {
   host::Util::CallLuaEvent("SCENE_OBJ_CLICK", clicked);
 }
 
-bool SceneInputServices::IsTouchOnUI() {
-  ui::Stage& stage = ui::Stage::Instance();
-  if (!stage.Root().Touchable() || stage.IsTouchOnUI()) return true;
-  const Ref<ui::UIObject> found = stage.ObjectAt(stage.TouchPosition(), true);
-  return found && found != &stage;
-}
+bool SceneInputServices::IsTouchOnUI() { return presentation::RootTouchHelper::IsTouchOnUI(); }
 
 bool SceneInputServices::IsInView(const Ref<SceneObject>& object, const Ref<Camera>& camera) {
   if (!object || !camera) return false;
