@@ -16,6 +16,12 @@ Vector3 CatmullRom(const Vector3& p0, const Vector3& p1, const Vector3& p2, cons
                  (3.0f * p1 - p0 - 3.0f * p2 + p3) * t3);
 }
 
+// In the order of enabling.
+std::vector<Ref<VirtualCamera>>& EnabledCameras() {
+  static std::vector<Ref<VirtualCamera>> cameras;
+  return cameras;
+}
+
 }  // namespace
 
 Vector3 SmoothPath::EvaluatePosition(float position) const {
@@ -28,9 +34,30 @@ Vector3 SmoothPath::EvaluatePosition(float position) const {
   return GetTransform().TransformPoint(CatmullRom(at(i - 1), at(i), at(i + 1), at(i + 2), t));
 }
 
-void VirtualCamera::OnLateUpdate() {
+Ref<VirtualCamera> VirtualCamera::Live() {
+  Ref<VirtualCamera> live;
+  for (const Ref<VirtualCamera>& camera : EnabledCameras()) {
+    if (!live || camera->m_Priority > live->m_Priority) live = camera;
+  }
+  return live;
+}
+
+void VirtualCamera::UpdatePlacement() {
   if (!trackedDolly || !trackedDolly->m_Path) return;
   GetTransform().SetPosition(trackedDolly->m_Path->EvaluatePosition(trackedDolly->m_PathPosition));
+}
+
+void VirtualCamera::OnEnable() { EnabledCameras().push_back(Ref<VirtualCamera>(this)); }
+
+void VirtualCamera::OnDisable() { std::erase(EnabledCameras(), Ref<VirtualCamera>(this)); }
+
+void CameraBrain::OnLateUpdate() {
+  const Ref<VirtualCamera> live = VirtualCamera::Live();
+  if (!live) return;
+  // The live camera may not have had its own late frame yet.
+  live->UpdatePlacement();
+  GetTransform().SetPosition(live->GetTransform().Position());
+  GetTransform().SetRotation(live->GetTransform().Rotation());
 }
 
 void RegisterCameraRigTypes(TypeRegistry& types) {
@@ -46,7 +73,9 @@ void RegisterCameraRigTypes(TypeRegistry& types) {
       .Field("m_PathPosition", &VirtualCamera::TrackedDolly::m_PathPosition);
   types.Class<VirtualCamera, Component>("Engine.VirtualCamera")
       .Field("m_Priority", &VirtualCamera::m_Priority)
-      .Field("trackedDolly", &VirtualCamera::trackedDolly);
+      .Field("trackedDolly", &VirtualCamera::trackedDolly)
+      .StaticProperty("Live", &VirtualCamera::Live);
+  types.Class<CameraBrain, Component>("Engine.CameraBrain");
 }
 
 }  // namespace tarvex

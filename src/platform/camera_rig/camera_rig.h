@@ -33,9 +33,22 @@ class VirtualCamera final : public Component {
     float m_PathPosition = 0;
   };
 
+  // The enabled one of the highest priority, the earliest enabled among equals; none when there is none.
+  static Ref<VirtualCamera> Live();
+  // Moves onto the dolly's path now.
+  void UpdatePlacement();
+
   int m_Priority = 10;
   std::optional<TrackedDolly> trackedDolly;
 
+ private:
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnLateUpdate() override { UpdatePlacement(); }
+};
+
+// On a camera's object: each late frame the object takes the position and rotation of the live virtual camera.
+class CameraBrain final : public Component {
  private:
   void OnLateUpdate() override;
 };

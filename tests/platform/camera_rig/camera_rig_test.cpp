@@ -38,5 +38,29 @@ TEST(CameraRig, ADollyCameraRidesItsPathEachLateFrameAndAFreeOneStaysPut) {
   EXPECT_EQ(dolly->GetTransform().Position(), Vector3(0, 1, 8));
 }
 
+TEST(CameraRig, ABrainTakesThePlacementOfTheLiveCameraOfHighestPriority) {
+  const Ref<SceneObject> eye = SceneObject::Create("Eye");
+  eye->AddComponent<CameraBrain>();
+  StepFrames();
+  EXPECT_EQ(eye->GetTransform().Position(), Vector3());
+  const Ref<VirtualCamera> low = SceneObject::Create("Low")->AddComponent<VirtualCamera>();
+  low->GetTransform().SetPosition({1, 2, 3});
+  const Ref<VirtualCamera> high = SceneObject::Create("High")->AddComponent<VirtualCamera>();
+  high->m_Priority = 20;
+  high->GetTransform().SetPosition({4, 5, 6});
+  high->GetTransform().SetEulerAngles({0, 90, 0});
+  StepFrames();
+  EXPECT_EQ(VirtualCamera::Live(), high);
+  EXPECT_EQ(eye->GetTransform().Position(), Vector3(4, 5, 6));
+  EXPECT_NEAR(glm::distance(eye->GetTransform().Forward(), Vector3(1, 0, 0)), 0, 1e-5);
+  // Pushing the live camera moves the eye in the same frame.
+  high->GetTransform().SetPosition({7, 5, 6});
+  StepFrames();
+  EXPECT_EQ(eye->GetTransform().Position(), Vector3(7, 5, 6));
+  high->SetEnabled(false);
+  StepFrames();
+  EXPECT_EQ(eye->GetTransform().Position(), Vector3(1, 2, 3));
+}
+
 }  // namespace
 }  // namespace tarvex::testing

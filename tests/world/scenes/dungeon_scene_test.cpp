@@ -200,6 +200,11 @@ TEST_F(ChapterTest, TheCameraIsPushedOnlyWhileTheLimitAheadIsOutOfView) {
   // It then looks at the role.
   const Vector3 toRole = glm::normalize(role->GetTransform().Position() - normal->Position());
   EXPECT_NEAR(glm::dot(normal->Forward(), toRole), 1, 1e-4);
+  // A camera that follows the virtual camera is carried along.
+  normal->GetSceneObject().AddComponent<VirtualCamera>();
+  eye->AddComponent<CameraBrain>();
+  testing::StepFrames();
+  EXPECT_NEAR(eye->GetTransform().Position().x, 1 + 0.165f, 1e-5);
 }
 
 TEST_F(ChapterTest, LeavingDestroysTheSceneAndResetsAllButCanMove) {
