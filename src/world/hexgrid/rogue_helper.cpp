@@ -9,13 +9,12 @@
 #include "platform/graphics/components/camera.h"
 #include "platform/graphics/components/renderer.h"
 #include "platform/graphics/components/tilemap.h"
-#include "platform/graphics/screen.h"
 #include "platform/touch_camera/touch_camera_controller.h"
-#include "platform/ui/stage.h"
 #include "presentation/ui/root_touch_helper.h"
 #include "resource_runtime/loading/res_loader.h"
 #include "script_host/util.h"
 #include "world/boundary_offset.h"
+#include "world/hexgrid/tilemap_scene.h"
 #include "world/hexgrid/tilemap_tool_params.h"
 
 namespace tarvex::world {
@@ -25,13 +24,9 @@ constexpr float kSceneHeight = 1000;
 constexpr float kStandBelowCell = 0.207f;
 constexpr float kWalkSeconds = 0.4f;
 constexpr int kPlainColor = 3;
-constexpr int kModelQueue = 3500;
-constexpr int kModelQueueAboveTransparent = 3501;
 constexpr std::string_view kBackgroundFolder = "Assets/ResourcesAssets/Prefabs/RogueLike/";
 
-int Whole(float value) { return ToInteger(std::isfinite(value) ? std::trunc(value) : 0.0); }
-
-Vector3Int CellOf(const Vector3& vector) { return {Whole(vector.x), Whole(vector.y), Whole(vector.z)}; }
+Vector3Int CellOf(const Vector3& vector) { return tilemap_scene::TruncatedCell(vector); }
 
 const Color& RogueColor(int index) {
   if (index < 0 || index >= static_cast<int>(TilemapToolParams::ROGUE_TILE_COLOR.size())) {
@@ -68,26 +63,10 @@ void RogueHelper::OnStart() {
 }
 
 void RogueHelper::SetTerrainMap() {
-  if (terrainMap) return;
-  for (const Ref<Tilemap>& layer : GetSceneObject().GetComponentsInChildren<Tilemap>()) {
-    if (layer->Name() == TilemapToolParams::TERRAIN_MAP_NAME) terrainMap = layer;
-    if (layer->Name() == TilemapToolParams::ADORNMENT_MAP_NAME) adornmentMap = layer;
-  }
+  if (!terrainMap) tilemap_scene::FindLayers(GetSceneObject(), terrainMap, adornmentMap);
 }
 
-void RogueHelper::AddRayCast() {
-  if (!rogueCamera || !rogueCamera->Enabled()) return;
-  const Ref<TouchInputController> input = rogueCamera->GetSceneObject().GetComponent<TouchInputController>();
-  if (!input) return;
-  // Equal to itself, so that a second set-up replaces the subscription instead of doubling it.
-  using Click = Callback<void(const Vector3&, bool, bool)>;
-  const Click click(CallbackId::Of(this, &RogueHelper::OnInputClick),
-                    [self = Ref<RogueHelper>(this)](const Vector3& position, bool isDoubleClick, bool isLongTap) {
-                      if (self) self->OnInputClick(position, isDoubleClick, isLongTap);
-                    });
-  input->OnInputClick.Remove(click);
-  input->OnInputClick.Add(click);
-}
+void RogueHelper::AddRayCast() { tilemap_scene::SubscribeClicks(rogueCamera, this); }
 
 // ---- the map ----
 
@@ -244,8 +223,9 @@ std::vector<HexagonRef> RogueHelper::Neighbors(const Hexagon& cell) {
 }
 
 int RogueHelper::GetDirection(const Vector3& source, const Vector3& target) const {
-  const Vector3Int from = ConvertToRealPos(Whole(source.x), Whole(source.y));
-  const Vector3Int to = ConvertToRealPos(Whole(target.x), Whole(target.y));
+  const Vector3Int source_logic = CellOf(source), target_logic = CellOf(target);
+  const Vector3Int from = ConvertToRealPos(source_logic.x, source_logic.y);
+  const Vector3Int to = ConvertToRealPos(target_logic.x, target_logic.y);
   const std::vector<HexagonRef> around = Neighbors(Hexagon(from, false));
   for (std::size_t i = 0; i < around.size(); ++i) {
     if (around[i]->Position() == to) return static_cast<int>(i);
@@ -330,14 +310,24 @@ void RogueHelper::SetPlayerMode(const Ref<SceneObject>& model, int x, int y) {
   LookAtPlayerMode();
 }
 
-void RogueHelper::Arrive(const Ref<SceneObject>& model, Action callback) {
-  if (model) {
-    if (const Ref<Transform> effect = model->GetTransform().Find("effect_Player")) {
-      effect->SetPosition(model->GetTransform().Position() + Vector3(0, kStandBelowCell, 0));
-      effect->GetSceneObject().SetActive(true);
-    }
-    if (const Ref<Animator> animator = model->GetComponentInChildren<Animator>()) animator->SetFloat("Run", 0);
+RogueHelper::Walk RogueHelper::Depart() {
+  Walk walk{playerMode, nullptr, playerMode->GetComponentInChildren<Animator>()};
+  if (const Ref<Transform> effect = playerMode->GetTransform().Find("effect_Player")) {
+    walk.effect = Ref<SceneObject>(&effect->GetSceneObject());
+    walk.effect->SetActive(false);
   }
+  if (walk.animator) walk.animator->SetFloat("Run", 1);
+  bOnMove = true;
+  if (m_MoveTween) m_MoveTween->Kill();
+  return walk;
+}
+
+void RogueHelper::Arrive(const Walk& walk, const Action& callback) {
+  if (walk.effect && walk.model) {
+    walk.effect->GetTransform().SetPosition(walk.model->GetTransform().Position() + Vector3(0, kStandBelowCell, 0));
+    walk.effect->SetActive(true);
+  }
+  if (walk.animator) walk.animator->SetFloat("Run", 0);
   bOnMove = false;
   if (callback) callback();
 }
@@ -345,25 +335,19 @@ void RogueHelper::Arrive(const Ref<SceneObject>& model, Action callback) {
 void RogueHelper::PlayerModeMove(int x, int y, Action callback) {
   const Vector3Int* cell = Mapped(x, y);
   if (!cell || !playerMode) return;
-  const Ref<SceneObject> model = playerMode;
-  bOnMove = true;
-  if (const Ref<Transform> effect = model->GetTransform().Find("effect_Player")) {
-    effect->GetSceneObject().SetActive(false);
-  }
-  if (const Ref<Animator> animator = model->GetComponentInChildren<Animator>()) animator->SetFloat("Run", 1);
-  if (m_MoveTween) m_MoveTween->Kill();
-  m_MoveTween = Tween::Move(Ref<Transform>(&model->GetTransform()), StandingPosition(*cell), kWalkSeconds);
-  m_MoveTween->SetEase(Ease::Linear)->OnComplete(WhileAlive(this, [this, model, callback = std::move(callback)] {
-    Arrive(model, callback);
+  const Walk walk = Depart();
+  m_MoveTween = Tween::Move(Ref<Transform>(&walk.model->GetTransform()), StandingPosition(*cell), kWalkSeconds);
+  m_MoveTween->SetEase(Ease::Linear)->OnComplete(WhileAlive(this, [this, walk, callback = std::move(callback)] {
+    Arrive(walk, callback);
   }));
 }
 
 void RogueHelper::RepairPlayerPos(int x, int y, Action callback) {
   const Vector3Int* cell = Mapped(x, y);
   if (!cell || !playerMode) return;
-  if (m_MoveTween) m_MoveTween->Kill();
-  playerMode->GetTransform().SetPosition(StandingPosition(*cell));
-  Arrive(playerMode, std::move(callback));
+  const Walk walk = Depart();
+  walk.model->GetTransform().SetPosition(StandingPosition(*cell));
+  Arrive(walk, callback);
 }
 
 void RogueHelper::SetMonster(const Ref<SceneObject>& object, int x, int y, const Vector3& offset) {
@@ -421,11 +405,7 @@ void RogueHelper::ResetCameraBoundaries() {
   if (touchCamera) touchCamera->ComputeBoundaries();
 }
 
-void RogueHelper::SetRogueSceneMovable(bool bMove) {
-  if (!touchInput) return;
-  if (bMove) touchInput->Initialize();
-  touchInput->SetEnabled(bMove);
-}
+void RogueHelper::SetRogueSceneMovable(bool bMove) { tilemap_scene::SetMovable(touchInput, bMove); }
 
 void RogueHelper::SetRogueCameraActive(bool bShow) {
   if (rogueCamera) rogueCamera->SetEnabled(bShow);
@@ -447,22 +427,19 @@ void RogueHelper::OnLeaveRogueScene() {
 // ---- conversions and taps ----
 
 Vector3 RogueHelper::CellToWorldPosition(const Vector3& cell) const {
-  return terrainMap ? terrainMap->CellToWorld(CellOf(cell)) : Vector3();
+  return tilemap_scene::CellToWorld(terrainMap, cell);
 }
 
 Vector3 RogueHelper::WorldPositionToCell(const Vector3& position) const {
-  return terrainMap ? Vector3(terrainMap->WorldToCell(position)) : Vector3();
+  return tilemap_scene::WorldToCell(terrainMap, position);
 }
 
 Vector3Int RogueHelper::ScreenToCell(const Vector3& screen) const {
-  if (!terrainMap || !rogueCamera) return {};
-  return terrainMap->WorldToCell(rogueCamera->ScreenToWorldPoint(screen));
+  return tilemap_scene::ScreenToCell(terrainMap, rogueCamera, screen);
 }
 
 Vector2 RogueHelper::TransferWorldToUIPos(const Vector3& position) const {
-  if (!rogueCamera) return {};
-  const Vector3 screen = rogueCamera->WorldToScreenPoint(position);
-  return ui::UIRoot::Instance().GlobalToLocal({screen.x, static_cast<float>(Screen::Height()) - screen.y});
+  return tilemap_scene::WorldToUI(rogueCamera, position);
 }
 
 void RogueHelper::OnInputClick(const Vector3& position, bool, bool) {
@@ -491,10 +468,7 @@ void RogueHelper::SetRenderQueueForMode(const std::vector<Ref<Renderer>>& render
     if (parent && parent->Name().find("Shadow") != std::string::npos) continue;
     for (const Ref<Material>& material : renderer->Materials()) {
       if (!material) continue;
-      const int queue = material->RenderQueue();
-      if (queue != kModelQueue && queue != kModelQueueAboveTransparent) {
-        material->SetRenderQueue(queue >= 3000 ? kModelQueueAboveTransparent : kModelQueue);
-      }
+      material->SetRenderQueue(tilemap_scene::FigureQueue(material->RenderQueue()));
       if (reference) material->SetFloat(kZOffset, (reference->GetTransform().Position().y - kSceneHeight) * -10);
     }
   }

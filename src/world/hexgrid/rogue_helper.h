@@ -12,6 +12,7 @@
 #include "world/hexgrid/tile_manager_data.h"
 
 namespace tarvex {
+class Animator;
 class Camera;
 class Renderer;
 class Tilemap;
@@ -155,8 +156,16 @@ class RogueHelper : public Component {
   const Vector3Int* Mapped(int x, int y) const;
   Vector3 StandingPosition(const Vector3Int& cell) const;
   Vector3 CameraTarget(const Vector3& at) const;
-  // The end of a walk: the effect back over the model, "Run" off, and the callback.
-  void Arrive(const Ref<SceneObject>& model, Action callback);
+  // What a walk of the model holds on to from its start to its end.
+  struct Walk {
+    Ref<SceneObject> model;
+    Ref<SceneObject> effect;  // the model's "effect_Player"
+    Ref<Animator> animator;
+  };
+  // The start of a walk: moving, the effect hidden, "Run" on, and any walk under way ended.
+  Walk Depart();
+  // The end: the effect back over the model, "Run" off, and the callback.
+  void Arrive(const Walk& walk, const Action& callback);
 
   TweenHandle m_MoveTween;
   TweenHandle m_CameraTween;

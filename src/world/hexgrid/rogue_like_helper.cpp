@@ -4,6 +4,7 @@
 #include "platform/graphics/components/camera.h"
 #include "platform/graphics/components/sprite_renderer.h"
 #include "platform/touch_camera/touch_camera_controller.h"
+#include "world/hexgrid/tilemap_scene.h"
 
 namespace tarvex::world {
 namespace {
@@ -76,11 +77,7 @@ void RogueLikeHelper::MovePlayer(const Ref<SceneObject>& target, const Ref<Scene
   if (callback) move->OnStepComplete(std::move(callback));
 }
 
-void RogueLikeHelper::SetRogueSceneMovable(bool bMove) {
-  if (!touchInput) return;
-  if (bMove) touchInput->Initialize();
-  touchInput->SetEnabled(bMove);
-}
+void RogueLikeHelper::SetRogueSceneMovable(bool bMove) { tilemap_scene::SetMovable(touchInput, bMove); }
 
 void RogueLikeHelper::ResetMap(const Ref<Transform>& mapRoot) {
   if (!mapRoot) return;
