@@ -3,7 +3,7 @@
 
 VARYING vec4 v_Color;  // the square root of the linear colour, in which a gradient looks even
 VARYING vec4 v_Point;  // the texture coordinate, and the place in stage pixels
-VARYING vec2 v_Paint;  // x: a solid shape, which ignores the texture; y: a distance field
+VARYING vec3 v_Paint;  // x: a solid shape, which ignores the texture; y: a distance field; z: texels of blur
 
 #ifdef VERTEX_STAGE
 uniform vec4 _MainTex_TexelSize;
@@ -14,7 +14,7 @@ void main() {
 #ifdef UI_TEXT
   v_Point.xy *= _MainTex_TexelSize.xy;
 #endif
-  v_Paint = a_UV1.xy;
+  v_Paint = a_UV1.xyz;
   gl_Position = ObjectToClip(a_Position);
 }
 #else
@@ -22,8 +22,22 @@ uniform sampler2D _MainTex;
 uniform vec4 _ClipRect;  // left, top, right, bottom
 out vec4 o_Color;
 
+// A 3 x 3 Gaussian whose taps lie `v_Paint.z` texels apart.
+vec4 Sample(vec2 uv) {
+  if (v_Paint.z <= 0.0) return texture(_MainTex, uv);
+  vec2 span = v_Paint.z / vec2(textureSize(_MainTex, 0));
+  vec4 sum = vec4(0.0);
+  for (int y = -1; y <= 1; ++y) {
+    for (int x = -1; x <= 1; ++x) {
+      float weight = float((2 - abs(x)) * (2 - abs(y))) / 16.0;
+      sum += texture(_MainTex, uv + vec2(float(x), float(y)) * span) * weight;
+    }
+  }
+  return sum;
+}
+
 void main() {
-  vec4 texel = texture(_MainTex, v_Point.xy);
+  vec4 texel = Sample(v_Point.xy);
 #ifdef UI_TEXT
   float inside = saturate((texel.r - 0.5) / max(fwidth(texel.r), 1e-4) + 0.5);
   texel = vec4(1.0, 1.0, 1.0, mix(texel.r, inside, v_Paint.y));

@@ -7,6 +7,7 @@
 #include "boot/x_game_start.h"
 #include "boot/x_hot_update_logic.h"
 #include "platform/reflection/describe.h"
+#include "script_services/facade/ui_services.h"
 #include "script_services/register_types.h"
 
 namespace tarvex::boot {
@@ -28,11 +29,15 @@ void DescribeStartUp(TypeRegistry& types) {
       .Field("IsNeedShowFace", &XGameStart::IsNeedShowFace)
       .Field("gmHotKey", &XGameStart::gmHotKey)
       .Field("touchInterValTime", &XGameStart::touchInterValTime)
+      .Method("GameStart", &XGameStart::GameStart)
       .Method("OnUpdateStart", &XGameStart::OnUpdateStart)
+      .StaticMethod("InitHotFixDll", &XGameStart::InitHotFixDll)
       .Method("onIosNotify", &XGameStart::onIosNotify);
   types.Class<CrashReporterHelper, Component>("Tarvex.CrashReporterHelper");
   types.Class<XHotUpdateLogic, Component>("Tarvex.XHotUpdateLogic")
+      .StaticProperty("Instance", [] { return XHotUpdateLogic::Instance; })
       .Field("agent", &XHotUpdateLogic::agent)
+      .Method("RefreshAppVerResVer", &XHotUpdateLogic::RefreshAppVerResVer)
       .Method("OnUpdateComplete", &XHotUpdateLogic::OnUpdateComplete)
       .Method("OnUpdateFailed", &XHotUpdateLogic::OnUpdateFailed);
 }
@@ -55,6 +60,8 @@ void RegisterTypes(TypeRegistry& types) {
   DescribeStartUp(types);
   DescribeSteps(types);
 
+  services::UIServices::updateScreen = {&XHotUpdateLogic::OnLoginAction, &XHotUpdateLogic::LoginFinishAction,
+                                        &XHotUpdateLogic::LoginShowAction};
   runtime::S_LanguageConfig::SetLanguageSource(std::make_unique<SDKLanguageSource>());
   runtime::S_LanguageConfig::Refreshed().Add([] {
     if (XHotUpdateLogic::ReloadShowText) XHotUpdateLogic::ReloadShowText();

@@ -53,22 +53,25 @@ struct Sources {
 };
 
 struct BundleState {
-  BundleState() {
-    FrameLoop::AtShutdown(FrameLoop::Stage::Services, [this] {
-      while (!open.empty()) Ref<AssetBundle>(open.back())->Unload();
-    });
-  }
-
   std::vector<Ref<AssetBundle>> open;
   // By lower-case path.
   std::unordered_multimap<std::string_view, AssetBundle*> holders;
   int openings = 0;
   // Of the asset that is being read.
   Sources* sources = nullptr;
+  // Whether a shut-down step will close what is open. Steps run once, so each use after a shut-down arms a new one.
+  bool armed = false;
 };
 
 BundleState& State() {
   static BundleState state;
+  if (!state.armed) {
+    state.armed = true;
+    FrameLoop::AtShutdown(FrameLoop::Stage::Services, [] {
+      while (!state.open.empty()) Ref<AssetBundle>(state.open.back())->Unload();
+      state.armed = false;
+    });
+  }
   return state;
 }
 
@@ -229,7 +232,8 @@ Ref<Object> AssetBundle::LoadAsset(std::string_view name) {
 std::shared_ptr<AssetRequest> AssetBundle::LoadAssetWithSubAssetsAsync(std::string name) {
   const auto request = std::make_shared<AssetRequest>();
   const std::optional<std::size_t> index = m_Contents->Find(name);
-  const auto finish = [bundle = Ref<AssetBundle>(this), index, waiting = std::weak_ptr(request)](std::shared_ptr<void> decoded) {
+  const auto finish = [bundle = Ref<AssetBundle>(this), index,
+                       waiting = std::weak_ptr(request)](std::shared_ptr<void> decoded) {
     MainThread::Post([=] {
       const auto wanted = waiting.lock();
       if (!wanted) return;
@@ -238,7 +242,8 @@ std::shared_ptr<AssetRequest> AssetBundle::LoadAssetWithSubAssetsAsync(std::stri
     });
   };
 
-  const auto decode = index && !m_Loaded[*index].IsCurrent() ? Assets::ImporterFor(m_Contents->entries[*index].name).decode : nullptr;
+  const auto decode =
+      index && !m_Loaded[*index].IsCurrent() ? Assets::ImporterFor(m_Contents->entries[*index].name).decode : nullptr;
   if (!decode) return finish(nullptr), request;
   ThreadPool::Queue([contents = m_Contents, index, decode, finish] {
     try {
@@ -275,6 +280,11 @@ void AssetBundle::UnloadUnused() {
   for (Loaded& loaded : m_Loaded) loaded.ReleaseIfUnused();
 }
 
+void AssetBundle::Unload(bool unload_all_loaded_objects) {
+  m_KeepsObjects = !unload_all_loaded_objects;
+  DestroyImmediate();
+}
+
 void AssetBundle::Dismantle() {
   BundleState& state = State();
   std::erase(state.open, Ref<AssetBundle>(this));
@@ -282,12 +292,14 @@ void AssetBundle::Dismantle() {
     const auto [first, last] = state.holders.equal_range(entry.key);
     state.holders.erase(std::find_if(first, last, [this](const auto& holder) { return holder.second == this; }));
   }
+  if (m_KeepsObjects) return;
   for (const Loaded& loaded : m_Loaded) std::ranges::for_each(loaded.objects, &tarvex::DestroyImmediate);
   std::ranges::for_each(m_Superseded, &tarvex::DestroyImmediate);
 }
 
 void BundleWriter::Add(std::string name, Bytes file, std::string import_settings) {
-  const auto place = std::ranges::lower_bound(m_Files, ToLower(name), {}, [](const File& f) { return ToLower(f.name); });
+  const auto place =
+      std::ranges::lower_bound(m_Files, ToLower(name), {}, [](const File& f) { return ToLower(f.name); });
   if (place != m_Files.end() && EqualsIgnoreCase(place->name, name)) {
     throw Error(fmt::format("The bundle '{}' holds \"{}\" twice.", m_Name, name));
   }
@@ -306,7 +318,8 @@ Bytes BundleWriter::Finish() const {
   WriteBlock(stream, AsBytes(m_Name));
   stream.WriteValue(static_cast<std::uint32_t>(m_Files.size()));
   for (const File& file : m_Files) {
-    for (const ByteView block : {AsBytes(file.name), AsBytes(file.settings), ByteView(file.bytes)}) WriteBlock(stream, block);
+    for (const ByteView block : {AsBytes(file.name), AsBytes(file.settings), ByteView(file.bytes)})
+      WriteBlock(stream, block);
   }
   stream.SetPosition(kCheckedFrom - sizeof(std::uint32_t));
   stream.WriteValue(Crc32(stream.Data().subspan(kCheckedFrom)));

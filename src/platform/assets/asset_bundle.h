@@ -57,6 +57,8 @@ class AssetBundle final : public Object {
   ByteView ReadFile(std::string_view name) const;
 
   void Unload() { DestroyImmediate(); }
+  // False closes the bundle but keeps the objects read from it so far; each then goes with its last handle.
+  void Unload(bool unload_all_loaded_objects);
   // Lets go of the objects that nobody else holds; they are read again when asked for.
   void UnloadUnused();
 
@@ -72,6 +74,7 @@ class AssetBundle final : public Object {
   std::vector<Ref<Object>> Read(std::size_t index, std::shared_ptr<void> decoded);
   void Dismantle() override;
 
+  bool m_KeepsObjects = false;
   // Shared with reads on the thread pool; never changed once open.
   std::shared_ptr<const Contents> m_Contents;
   // By entry; empty until read.

@@ -6,6 +6,7 @@ namespace {
 struct ApplicationState {
   ApplicationSettings settings;
   std::optional<int> quitStatus;
+  int requestedStatus = 0;
   Event<bool&> wantsToQuit;
   Event<bool> pauseChanged;
   Event<bool> focusChanged;
@@ -21,6 +22,7 @@ ApplicationState& State() {
 
 ApplicationSettings& Application::Settings() { return State().settings; }
 std::optional<int> Application::QuitStatus() { return State().quitStatus; }
+int Application::RequestedQuitStatus() { return State().requestedStatus; }
 Event<bool&>& Application::WantsToQuit() { return State().wantsToQuit; }
 Event<bool>& Application::PauseChanged() { return State().pauseChanged; }
 Event<bool>& Application::FocusChanged() { return State().focusChanged; }
@@ -28,6 +30,7 @@ Event<>& Application::LowMemory() { return State().lowMemory; }
 
 void Application::Quit(int status) {
   if (State().quitStatus) return;
+  State().requestedStatus = status;
   bool accepted = true;
   State().wantsToQuit(accepted);
   if (accepted) State().quitStatus = status;

@@ -49,6 +49,8 @@ class Application {
   static void Quit(int status = 0);
   // The status of the first accepted Quit.
   static std::optional<int> QuitStatus();
+  // The status of the latest Quit, accepted or not; a handler that refuses one can ask again with it later.
+  static int RequestedQuitStatus();
   static Event<bool&>& WantsToQuit();
 
   // The window, the device and tests raise these; components hear them through their callbacks.

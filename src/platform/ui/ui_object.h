@@ -22,6 +22,14 @@ enum class Align { Start, Center, End };
 
 constexpr float Fraction(Align align) { return static_cast<float>(align) / 2; }
 
+// Blurs the pictures and glyphs of an object and of all below it, by `blurSize` texels of their textures. Solid shapes
+// stay sharp.
+struct BlurFilter {
+  bool operator==(const BlurFilter&) const = default;
+
+  float blurSize = 1;
+};
+
 // A node of the display tree. Its parent keeps it alive; without one it lasts as long as its handles.
 class UIObject : public Object {
  public:
@@ -64,6 +72,9 @@ class UIObject : public Object {
   void SetVisible(bool visible);
   bool Touchable() const { return m_Touchable; }
   void SetTouchable(bool touchable) { m_Touchable = touchable; }
+  // None is no filter; a filter below another replaces it for its part of the tree.
+  const std::optional<BlurFilter>& Filter() const { return m_Filter; }
+  void SetFilter(const std::optional<BlurFilter>& filter) { Pose(m_Filter, filter); }
   // Visible, and not hidden by the page of a controller.
   bool IsShown() const { return m_Visible && m_HidingPages == 0; }
 
@@ -139,6 +150,7 @@ class UIObject : public Object {
   Vector2 m_Squeeze;
   float m_Rotation = 0;
   float m_Alpha = 1;
+  std::optional<BlurFilter> m_Filter;
   int m_HidingPages = 0;
   bool m_Visible = true;
   bool m_WasShown = true;

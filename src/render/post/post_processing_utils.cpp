@@ -114,6 +114,10 @@ RenderTextureDescriptor HPostProcessingUtils::GetCompatibleDescriptor(const Rend
   copy.height = height;
   copy.msaaSamples = 1;
   copy.graphicsFormat = format;
+  // A depth texture's kind would otherwise hide the colour format given.
+  if (!IsDepthFormat(format) && IsDepthFormat(GetGraphicsFormat(copy.colorFormat, false))) {
+    copy.colorFormat = RenderTextureFormat::Default;
+  }
   return copy;
 }
 

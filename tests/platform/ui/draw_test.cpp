@@ -46,10 +46,18 @@ TEST_F(UIDraw, ShapesLandOnTheirPixelsInOrderAndClipped) {
      "Children": [{"$type": "UIGraph", "Size": [50, 50]}]}]})");
   UIRoot::Instance().SetContentScaleFactor(100, 50, MatchMode::MatchWidth);
   Draw();
-  const std::tuple<int, int, Color> expected[] = {
-      {50, 40, kRed},  {50, 9, kBlack},  {50, 10, kGreen},  {50, 13, kGreen},
-      {50, 14, kRed},  {12, 12, kBlack}, {119, 59, {0.735f, 0.735f, 0.735f}},
-      {120, 59, kBlack}, {119, 60, kBlack}, {145, 60, kBlue}, {170, 75, kBlack}, {170, 95, kBlue}};
+  const std::tuple<int, int, Color> expected[] = {{50, 40, kRed},
+                                                  {50, 9, kBlack},
+                                                  {50, 10, kGreen},
+                                                  {50, 13, kGreen},
+                                                  {50, 14, kRed},
+                                                  {12, 12, kBlack},
+                                                  {119, 59, {0.735f, 0.735f, 0.735f}},
+                                                  {120, 59, kBlack},
+                                                  {119, 60, kBlack},
+                                                  {145, 60, kBlue},
+                                                  {170, 75, kBlack},
+                                                  {170, 95, kBlue}};
   for (const auto& [x, y, color] : expected) EXPECT_TRUE(ColorNear(At(x, y), color)) << x << ", " << y;
   EXPECT_GT(At(105, 10).r, At(105, 10).b + 0.5f);
   EXPECT_GT(At(195, 10).b, At(195, 10).r + 0.5f);
@@ -63,7 +71,8 @@ TEST_F(UIDraw, PicturesStandUprightAreSlicedAndGoWithTheirPackage) {
   // Red above blue, inside a white frame of two pixels.
   const auto texture = New<Texture2D>(12, 12);
   for (int y = 0; y < 12; ++y) {
-    for (int x = 0; x < 12; ++x) texture->SetPixel(x, y, std::min({x, y, 11 - x, 11 - y}) < 2 ? kWhite : y >= 6 ? kRed : kBlue);
+    for (int x = 0; x < 12; ++x)
+      texture->SetPixel(x, y, std::min({x, y, 11 - x, 11 - y}) < 2 ? kWhite : y >= 6 ? kRed : kBlue);
   }
   WriteAllBytes(ResourcePath("Test/art.png"), texture->EncodeToPNG());
   const auto view = Show(R"("Main": {"Children": [
@@ -73,7 +82,7 @@ TEST_F(UIDraw, PicturesStandUprightAreSlicedAndGoWithTheirPackage) {
                          R"("frame": {"File": "art.png", "Slices": [2, 2, 2, 2]},
     "top": {"File": "art.png", "Region": [3, 3, 4, 2]}, "low": {"File": "art.png", "Region": [3, 7, 4, 2]})");
   Draw();
-  const std::tuple<int, int, Color> expected[] = {{50, 1, kWhite},  {50, 9, kRed},  {50, 90, kBlue},
+  const std::tuple<int, int, Color> expected[] = {{50, 1, kWhite},   {50, 9, kRed},   {50, 90, kBlue},
                                                   {150, 24, kBlack}, {150, 25, kRed}, {105, 5, kRed}};
   for (const auto& [x, y, color] : expected) EXPECT_TRUE(ColorNear(At(x, y), color)) << x << ", " << y;
   EXPECT_EQ(Stage::Instance().BatchCount(), 1);
@@ -88,11 +97,39 @@ TEST_F(UIDraw, PicturesStandUprightAreSlicedAndGoWithTheirPackage) {
   EXPECT_EQ(Lit(), 0);
 }
 
+TEST_F(UIDraw, ABlurFilterSoftensThePicturesBelowItUntilItIsRemoved) {
+  // Left half red, right half blue, one texel to a stage pixel.
+  const auto texture = New<Texture2D>(40, 20);
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 40; ++x) texture->SetPixel(x, y, x < 20 ? kRed : kBlue);
+  }
+  texture->Apply();
+  const auto holder = New<UIComponent>();
+  const auto image = New<UIImage>();
+  image->SetTexture(New<UITexture>(texture));
+  holder->AddChild(image);
+  UIRoot::Instance().AddChild(holder);
+  Draw();
+  EXPECT_TRUE(ColorNear(At(19, 10), kRed));
+  EXPECT_TRUE(ColorNear(At(20, 10), kBlue));
+
+  holder->SetFilter(BlurFilter{4});
+  Draw();
+  // Both sides of the edge now mix red and blue; far from it the colours stay.
+  for (const int x : {18, 21}) EXPECT_TRUE(At(x, 10).r > 0.1f && At(x, 10).b > 0.1f) << x;
+  EXPECT_TRUE(ColorNear(At(5, 10), kRed));
+
+  holder->SetFilter(std::nullopt);
+  Draw();
+  EXPECT_TRUE(ColorNear(At(19, 10), kRed));
+}
+
 TEST_F(UIDraw, ChineseGlyphsSurviveTheAtlasGrowingAndBeingCleared) {
   // One vertical stroke crossed by one horizontal.
   const auto field = Show(R"("Main": {"Children": [{"$type": "UIGraph", "Size": [9, 9], "Color": "blue"},
     {"$type": "TextField", "Name": "text", "Size": [200, 100], "FontSize": 80, "Text": "十", "AlignX": "Center", "AlignY": "Center"},
-    {"$type": "UIGraph", "X": 190, "Size": [9, 9], "Color": "blue"}]})")->RequireChild<TextField>("text");
+    {"$type": "UIGraph", "X": 190, "Size": [9, 9], "Color": "blue"}]})")
+                         ->RequireChild<TextField>("text");
   Draw();
   const std::vector<Color> first = picture.pixels;
   const int ink = Lit();
@@ -101,7 +138,8 @@ TEST_F(UIDraw, ChineseGlyphsSurviveTheAtlasGrowingAndBeingCleared) {
   EXPECT_EQ(Stage::Instance().BatchCount(), 1);
 
   FontFace& face = field->Font().Face();
-  for (char32_t character = U'一'; character < U'一' + 40; ++character) GlyphAtlas::Get().Find(face.Find(character), {800});
+  for (char32_t character = U'一'; character < U'一' + 40; ++character)
+    GlyphAtlas::Get().Find(face.Find(character), {800});
   EXPECT_GT(GlyphAtlas::Get().GetTexture()->Width(), 512);
   Draw();
   EXPECT_TRUE(picture.pixels == first);

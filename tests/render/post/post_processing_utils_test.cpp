@@ -2,6 +2,8 @@
 
 #include "render/fixture/render_fixture.h"
 #include "render/post/color_grading.h"
+#include "render/register_types.h"
+#include "support/script.h"
 
 namespace tarvex::render {
 namespace {
@@ -59,6 +61,13 @@ TEST(PostDescriptors, CompatibleCopiesDropMultisamplingAndMatchOnFormatSizeAndDe
   EXPECT_TRUE(Utils::CheckDescriptorMatch(half, other));
   other = Utils::GetCompatibleDescriptor(half, 50, 25, RenderTextureFormat::ARGBHalf);
   EXPECT_TRUE(Utils::CheckDescriptorMatch(half, other)) << "the same storage by either name";
+  RenderTextureDescriptor depth;
+  depth.colorFormat = RenderTextureFormat::Depth;
+  depth.depthBufferBits = 32;
+  const RenderTextureDescriptor from_depth = Utils::GetCompatibleDescriptor(depth, 8, 8, GraphicsFormat::R16_SFloat);
+  EXPECT_EQ(std::pair(from_depth.ColorStorage(), from_depth.DepthStorage()),
+            std::pair(GraphicsFormat::R16_SFloat, GraphicsFormat::None))
+      << "a colour copy of a depth texture";
   for (RenderTextureDescriptor changed : {half, half, half}) {
     static int field = 0;
     (field == 0 ? changed.width : field == 1 ? changed.height : changed.depthBufferBits) += 1;
@@ -157,6 +166,18 @@ TEST(ColorGradingComponents, AreInactiveAtTheirDefaultsExceptTheCurves) {
   const Ref<HColorCurves> curves = New<HColorCurves>();
   EXPECT_FLOAT_EQ(curves->master.Value().Evaluate(0.25f), 0.25f);
   EXPECT_FLOAT_EQ(curves->hueVsSat.Value().Evaluate(0.25f), 0.5f);
+}
+
+TEST(ColorGradingComponents, ScriptsMakeTheModeParametersFromAValueAndAnOverrideSwitch) {
+  const testing::Script script(&RegisterTypes);
+  EXPECT_EQ(script.Eval<int>("Native.HTonemappingModeParameter(Native.HTonemappingMode.ACES, true).value"), 2);
+  EXPECT_TRUE(script.Eval<bool>("Native.HTonemappingModeParameter(2, true).overrideState"));
+  EXPECT_FALSE(script.Eval<bool>("Native.HWhiteBalanceModeParameter(1, false).overrideState"));
+  const Ref<HWhiteBalance> balance = New<HWhiteBalance>();
+  script.Set("balance", balance);
+  script.Run("balance.mode = Native.HWhiteBalanceModeParameter(Native.HWhiteBalanceMode.Unreal, true)");
+  EXPECT_EQ(balance->mode.Value(), HWhiteBalanceMode::Unreal);
+  EXPECT_TRUE(balance->mode.overrideState);
 }
 
 }  // namespace

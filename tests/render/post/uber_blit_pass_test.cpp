@@ -80,6 +80,9 @@ TEST_F(UberPass, FinalBlitEncodesNoCameraWithATargetTexture) {
 }
 
 TEST_F(UberPass, LutParamsFollowTheBakedTableElseTheClampedSize) {
+  // Here the probe stands in for the grading pass, which fixes its size at Init.
+  std::erase_if(Graph().RuntimePassLists,
+                [](const auto& pass) { return pass->VantorClassFullName.ends_with(".HColorGradingPass"); });
   bool bake = false;
   AddProbe(Graph(), 3).onExecute = [&](RenderContext& context, RenderingData&) {
     CommandScope cmd(context);
@@ -156,11 +159,11 @@ class Fxaa : public RenderTest {
     }
     return small;
   }
-  // Along a line through the square's left edge and one through its top edge.
+  // Over the whole picture, in linear light: blurring across an edge, or shifting it, costs as much as a staircase.
   static float Error(const Picture& a, const Picture& b) {
     float sum = 0;
-    for (int i = 0; i < 20; ++i) {
-      sum += std::abs(a.At(14 + i, 32).r - b.At(14 + i, 32).r) + std::abs(a.At(32, 36 + i).r - b.At(32, 36 + i).r);
+    for (int y = 0; y < a.height; ++y) {
+      for (int x = 0; x < a.width; ++x) sum += std::abs(a.At(x, y).Linear().r - b.At(x, y).Linear().r);
     }
     return sum;
   }
@@ -173,7 +176,7 @@ TEST_F(Fxaa, SoftensASlantedEdgeTowardsASupersampledOneAndLeavesFlatAreas) {
   const Picture aliased = Draw();
   AddOn(camera).SetAntialiasing(AntialiasingMode::FastApproximateAntialiasing);
   const Picture smoothed = Draw();
-  EXPECT_LT(Error(smoothed, reference), 0.5f * Error(aliased, reference));
+  EXPECT_LT(Error(smoothed, reference), 0.75f * Error(aliased, reference));
   EXPECT_EQ(smoothed.Center(), aliased.Center());
   EXPECT_EQ(smoothed.At(2, 2), aliased.At(2, 2));
   EXPECT_GT(smoothed.Count([](const Color& c) { return c.r > 0.05f && c.r < 0.95f; }),

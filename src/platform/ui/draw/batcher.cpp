@@ -88,7 +88,8 @@ void Batcher::Rebuild(UIObject& stage, float base_density) {
 
 void Batcher::Visit(UIObject& object, const Scope& parent) {
   if (!object.IsShown() || object.Alpha() <= 0) return;
-  Scope scope{parent.matrix * object.LocalToParent(), parent.clip, parent.alpha * object.Alpha()};
+  Scope scope{parent.matrix * object.LocalToParent(), parent.clip, parent.alpha * object.Alpha(),
+              object.Filter() ? std::max(object.Filter()->blurSize, 0.0f) : parent.blur};
   if (UIDrawable* drawable = object.AsDrawable()) Add(*drawable, scope);
   if (object.ClipsChildren()) {
     scope.clip = Overlap(scope.clip, glm::round(BoxOnStage(scope.matrix, {}, object.Size())));
@@ -132,7 +133,7 @@ void Batcher::Add(UIDrawable& object, const Scope& scope) {
     m_Colors.push_back({vertex.color.r, vertex.color.g, vertex.color.b, vertex.color.a * scope.alpha});
     m_UV.push_back(vertex.uv);
   }
-  m_Paints.resize(m_Positions.size(), Vector4(paint == Paint::Solid, paint == Paint::DistanceGlyph, 0, 0));
+  m_Paints.resize(m_Positions.size(), Vector4(paint == Paint::Solid, paint == Paint::DistanceGlyph, scope.blur, 0));
 }
 
 // Both stock shaders can draw solid shapes, so a shape between two texts does not end their batch.

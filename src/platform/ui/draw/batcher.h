@@ -29,6 +29,8 @@ class Batcher final : public Renderer {
     glm::mat3 matrix;
     Vector4 clip;
     float alpha = 1;
+    // Texels of blur; 0 for none.
+    float blur = 0;
   };
   struct Batch {
     Ref<Material> material;

@@ -12,8 +12,9 @@ class CanvasGroup final : public Component {
   float alpha = 1;
 };
 
-// Plain text in its object's XY plane, its lines centred on the origin and read from -z. Its fields may be changed at
-// any time. Without a material of its own it draws with "Text/World", which takes the glyphs' coverage as alpha.
+// Plain text in its object's XY plane, the built-in text of the world and of canvases, its lines centred on the origin
+// and read from -z. Its fields may be changed at any time. Without a material of its own it draws with "Text/World",
+// which takes the glyphs' coverage as alpha.
 class WorldText final : public Renderer {
  public:
   WorldText();
@@ -21,6 +22,8 @@ class WorldText final : public Renderer {
 
   Bounds LocalBounds() override;
   void CollectDraws(const Camera& camera, std::vector<DrawItem>& draws) override;
+  // Rebuilds the mesh before it is next drawn or measured, as a BaseMeshEffect on the object asks.
+  void SetVerticesDirty();
 
   std::string text;
   // A name in the UI's font registry; empty for the default font.
