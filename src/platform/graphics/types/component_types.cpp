@@ -63,10 +63,12 @@ void DescribeCameraAndLight(TypeRegistry& types) {
 
 void DescribeRenderers(TypeRegistry& types) {
   types.Class<Renderer, Component>("Engine.Renderer")
-      .Field("materials", &Renderer::SharedMaterials, &Renderer::SetSharedMaterials).NotScriptable()
+      .Field("materials", &Renderer::SharedMaterials, &Renderer::SetSharedMaterials)
+      .NotScriptable()
       .Field("sortingLayer", &Renderer::sortingLayer)
       .Field("sortingOrder", &Renderer::sortingOrder)
       .Field("shadowCastingMode", &Renderer::shadowCastingMode)
+      .Field("lightProbeUsage", &Renderer::lightProbeUsage)
       .Property("SharedMaterial", &Renderer::SharedMaterial, &Renderer::SetSharedMaterial)
       .Property("SharedMaterials", &Renderer::SharedMaterials, &Renderer::SetSharedMaterials)
       .Property("Material", &Renderer::GetMaterial, &Renderer::SetMaterial)
