@@ -205,6 +205,30 @@ TEST_F(ProbeLighting, ADynamicComponentBakesInTheFrameAfterAnyRealMove) {
   EXPECT_TRUE(Baked(*renderer));
 }
 
+// The lit shaders add the rig that a component wrote: a white sphere lit from the camera's side by the probe shows the
+// light's colour times the surface's response, while its twin without a component stays dark.
+TEST_F(ProbeLighting, LitShadersShadeTheRigOfTheirRenderer) {
+  const Vector3 color(0.5f, 0.25f, 0.125f), ambient(0.05f);
+  LightProbes::Get().bakedProbes = {ProbeOf({0, 0, -1}, color, ambient)};
+  RenderSettings::Get().SetAmbientLight(Color::Black());
+  const Ref<Camera> camera = AddCamera(kForwardRenderer, Color::Black());
+  const Ref<MeshRenderer> lit = AddShape(PrimitiveType::Sphere, "Vantor/Lit", Color::White(), {0, 0, 4});
+  const Ref<MeshRenderer> dark = AddShape(PrimitiveType::Sphere, "Vantor/Lit", Color::White(), {1.5f, 0, 4});
+  lit->GetSceneObject().AddComponent<SelvoSHL2>();
+  Draw();
+  const testing::Picture picture = Draw();
+  const auto pixel = [&](const Ref<MeshRenderer>& shape) {
+    // The point of the sphere nearest the camera.
+    const Vector3 screen = camera->WorldToScreenPoint(shape->GetTransform().Position() + Vector3(0, 0, -0.5f));
+    return picture.At(static_cast<int>(screen.x), static_cast<int>(screen.y)).Linear();
+  };
+  // Facing the light: the diffuse 0.96 and a highlight of 0.16 of white; the ambient lights the diffuse part.
+  const Color expected(1.12f * color.x + 0.96f * ambient.x, 1.12f * color.y + 0.96f * ambient.y,
+                       1.12f * color.z + 0.96f * ambient.z, 1);
+  EXPECT_TRUE(ColorNear(pixel(lit), expected, 0.03f)) << pixel(lit).r << " " << pixel(lit).g << " " << pixel(lit).b;
+  EXPECT_TRUE(ColorNear(pixel(dark), Color::Black(), 0.01f));
+}
+
 TEST_F(ProbeLighting, ScriptsProjectExtractAndConfigureTheComponents) {
   const Ref<MeshRenderer> renderer = SceneObject::Create("Lamp")->AddComponent<MeshRenderer>();
   const Ref<SelvoSHL2> sh = renderer->GetSceneObject().AddComponent<SelvoSHL2>();
