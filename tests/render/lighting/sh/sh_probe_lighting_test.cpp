@@ -1,6 +1,7 @@
 #include "render/lighting/sh/sh_probe_lighting.h"
 
 #include "platform/graphics/light_probes.h"
+#include "platform/reflection/serializer.h"
 #include "platform/scene/scene_object.h"
 #include "render/fixture/render_fixture.h"
 #include "render/register_types.h"
@@ -227,6 +228,24 @@ TEST_F(ProbeLighting, LitShadersShadeTheRigOfTheirRenderer) {
                        1.12f * color.z + 0.96f * ambient.z, 1);
   EXPECT_TRUE(ColorNear(pixel(lit), expected, 0.03f)) << pixel(lit).r << " " << pixel(lit).g << " " << pixel(lit).b;
   EXPECT_TRUE(ColorNear(pixel(dark), Color::Black(), 0.01f));
+}
+
+TEST_F(ProbeLighting, TheSettingsLoadFromSceneData) {
+  const Ref<SelvoSHL2Character> character = SceneObject::Create("Hero")->AddComponent<SelvoSHL2Character>();
+  LoadFields(Json::Parse(R"({"offset": [0, 1.5, 0], "config": {"mode": "Color", "maxLightCount": 2,
+                             "clusterDistance": 0.25}, "encodeMode": "Fast", "useDAO": true, "daoParam": 0.5,
+                             "LightProbeScale": 0.6, "mUpdateThresh": 10})"),
+             Any(Ref<Object>(character)));
+  EXPECT_EQ(character->offset, Vector3(0, 1.5f, 0));
+  EXPECT_EQ(character->config.mode, ExtractConfig::ExtractMode::Color);
+  EXPECT_EQ(character->config.maxLightCount, 2);
+  EXPECT_EQ(character->config.clusterDistance, 0.25f);
+  EXPECT_EQ(character->config.GradientScale, 0.3f) << "unnamed fields keep their defaults";
+  EXPECT_EQ(character->encodeMode, EncodeExtractLightInfo::EncodeMode::Fast);
+  EXPECT_TRUE(character->useDAO);
+  EXPECT_EQ(character->daoParam, 0.5f);
+  EXPECT_EQ(character->LightProbeScale, 0.6f);
+  EXPECT_EQ(character->mUpdateThresh, 10);
 }
 
 TEST_F(ProbeLighting, ScriptsProjectExtractAndConfigureTheComponents) {
