@@ -29,11 +29,15 @@ void DescribeStartUp(TypeRegistry& types) {
       .Field("IsNeedShowFace", &XGameStart::IsNeedShowFace)
       .Field("gmHotKey", &XGameStart::gmHotKey)
       .Field("touchInterValTime", &XGameStart::touchInterValTime)
+      .Method("GameStart", &XGameStart::GameStart)
       .Method("OnUpdateStart", &XGameStart::OnUpdateStart)
+      .StaticMethod("InitHotFixDll", &XGameStart::InitHotFixDll)
       .Method("onIosNotify", &XGameStart::onIosNotify);
   types.Class<CrashReporterHelper, Component>("Tarvex.CrashReporterHelper");
   types.Class<XHotUpdateLogic, Component>("Tarvex.XHotUpdateLogic")
+      .StaticProperty("Instance", [] { return XHotUpdateLogic::Instance; })
       .Field("agent", &XHotUpdateLogic::agent)
+      .Method("RefreshAppVerResVer", &XHotUpdateLogic::RefreshAppVerResVer)
       .Method("OnUpdateComplete", &XHotUpdateLogic::OnUpdateComplete)
       .Method("OnUpdateFailed", &XHotUpdateLogic::OnUpdateFailed);
 }

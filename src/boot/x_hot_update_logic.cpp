@@ -83,7 +83,9 @@ void XHotUpdateLogic::BuildView() {
 
   view.RequireChild<ui::TextField>("txt_title")->SetText("健康游戏忠告");
   view.RequireChild<ui::TextField>("txt_content")
-      ->SetText("抵制不良游戏，拒绝盗版游戏。\n注意自我保护，谨防受骗上当。\n适度游戏益脑，沉迷游戏伤身。\n合理安排时间，享受健康生活。");
+      ->SetText(
+          "抵制不良游戏，拒绝盗版游戏。\n注意自我保护，谨防受骗上当。\n适度游戏益脑，沉迷游戏伤身。\n合理安排时间，享受"
+          "健康生活。");
 
   m_BtnOk->SetTitle(S_LanguageConfig::Instance()->Confirm);
   m_BtnOk->onClick.Add(WhileAlive(this, [this](ui::EventContext&) { Confirm(); }));
@@ -177,7 +179,8 @@ void XHotUpdateLogic::OnDownloadAppCallBack(const std::string& package_url) {
   ShowDialog(texts->HintTitle, texts->NewBagHint, go_to_store, &LuaHelper::ShutDown);
 }
 
-void XHotUpdateLogic::ShowDialog(const std::string& title, const std::string& message, Action on_confirm, Action on_cancel) {
+void XHotUpdateLogic::ShowDialog(const std::string& title, const std::string& message, Action on_confirm,
+                                 Action on_cancel) {
   m_IsCheckResFinished = true;
   m_DownLoadTips->SetText("");
   m_UpdateCtrl->SetSelectedIndex(kDialogPage);
@@ -191,8 +194,9 @@ bool XHotUpdateLogic::IsAsking() const { return m_UpdateCtrl && m_UpdateCtrl->Se
 
 void XHotUpdateLogic::Confirm() { Answer(kConfirmedPage, m_ActConfirm); }
 
-void XHotUpdateLogic::Answer(Page page, const Action& action) {
+void XHotUpdateLogic::Answer(Page page, Action action) {
   m_UpdateCtrl->SetSelectedIndex(page);
+  // A copy: the action may ask a new question, which replaces it, or destroy the screen.
   if (action) action();
 }
 

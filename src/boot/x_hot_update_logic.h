@@ -15,7 +15,8 @@ namespace tarvex::boot {
 // Others reach it through the static actions, which are set from its start to its destruction.
 class XHotUpdateLogic final : public Component {
  public:
-  using ConfirmBox = Callback<void(const std::string& title, const std::string& message, Action on_confirm, Action on_cancel)>;
+  using ConfirmBox =
+      Callback<void(const std::string& title, const std::string& message, Action on_confirm, Action on_cancel)>;
 
   static inline Ref<XHotUpdateLogic> Instance;
   static inline ConfirmBox OnShowConfirm;
@@ -52,7 +53,7 @@ class XHotUpdateLogic final : public Component {
   void BuildView();
   void Publish();
   void ShowDialog(const std::string& title, const std::string& message, Action on_confirm, Action on_cancel);
-  void Answer(Page page, const Action& action);
+  void Answer(Page page, Action action);
   void ReloadTexts();
   void OnTransitionComplete();
   void OnUpdateProgressValueChanged(const std::string& tips, float cur_percent_val);

@@ -17,6 +17,7 @@
 #include "resource_runtime/config/language_config.h"
 #include "resource_runtime/ost_resource.h"
 #include "resource_runtime/update/download_steps.h"
+#include "resource_runtime/update/resource_update_agent.h"
 #include "resource_runtime/update/version_steps.h"
 #include "script_host/lua/lua_manager.h"
 #include "support/script.h"
@@ -48,10 +49,12 @@ class BootTest : public ::testing::Test {
     Open();
   }
   void UseGenericSteps() const {
-    const std::pair<const char*, const char*> twins[] = {
-        {"XCustomCheckResourceMode", "CheckResourceMode"},    {"XCustomCheckAppVersion", "CheckAppVersion"},
-        {"XCustomGetAppDownUrl", "DownloadApp"},              {"XCustomUpdateAppVersion", "DownloadVersionList"},
-        {"XCustomCheckResourceVersion", "CheckDownloadList"}, {"XCustomUpdateResourceVersion", "DownloadResources"}};
+    const std::pair<const char*, const char*> twins[] = {{"XCustomCheckResourceMode", "CheckResourceMode"},
+                                                         {"XCustomCheckAppVersion", "CheckAppVersion"},
+                                                         {"XCustomGetAppDownUrl", "DownloadApp"},
+                                                         {"XCustomUpdateAppVersion", "DownloadVersionList"},
+                                                         {"XCustomCheckResourceVersion", "CheckDownloadList"},
+                                                         {"XCustomUpdateResourceVersion", "DownloadResources"}};
     for (const auto& [game, generic] : twins) site.Replace(kBootScene, game, generic);
   }
 
@@ -104,24 +107,68 @@ TEST_F(BootTest, AFirstStartReportsItsMilestonesAndRequestsInOrder) {
   EXPECT_EQ(audio, graded + 1);
   EXPECT_EQ(updating, graded + 2);
 
-  EXPECT_THAT(Milestones(),
-              ElementsAreArray({"Game_Start 1", "CRASH_REPORTER_INITED 1", "Game_Start1 2", "Game_Start2 2",
-                                "Game_Start3 2", "GAME_UPDATE_START 1", "GAME_VERSION_CHECK 2", "GAME_RES_LIST_CHECK 2",
-                                "GAME_VERSION_DOWN_SUCCESS 3", "GAME_RES_LIST_DOWN_SUCCESS 3", "GAME_RES_LIST_CALCULATE 2",
-                                "GAME_RES_LIST_UPDATE 3", "GAME_RES_UPDATE_START 2", "GAME_RES_UPDATE_DOWNLOAD_0 3",
-                                "GAME_RES_UPDATE_DOWNLOAD_20 3", "GAME_RES_UPDATE_DOWNLOAD_40 3",
-                                "GAME_RES_UPDATE_DOWNLOAD_60 3", "GAME_RES_UPDATE_DOWNLOAD_80 3",
-                                "GAME_RES_UPDATE_DOWNLOAD_100 3", "GAME_RES_UPDATE_OVER 2", "Qarn_InitHotFixDll_OVER 2"}));
+  EXPECT_THAT(Milestones(), ElementsAreArray({"Game_Start 1",
+                                              "CRASH_REPORTER_INITED 1",
+                                              "Game_Start1 2",
+                                              "Game_Start2 2",
+                                              "Game_Start3 2",
+                                              "GAME_UPDATE_START 1",
+                                              "GAME_VERSION_CHECK 2",
+                                              "GAME_RES_LIST_CHECK 2",
+                                              "GAME_VERSION_DOWN_SUCCESS 3",
+                                              "GAME_RES_LIST_DOWN_SUCCESS 3",
+                                              "GAME_RES_LIST_CALCULATE 2",
+                                              "GAME_RES_LIST_UPDATE 3",
+                                              "GAME_RES_UPDATE_START 2",
+                                              "GAME_RES_UPDATE_DOWNLOAD_0 3",
+                                              "GAME_RES_UPDATE_DOWNLOAD_20 3",
+                                              "GAME_RES_UPDATE_DOWNLOAD_40 3",
+                                              "GAME_RES_UPDATE_DOWNLOAD_60 3",
+                                              "GAME_RES_UPDATE_DOWNLOAD_80 3",
+                                              "GAME_RES_UPDATE_DOWNLOAD_100 3",
+                                              "GAME_RES_UPDATE_OVER 2",
+                                              "Qarn_InitHotFixDll_OVER 2"}));
 
+  // The used-asset reports go to the web server of the version answer, which takes them.
+  ASSERT_TRUE(
+      RunUntil([&] { return site.server.Count("/func=usedAssets&branchName=sample&publishArea=internal") > 0; }, 0.5));
+  EXPECT_EQ(log.Count("webserver"), 0);
   std::vector<serve::Request> requests = site.server.Requests();
+  EXPECT_GE(std::erase_if(requests, [](const auto& request) { return request.method == "POST"; }), 1u);
   EXPECT_EQ(std::erase_if(requests, [](const auto& request) { return request.path == "/language.json"; }), 1u);
   EXPECT_EQ(requests.at(0).target, "/version.json?t=" + runtime::MinuteStamp());
   EXPECT_EQ(requests.at(0).Header("Accept-Encoding"), "gzip");
   EXPECT_THAT(requests.at(1).path, HasSubstr("/res/remote_res_1.0.0.1_"));
   EXPECT_EQ(site.server.Count("/x_"), std::ssize(requests) - 2);
-  EXPECT_EQ(ReadTestFile(site.Data() / "assets/rawassets/slow.bin"), ReadTestFile(site.folder / "source/Assets/RawAssets/slow.bin"));
+  EXPECT_EQ(ReadTestFile(site.Data() / "assets/rawassets/slow.bin"),
+            ReadTestFile(site.folder / "source/Assets/RawAssets/slow.bin"));
   EXPECT_FALSE(XHotUpdateLogic::Instance || XHotUpdateLogic::ReloadShowText);
   EXPECT_THAT(log.Errors(), IsEmpty());
+}
+
+TEST_F(BootTest, EachDownloadMilestoneComesOnceAndInOrderHoweverTheProgressJumps) {
+  site.AddBulk("held.bin", 400'000);
+  site.server.Inject({.match = site.ServedName("held.bin"), .stallAfter = 1});
+  PackAndOpen();
+  Ref<runtime::ResourceUpdateAgent> agent;
+  ASSERT_TRUE(
+      RunUntil([&] { return static_cast<bool>(agent = SceneObject::FindComponent<runtime::ResourceUpdateAgent>()); }));
+  const auto downloads = [] {
+    std::vector<std::string> names = Milestones();
+    std::erase_if(names, [](const std::string& name) { return !name.starts_with("GAME_RES_UPDATE_DOWNLOAD_"); });
+    return names;
+  };
+  for (const float progress : {0.45f, 0.5f, 1.0f}) {
+    agent->ProgressTotal = progress;
+    agent->OnProgress();
+  }
+  EXPECT_THAT(downloads(), ElementsAre("GAME_RES_UPDATE_DOWNLOAD_0 3", "GAME_RES_UPDATE_DOWNLOAD_20 3",
+                                       "GAME_RES_UPDATE_DOWNLOAD_40 3"));
+  site.server.ClearFaults();
+  ASSERT_TRUE(ReachesTheGame());
+  EXPECT_THAT(downloads(), ElementsAre("GAME_RES_UPDATE_DOWNLOAD_0 3", "GAME_RES_UPDATE_DOWNLOAD_20 3",
+                                       "GAME_RES_UPDATE_DOWNLOAD_40 3", "GAME_RES_UPDATE_DOWNLOAD_60 3",
+                                       "GAME_RES_UPDATE_DOWNLOAD_80 3", "GAME_RES_UPDATE_DOWNLOAD_100 3"));
 }
 
 TEST_F(BootTest, EscapeAndPauseReachTheScriptsOnceTheGameHasStarted) {
@@ -136,6 +183,10 @@ TEST_F(BootTest, EscapeAndPauseReachTheScriptsOnceTheGameHasStarted) {
   Application::PauseChanged()(true);
   EXPECT_THAT(Events(), ElementsAre("KEYCODE_ESC:5", "KEYCODE_ESC:5", "KEYCODE_ESC:5", "KEYCODE_ESC:5", "KEYCODE_ESC:5",
                                     "GM_OPEN:5", "ON_EDITOR_STOP_EVENT:5"));
+  // A second start from the scripts does nothing.
+  Script(LuaManager::mainState()).Run("Native.XGameStart.Instance:GameStart()");
+  StepFrames(2);
+  EXPECT_EQ(std::ranges::count(Milestones(), "Game_Start 1"), 1);
 }
 
 TEST_F(BootTest, DeadServersAreAskedInTurnAndAClickRetries) {
@@ -165,14 +216,36 @@ TEST_F(BootTest, DeadServersAreAskedInTurnAndAClickRetries) {
   EXPECT_TRUE(RunUntil([] { return std::ranges::count(Events(), "DownloadAllDone_Event:5") == 1; }));
 }
 
+TEST_F(BootTest, NoServerToAskAndAnAnswerWithoutVersionsEndInTheFailureDialog) {
+  const std::pair<const char*, const char*> cases[] = {{",", "The configuration names no version server."},
+                                                       {"/null.json", "Parse VersionInfo failure."}};
+  site.server.Route("/null.json", "null");
+  PackAndOpen();
+  for (const auto& [urls, error] : cases) {
+    runtime::AppConfig& config = *runtime::S_AppConfig::Instance();
+    config.verCtrlUrls = tarvex::Contains(urls, "/") ? site.server.Url(urls) : urls;
+    config.languageUrls = "";
+    const std::size_t earlier = Milestones().size();
+    if (XHotUpdateLogic::Instance && XHotUpdateLogic::Instance->IsAsking()) XHotUpdateLogic::Instance->Confirm();
+    ASSERT_TRUE(ReachesTheDialog()) << urls;
+    EXPECT_THAT(log.Errors(), Contains(HasSubstr(error)));
+    std::vector<std::string> run = Milestones();
+    run.erase(run.begin(), run.begin() + static_cast<std::ptrdiff_t>(earlier));
+    EXPECT_EQ(run.back(), "GAME_VERSION_DOWN_FAIL 3") << urls;
+    EXPECT_THAT(run, ::testing::Not(Contains("GAME_VERSION_DOWN_SUCCESS 3"))) << urls;
+  }
+  EXPECT_EQ(site.server.Count("language"), 0);
+}
+
 TEST_F(BootTest, ACorruptDownloadIsTriedFourTimesAndThenAsksThePlayer) {
   site.AddBulk("bad.bin", 1000);
   site.server.Inject({.match = site.ServedName("bad.bin"), .corrupt = true});
   PackAndOpen();
   ASSERT_TRUE(ReachesTheDialog());
   using ::testing::EndsWith;
-  EXPECT_THAT(site.server.Targets(site.ServedName("bad.bin")),
-              ElementsAre(EndsWith(".bin"), EndsWith("?1"), ::testing::ContainsRegex("\\?[0-9]{14}$"), EndsWith(".bin")));
+  EXPECT_THAT(
+      site.server.Targets(site.ServedName("bad.bin")),
+      ElementsAre(EndsWith(".bin"), EndsWith("?1"), ::testing::ContainsRegex("\\?[0-9]{14}$"), EndsWith(".bin")));
   EXPECT_EQ(Widget("txt_updateTips").Text(), "更新 1.0.0.1");
   StepFrames(20, 0);
   EXPECT_FALSE(runtime::OstResource::Initializated());
@@ -201,7 +274,7 @@ TEST_P(GateTest, SizeAndFreeStorageDecideWhatThePlayerIsAsked) {
   SceneObject::FindComponent<runtime::DownloadResources>()->Begin();
 
   const auto refusal = ui::Stage::Instance().Root().GetChild("ConfirmPanel").As<ui::UIComponent>();
-  const std::string outcome = refusal                                 ? refusal->RequireChild<ui::TextField>("txt_content")->Text()
+  const std::string outcome = refusal ? refusal->RequireChild<ui::TextField>("txt_content")->Text()
                               : XHotUpdateLogic::Instance->IsAsking() ? Widget("txt_updateContent").Text()
                                                                       : Milestones().back();
   EXPECT_THAT(outcome, HasSubstr(GetParam().outcome));
@@ -211,14 +284,20 @@ TEST_P(GateTest, SizeAndFreeStorageDecideWhatThePlayerIsAsked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boot, GateTest,
-                         ::testing::Values(Gate{1'572'864, 1000, "GAME_RES_UPDATE_START"}, Gate{2'097'152, 1000, "2.00 MB"},
-                                           Gate{100 * kMegabyte, 115, "存储空间不足"}, Gate{100 * kMegabyte, 120, "100.00 MB"}));
+                         ::testing::Values(Gate{1'572'864, 1000, "GAME_RES_UPDATE_START"},
+                                           Gate{2'097'152, 1000, "2.00 MB"}, Gate{100 * kMegabyte, 115, "存储空间不足"},
+                                           Gate{100 * kMegabyte, 120, "100.00 MB"}));
 
-TEST_F(BootTest, AnOldAppIsSentToItsStorePage) {
+struct Store {
+  std::string list;
+  std::string opened;
+};
+
+class StoreTest : public BootTest, public ::testing::WithParamInterface<Store> {};
+
+TEST_P(StoreTest, AnOldAppIsSentToItsStorePage) {
   site.Announce("miniAppVer", "1.2.0");
-  site.server.Route("/packageURL.json", R"([
-      {"bundleName": "com.tarvex.sample", "opgameid": "9", "opid": "9", "url": "https://store.invalid/other"},
-      {"bundleName": "com.tarvex.sample", "opgameid": 2, "opid": 1, "url": "https://store.invalid/ours"}])");
+  site.server.Route("/packageURL.json", GetParam().list);
   site.server.Route("/broken/packageURL.json", "{");
   std::string opened;
   Device::UrlOpened().Add([&](const std::string& url) { opened = url; });
@@ -227,10 +306,20 @@ TEST_F(BootTest, AnOldAppIsSentToItsStorePage) {
 
   ASSERT_TRUE(ReachesTheDialog());
   Click(Widget<ui::UIButton>("btn_ok"));
-  EXPECT_EQ(opened, "https://store.invalid/ours");
+  EXPECT_EQ(opened, GetParam().opened);
   EXPECT_EQ(Application::QuitStatus(), 0);
   EXPECT_EQ(site.server.Count("remote_res"), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Boot, StoreTest,
+    ::testing::Values(
+        Store{R"([
+            {"bundleName": "com.tarvex.sample", "opgameid": "9", "opid": "9", "url": "https://store.invalid/other"},
+            {"bundleName": "com.tarvex.sample", "opgameid": 2, "opid": 1, "url": "https://store.invalid/ours"}])",
+              "https://store.invalid/ours"},
+        Store{R"([{"bundleName": "com.other", "opgameid": 2, "opid": 1, "url": "https://store.invalid/theirs"}])",
+              "https://packages.tarvex.invalid/index.php?g=tool&m=package&a=index"}));
 
 TEST_F(BootTest, TheScreenShowsTheVersionLineAndTheProgress) {
   site.Configure("bundleVersion", "105");
@@ -238,7 +327,9 @@ TEST_F(BootTest, TheScreenShowsTheVersionLineAndTheProgress) {
   site.Configure("isLog", false);
   PackAndOpen();
   StepFrames(1, 0);
-  for (const auto& [version, line] : {std::pair{"1.0611.3", "  App:105.20220611 Res:1.0611.3"}, {"3.12", "  App:105.1.0.0 Res:3.12"}}) {
+  for (const auto& [version, line] : {std::pair{"1.0611.3", "  App:105.20220611 Res:1.0611.3"},
+                                      {"3.12", "  App:105.1.0.0 Res:3.12"},
+                                      {"x.0611.3", "  App:105.1.0.0 Res:x.0611.3"}}) {
     runtime::S_AppConfig::Instance()->localResVer = version;
     XHotUpdateLogic::Instance->RefreshAppVerResVer();
     EXPECT_EQ(Widget("txt_ver").Text(), line);
@@ -291,7 +382,8 @@ TEST_F(BootTest, TheGenericChainAndThePlainLauncherStartTheScriptsToo) {
 
 TEST_F(BootTest, TheGenericWholeAppStepOpensTheDefaultPageAndQuits) {
   UseGenericSteps();
-  site.Replace(kBootScene, R"("$id": "store")", R"("$id": "store", "DefaultPackageUrl": "https://store.invalid/")");
+  site.Replace(kBootScene, "https://packages.tarvex.invalid/index.php?g=tool&m=package&a=index",
+               "https://store.invalid/");
   site.Announce("miniAppVer", "1.0.1");
   site.server.Route("/packageURL.json", R"({"configs": [{"bundleName": "other", "url": "https://other.invalid/"}]})");
   std::string opened;

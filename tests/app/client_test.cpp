@@ -5,12 +5,14 @@
 #include <random>
 
 #include "app/site_fixture.h"
+#include "platform/graphics/resources/texture.h"
 #include "platform/io/file.h"
 
 namespace tarvex::testing {
 namespace {
 
 using ::testing::AllOf;
+using ::testing::ContainsRegex;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -45,13 +47,26 @@ class ClientTest : public ::testing::Test {
   std::string output;
 };
 
-TEST_F(ClientTest, TheSampleLogsInAndTalksToTheGameServerOnBothDevices) {
-  site.Replace("Assets/Lua/Main.lua", "greeting.text)", "greeting.text) Native.LuaHelper.ShutDown()");
+TEST_F(ClientTest, TheSampleLogsInTalksToTheGameServerAndShowsItsSceneOnBothDevices) {
+  site.Replace("Assets/Lua/Main.lua", "says: \" .. greeting.text)",
+               "says: \" .. greeting.text) Native.LuaHelper.ShutDown()");
   site.Pack();
   for (const char* device : {"android", "desktop"}) {
     EXPECT_EQ(Run(fmt::format("--device {} --screenshot '{}'", device, site.folder / device)), 0) << output;
-    EXPECT_THAT(output, AllOf(HasSubstr("answered: Welcome to Local"), Not(HasSubstr("[error]"))));
-    EXPECT_TRUE(FileExists(site.folder / device));
+    // No warning but the free-storage line that "isLog" asks for.
+    EXPECT_THAT(output, AllOf(HasSubstr("answered: Welcome to Local"), Not(HasSubstr("[error]")),
+                              Not(ContainsRegex("\\[warning\\] [^需]"))));
+    // The world map, the label in the top left corner, and the courtyard's sky and ground in the lower right.
+    const DecodedImage shot = DecodedImage::From(AsBytes(ReadTestFile(site.folder / device)));
+    const auto pixel = [&shot](int x, int y_from_top) {
+      const std::size_t at = 4 * (static_cast<std::size_t>(shot.height - 1 - y_from_top) * shot.width + x);
+      return std::array<int, 3>{shot.pixels[at], shot.pixels[at + 1], shot.pixels[at + 2]};
+    };
+    const auto map = pixel(60, 60), label = pixel(104, 14), sky = pixel(260, 112), ground = pixel(260, 166);
+    EXPECT_GT(map[1], std::max(map[0], map[2]) + 30) << device;
+    EXPECT_LT(std::max({label[0], label[1], label[2]}), map[1] - 60) << device;
+    EXPECT_GT(sky[2], sky[0] + 40) << device;
+    EXPECT_GT(ground[0], ground[2] + 20) << device;
   }
   EXPECT_TRUE(site.game.Messages().at(1).encrypted);
 }
@@ -79,6 +94,10 @@ TEST_F(ClientTest, TheStatusTellsHowTheRunEnded) {
       {"Native.Engine.Application.Quit(7)", 7, ""},
       {"error 'at once'", 1, "at once"},
       {"function Update() error 'in a callback' end", 1, "in a callback"},
+      {"local loader = Native.ResLoader.Alloc() "
+       "loader:Add2Load('Assets/ResourcesAssets/Prefabs/ResCheck/HotFixNew.prefab', function() error 'in a load' end) "
+       "loader:Load()",
+       1, "in a load"},
       {"this is no Lua", 1, "test.lua:1"},
       {"local c = Native.Engine.Clock local t = c.Time "
        "function LateUpdate() print(('after %.2f s'):format(c.Time - t)) end",

@@ -267,8 +267,10 @@ class Packer {
     const std::string md5 = Md5Hex(served);
     WriteAtomically(ListPath(m_Result.resVersion, md5), served);
 
-    Json answer = Json::Object(
-        {{"miniAppVer", "0"}, {"remoteAppVer", m_Manifest.appVersion}, {"patchUri", JoinPath(m_Url, kResourceFolder)}});
+    Json answer = Json::Object({{"miniAppVer", "0"},
+                                {"remoteAppVer", m_Manifest.appVersion},
+                                {"patchUri", JoinPath(m_Url, kResourceFolder)},
+                                {"webServerUrl", m_Url}});
     Merge(answer, m_Manifest.versionInfo);
     answer.Set("remoteResVer", m_Result.resVersion);
     answer.Set("versionListMd5", md5);

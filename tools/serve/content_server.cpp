@@ -99,6 +99,9 @@ struct ContentServer::State {
       reply = {plan.fault.status, "Injected fault"};
     } else if (plan.route) {
       reply = plan.route(request);
+    } else if (request.method == "POST") {
+      // A client's reports, such as the used-asset lists: kept in the log, and nothing to answer.
+      reply = {204, ""};
     } else if (body.source = OpenFile(request); !body.source) {
       reply = {404, "Not found"};
     }

@@ -51,7 +51,8 @@ struct Fault {
   std::int64_t bytesPerSecond = 0;
 };
 
-// Serves a folder over HTTP on loopback, with ranges, from construction to destruction. Any thread may call.
+// Serves a folder over HTTP on loopback, with ranges, from construction to destruction. A POST that no route answers is
+// a client's report: it is logged and answered 204. Any thread may call.
 class ContentServer {
  public:
   // Runs on a server thread.

@@ -89,6 +89,8 @@ local function on_loaded()
   helper:CreateMainRole(hero)
   LuaHelper.BigMapLookAtMainRole()
   LuaHelper.AddRayCast(helper.m_mainCamera)
+  -- Drawn in the main camera's stack, under the UI, which would otherwise be painted over.
+  Native.SceneCameraManager.SetMainCamera(helper.m_mainCamera.Transform)
 end
 
 -- Loads the map and shows it.
@@ -113,6 +115,8 @@ end
 
 -- Takes the map down, also in the middle of a walk; the hero stays at the city it last reached.
 function WorldMap.Close()
+  local camera = map.helper and map.helper.m_mainCamera
+  if camera then Native.SceneCameraManager.RemoveMainCamera(camera.Transform) end
   LuaHelper.RemoveRayCast()
   LuaHelper.LeaveWorldScene()
   LuaHelper.DeleteAnFrameAni(HERO, HERO_NAME)

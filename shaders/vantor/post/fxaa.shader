@@ -10,6 +10,9 @@
 @cull Off
 @fragment
 uniform sampler2D _BlitTex;
+// Where FXAA runs, grain and dithering come after it, here rather than in the uber pass.
+#include "vantor/post/uber/film_grain.glsl"
+#include "vantor/post/uber/dithering.glsl"
 out vec4 o_Color;
 
 // Contrast is judged on perceived brightness, not on linear light.
@@ -93,8 +96,16 @@ void main() {
 #ifdef _FXAA
   color.rgb = Antialias(v_UV);
 #endif
+#ifdef _FILM_GRAIN
+  color.rgb = UberFilmGrain(color.rgb, v_UV);
+#endif
 #ifdef _LINEAR_TO_SRGB_CONVERSION
   color.rgb = LinearToSrgb(color.rgb);
+#ifdef _DITHERING
+  color.rgb = UberDithering(color.rgb, v_UV, true);
+#endif
+#elif defined(_DITHERING)
+  color.rgb = UberDithering(color.rgb, v_UV, false);
 #endif
   o_Color = color;
 }

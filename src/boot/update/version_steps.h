@@ -40,6 +40,7 @@ class XPackageURL {
 
 // Hands the store page to the update screen; the chain ends here.
 class XCustomGetAppDownUrl final : public runtime::PackageUrlStep {
+ private:
   void OnBegin() override;
 };
 

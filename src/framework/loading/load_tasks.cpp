@@ -76,6 +76,7 @@ void LoadResourceTaskBase::Report(LoadResourceStatus status, Ref<Object> asset) 
       callback(record->AssetName, status, asset);
     } catch (const std::exception& error) {
       Log::Error("asset:{0} e:{1}", record->AssetName, error.what());
+      EngineLog::ReportCaught(error);
     }
   }
 }

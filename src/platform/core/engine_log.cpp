@@ -61,6 +61,8 @@ void EngineLog::CurrentException() {
   }
 }
 
+void EngineLog::ReportCaught(const std::exception& exception) { Notify(State().uncaught, exception); }
+
 bool EngineLog::Enabled() { return State().enabled; }
 
 void EngineLog::SetEnabled(bool enabled) { State().enabled = enabled; }

@@ -21,6 +21,8 @@ class EngineLog {
   static void Write(LogType type, std::string_view text);
   // Logs the exception that is being handled as an error, and tells the UncaughtListeners. Call it from a catch block.
   static void CurrentException();
+  // Tells the UncaughtListeners of an exception that the caller has logged in its own words.
+  static void ReportCaught(const std::exception& exception);
 
   // While switched off, lines are dropped; exceptions are still logged.
   static bool Enabled();

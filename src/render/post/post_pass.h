@@ -29,6 +29,8 @@ class HPostProcessPass : public HScriptableRenderPass {
   // Takes this renderer's settings, or none. Call it first in Init: it also forgets the last level's.
   const HPostProcessSettingsData* FetchPostProcessSettings();
   const HPostProcessSettingsData* PostProcessSettings() const { return m_PostProcessSettingsData.get(); }
+  // For the one-shot requests that a pass answers.
+  HPostProcessSettingsData* MutablePostProcessSettings() const { return m_PostProcessSettingsData.get(); }
 
   // The camera's blended values. Passes read the default stack, which the pipeline updates for each camera.
   template <std::derived_from<VolumeComponent> T>

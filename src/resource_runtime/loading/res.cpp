@@ -59,6 +59,7 @@ void Res::LoadAssetCallback(const std::string&, LoadResourceStatus status, const
     std::exchange(userCallBack, {})(success, name, asset);
   } catch (const std::exception& error) {
     EngineLog::Error(Format("{0} userCallBack exception: {1}", name, error.what()));
+    EngineLog::ReportCaught(error);
   }
   if (const Action last = std::exchange(endCallBack, nullptr)) last();
 }

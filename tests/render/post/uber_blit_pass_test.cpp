@@ -80,6 +80,9 @@ TEST_F(UberPass, FinalBlitEncodesNoCameraWithATargetTexture) {
 }
 
 TEST_F(UberPass, LutParamsFollowTheBakedTableElseTheClampedSize) {
+  // Here the probe stands in for the grading pass, which fixes its size at Init.
+  std::erase_if(Graph().RuntimePassLists,
+                [](const auto& pass) { return pass->VantorClassFullName.ends_with(".HColorGradingPass"); });
   bool bake = false;
   AddProbe(Graph(), 3).onExecute = [&](RenderContext& context, RenderingData&) {
     CommandScope cmd(context);

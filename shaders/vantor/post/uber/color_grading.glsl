@@ -1,9 +1,11 @@
 // The grading table that the colour grading pass bakes for this camera, with post exposure. Nothing says whether a
-// table exists but the pass's keywords: without one of them the step is left out.
+// table exists but the pass's keywords: without one of them the step is left out. In low dynamic range the tone curve
+// comes first, here, and the table grades display values.
 @keywords _HDR_GRADING _HDR_GRADING_UNREAL
-@keywords _TONEMAP_NONE _TONEMAP_NEUTRAL _TONEMAP_UNCHARTED _TONEMAP_ACES _TONEMAP_ACES_UNREAL _TONEMAP_ACES_NARKOWICZ
-@keywords _TONEMAP_ACES_HILL _TONEMAP_CUSTOM _TONEMAP_REINHARD _TONEMAP_CE_EXP
 #include "vantor/post/include/lut.glsl"
+// Low dynamic range sends no numbers for this curve.
+#define TONEMAP_FIXED_ACES_FIT 1
+#include "vantor/post/include/tonemapping.glsl"
 
 #if defined(_HDR_GRADING) || defined(_HDR_GRADING_UNREAL)
 #define UBER_HDR_GRADING 1
@@ -23,6 +25,7 @@ vec3 UberColorGrading(vec3 color) {
   return SampleLutStrip(_InternalGradingLut, LinearToLog(color), _Lut_Params.xyz);
 #else
   // Over display values 0..1: the table was baked for sRGB-encoded colour.
+  color = ApplyToneCurve(color);
   return SrgbToLinear(SampleLutStrip(_InternalGradingLut, LinearToSrgb(saturate(color)), _Lut_Params.xyz));
 #endif
 }

@@ -2,7 +2,10 @@
 
 #include "platform/graphics/volumes/describe_parameter.h"
 #include "render/core/types/describe_pass.h"
+#include "render/post/bloom.h"
 #include "render/post/color_grading.h"
+#include "render/post/color_grading_pass.h"
+#include "render/post/screen_effects.h"
 #include "render/post/uber_blit_pass.h"
 
 namespace tarvex::render {
@@ -175,6 +178,115 @@ void DescribePasses(TypeRegistry& types) {
   DescribePass<HFXAAPass, HPostProcessSettingsData>(types, "HFXAAPass");
 }
 
+void DescribeColorGradingPass(TypeRegistry& types) {
+  using Pass = HColorGradingPass;
+  DescribePass<Pass, HPostProcessSettingsData>(types, "HColorGradingPass")
+      .Method("RenderLut", &Pass::RenderLut)
+      .Method("SetKeywordAndParamsForUber", &Pass::SetKeywordAndParamsForUber)
+      .Property("LutSize", &Pass::LutSize);
+  DescribeInitData<HColorGradingPassInitData>(types, "HColorGradingPassInitData")
+      .Field("lutBuilderLdrShader", &HColorGradingPassInitData::lutBuilderLdrShader)
+      .Field("lutBuilderHdrShader", &HColorGradingPassInitData::lutBuilderHdrShader);
+  DescribeTextureData<HColorGradingPassTextureData>(
+      types, "HColorGradingPassTextureData",
+      {{"internalGradingLut", &HColorGradingPassTextureData::internalGradingLut}});
+}
+
+void DescribeBloom(TypeRegistry& types) {
+  DescribeComponent<HBloom>(types, "HBloom")
+      .Method("IsOverrideAndActive", &HBloom::IsOverrideAndActive)
+      .Field("threshold", &HBloom::threshold)
+      .Field("intensity", &HBloom::intensity)
+      .Field("bloomSoftKnee", &HBloom::bloomSoftKnee)
+      .Field("scatter", &HBloom::scatter)
+      .Field("clamp", &HBloom::clamp)
+      .Field("tint", &HBloom::tint)
+      .Field("dirtIntensity", &HBloom::dirtIntensity);
+  using Scales = HBloomRenderSettingsData;
+  StoredMembers(DescribeSettings<Scales>(types, "HBloomRenderSettingsData"))
+      .Stored("PyramidScalesList", &Scales::PyramidScalesList);
+
+  DescribePass<HBloomPass, HPostProcessSettingsData, HBloomRenderSettingsData>(types, "HBloomPass")
+      .Method("LevelCount", &HBloomPass::LevelCount);
+  DescribeInitData<HBloomPassInitData>(types, "HBloomPassInitData")
+      .Field("bloomShader", &HBloomPassInitData::bloomShader);
+  using HighTextures = HBloomPassTextureData;
+  DescribeTextureData<HighTextures>(
+      types, "HBloomPassTextureData",
+      {{"bloomColorTextureInUber", &HighTextures::bloomColorTextureInUber},
+       {"tempColorRenderTextureCollection1", &HighTextures::tempColorRenderTextureCollection1},
+       {"tempColorRenderTextureCollection2", &HighTextures::tempColorRenderTextureCollection2}});
+
+  DescribePass<HBloomLowPass, HPostProcessSettingsData, HBloomRenderSettingsData>(types, "HBloomLowPass")
+      .Property("BlurIteratorNum", &HBloomLowPass::BlurIteratorNum);
+  DescribeInitData<HBloomLowPassInitData>(types, "HBloomLowPassInitData")
+      .Field("bloomShader", &HBloomLowPassInitData::bloomShader);
+  using LowTextures = HBloomLowPassTextureData;
+  DescribeTextureData<LowTextures>(
+      types, "HBloomLowPassTextureData",
+      {{"bloomColorTextureDown1", &LowTextures::bloomColorTextureDown1},
+       {"tempColorRenderTextureCollection1", &LowTextures::tempColorRenderTextureCollection1},
+       {"tempColorRenderTextureCollection2", &LowTextures::tempColorRenderTextureCollection2}});
+}
+
+void DescribeScreenEffects(TypeRegistry& types) {
+  DescribeComponent<HVignette>(types, "HVignette")
+      .Field("color", &HVignette::color)
+      .Field("center", &HVignette::center)
+      .Field("intensity", &HVignette::intensity)
+      .Field("smoothness", &HVignette::smoothness)
+      .Field("rounded", &HVignette::rounded);
+  DescribeComponent<HChromaticAberration>(types, "HChromaticAberration")
+      .Field("intensity", &HChromaticAberration::intensity);
+  DescribeComponent<HLensDistortion>(types, "HLensDistortion")
+      .Field("intensity", &HLensDistortion::intensity)
+      .Field("xMultiplier", &HLensDistortion::xMultiplier)
+      .Field("yMultiplier", &HLensDistortion::yMultiplier)
+      .Field("center", &HLensDistortion::center)
+      .Field("scale", &HLensDistortion::scale);
+  using enum HFilmGrainLookup;
+  types.Enum<HFilmGrainLookup>(Qualified("HFilmGrainLookup"), {{"Thin1", Thin1},
+                                                               {"Thin2", Thin2},
+                                                               {"Medium1", Medium1},
+                                                               {"Medium2", Medium2},
+                                                               {"Medium3", Medium3},
+                                                               {"Medium4", Medium4},
+                                                               {"Medium5", Medium5},
+                                                               {"Medium6", Medium6},
+                                                               {"Large01", Large01},
+                                                               {"Large02", Large02},
+                                                               {"Custom", Custom}});
+  DescribeVolumeParameter<HFilmGrainLookup>(types, Qualified("HFilmGrainLookupParameter"));
+  DescribeComponent<HFilmGrain>(types, "HFilmGrain")
+      .Field("type", &HFilmGrain::type)
+      .Field("intensity", &HFilmGrain::intensity)
+      .Field("response", &HFilmGrain::response)
+      .Field("texture", &HFilmGrain::texture);
+  DescribeComponent<HGlitch>(types, "HGlitch")
+      .Field("GlitchEffectIntensity", &HGlitch::GlitchEffectIntensity)
+      .Field("Speed", &HGlitch::Speed)
+      .Field("Amount", &HGlitch::Amount)
+      .Field("BlockScaleX", &HGlitch::BlockScaleX)
+      .Field("BlockScaleY", &HGlitch::BlockScaleY);
+  DescribeComponent<HBlackScreen>(types, "HBlackScreen")
+      .Field("m_BlackScreenPercent", &HBlackScreen::m_BlackScreenPercent)
+      .Field("m_BlackScreenColor", &HBlackScreen::m_BlackScreenColor);
+
+  DescribePass<HVignettePass, HPostProcessSettingsData>(types, "HVignettePass");
+  DescribePass<HChromaticAberrationPass, HPostProcessSettingsData>(types, "HChromaticAberrationPass");
+  DescribePass<HLensDistortionPass, HPostProcessSettingsData>(types, "HLensDistortionPass")
+      .Method("SetupLensDistortion", &HLensDistortionPass::SetupLensDistortion);
+  DescribePass<HFilmGrainPass, HPostProcessSettingsData>(types, "HFilmGrainPass");
+  DescribeInitData<HFilmGrainPassInitData>(types, "HFilmGrainPassInitData")
+      .Field("filmGrainTex", &HFilmGrainPassInitData::filmGrainTex);
+  DescribePass<HDitheringPass, HPostProcessSettingsData>(types, "HDitheringPass")
+      .Property("DitheringTextureIndex", &HDitheringPass::DitheringTextureIndex);
+  DescribeInitData<HDitheringPassInitData>(types, "HDitheringPassInitData")
+      .Field("blueNoise16LTex", &HDitheringPassInitData::blueNoise16LTex);
+  DescribePass<HGlitchPass, HPostProcessSettingsData>(types, "HGlitchPass");
+  DescribePass<HBlackScreenPass, HPostProcessSettingsData>(types, "HBlackScreenPass");
+}
+
 }  // namespace
 
 void RegisterPostTypes(TypeRegistry& types) {
@@ -182,6 +294,9 @@ void RegisterPostTypes(TypeRegistry& types) {
   DescribeGradingComponents(types);
   DescribeTonemapping(types);
   DescribePasses(types);
+  DescribeColorGradingPass(types);
+  DescribeBloom(types);
+  DescribeScreenEffects(types);
 }
 
 }  // namespace tarvex::render
