@@ -265,7 +265,7 @@ SelvoSHL2ScaledData SelvoSH_CosConvolveProjector::Project(const SelvoSHL2Data& r
 void SelvoSH_CosConvolveProjector::Reconstruct(const SelvoSHL2ScaledData& scaled, SelvoSHL2Data& raw) {
   const auto& s = scaled.scaledSHData;
   constexpr float K0 = BAND0_FACTOR, K1 = BAND1_FACTOR, K2 = BAND2_FACTOR_COMMON, K20 = BAND2_FACTOR_M0;
-  raw.sh9Data = {s[0] / K0,  -s[1] / K1, s[2] / K1,  -s[3] / K1,   s[4] / K2,
+  raw.sh9Data = {s[0] / K0,  -s[1] / K1, s[2] / K1,  -s[3] / K1,      s[4] / K2,
                  -s[5] / K2, s[6] / K20, -s[7] / K2, 2.0f * s[8] / K2};
 }
 
