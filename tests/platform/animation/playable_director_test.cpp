@@ -41,7 +41,8 @@ class TimelineTest : public ::testing::Test {
                  {"time": 0, "method": "Tick"},
                  {"time": 0.5, "method": "Ring", "argument": false}]})"),
                Any(director));
-    director->stopped.Add([this] { ++stops; });
+    // The object outlives the fixture until the frame loop shuts down, and stops once more then.
+    director->stopped.Add([stops = stops] { ++*stops; });
   }
 
   std::vector<std::string> Heard() { return std::exchange(bell->heard, {}); }
@@ -49,7 +50,7 @@ class TimelineTest : public ::testing::Test {
   Ref<SceneObject> object = SceneObject::Create("Timeline");
   Ref<Bell> bell = object->AddComponent<Bell>();
   Ref<PlayableDirector> director = object->AddComponent<PlayableDirector>();
-  int stops = 0;
+  std::shared_ptr<int> stops = std::make_shared<int>(0);
 };
 
 TEST_F(TimelineTest, SignalsCallTheirMethodsInTimeOrderOnceAndThePlayEndsAtItsDuration) {
@@ -64,7 +65,7 @@ TEST_F(TimelineTest, SignalsCallTheirMethodsInTimeOrderOnceAndThePlayEndsAtItsDu
   StepSeconds(1.1);
   EXPECT_THAT(Heard(), ElementsAre("loud"));
   EXPECT_FALSE(director->IsPlaying());
-  EXPECT_EQ(stops, 1);
+  EXPECT_EQ(*stops, 1);
   StepSeconds(1);
   EXPECT_THAT(Heard(), IsEmpty());
 }
@@ -80,7 +81,7 @@ TEST_F(TimelineTest, PauseResumesWhereItWasAndStopStartsOver) {
   StepSeconds(1);
   EXPECT_THAT(Heard(), ElementsAre("loud"));
   director->Stop();
-  EXPECT_EQ(stops, 1);
+  EXPECT_EQ(*stops, 1);
   EXPECT_EQ(director->Time(), 0);
   director->Play();
   StepFrames();
@@ -99,7 +100,7 @@ TEST_F(TimelineTest, PlaysOnAwakeWhenAskedAndAStopFromASignalDropsTheRestOfTheFr
   StepSeconds(1);
   EXPECT_THAT(Heard(), ElementsAre("tick", "halt"));
   EXPECT_FALSE(director->IsPlaying());
-  EXPECT_EQ(stops, 1);
+  EXPECT_EQ(*stops, 1);
 }
 
 // A clip that writes what the timeline does with its behaviour to a shared log.
@@ -174,7 +175,7 @@ TEST_F(TimelineTrackTest, ClipsPlayWhileTheTimeIsInThemAndTheirBehavioursEndWith
   EXPECT_THAT(Log(), ElementsAre("c play 1"));
   StepSeconds(1);
   EXPECT_THAT(Log(), ElementsAre("c pause 1", "a destroy 1", "b destroy 0", "c destroy 1"));
-  EXPECT_EQ(stops, 1);
+  EXPECT_EQ(*stops, 1);
   EXPECT_EQ(a->made, 1);
 
   director->Play();
@@ -193,7 +194,7 @@ TEST_F(TimelineTrackTest, ABehaviourMayStopItsTimeline) {
   StepFrames();
   EXPECT_THAT(Log(), ElementsAre("a play 1", "a pause 1", "a destroy 1", "b destroy 1"));
   EXPECT_FALSE(director->IsPlaying());
-  EXPECT_EQ(stops, 1);
+  EXPECT_EQ(*stops, 1);
   StepFrames();
   EXPECT_THAT(Log(), IsEmpty());
 }
@@ -211,7 +212,7 @@ TEST_F(TimelineTrackTest, ATimelineWithAClipItsTrackRefusesDoesNotPlay) {
   track->clips.push_back({.start = 0, .duration = 1});
   EXPECT_THROW(director->Play(), Error) << "a clip without an asset";
   StepFrames();
-  EXPECT_EQ(stops, 0);
+  EXPECT_EQ(*stops, 0);
 }
 
 }  // namespace
