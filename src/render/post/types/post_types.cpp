@@ -297,6 +297,7 @@ void RegisterPostTypes(TypeRegistry& types) {
   DescribeColorGradingPass(types);
   DescribeBloom(types);
   DescribeScreenEffects(types);
+  RegisterBlurTypes(types);
 }
 
 }  // namespace tarvex::render
