@@ -24,10 +24,12 @@ uniform float _FocusRange;  // 1 / focus range
 uniform float _Smooth;
 uniform float _MaskRange;
 @fragment
-// 0 inside the sharp band across the middle, rising smoothly to 1 towards the top and bottom.
+// 0 inside the sharp band across the middle, rising smoothly to 1 towards the top and bottom. The band's half height
+// is a quarter of the picture's half height, more by a quarter for each unit of mask range and by the focus distance
+// over the focus range.
 float TiltShiftMask(vec2 uv) {
   float from_middle = abs(uv.y * 2.0 - 1.0);
-  float band = _FocusDistance * _FocusRange + _MaskRange / 3.0;
+  float band = 0.25 * (1.0 + _MaskRange) + _FocusDistance * _FocusRange;
   return smoothstep(band, band + 2.0 * _Smooth, from_middle);
 }
 

@@ -12,14 +12,14 @@ struct HTiltShiftBlurDOF final : VolumeComponent, IHPostProcessComponent {
   bool IsTileCompatible() const override { return false; }
 
   BoolParameter enableEffect{this, false};
-  // The sharp band's half height, in units of the focus range: at the range itself the whole picture is sharp.
+  // Widens the sharp band by focus distance / focus range, in picture half heights.
   FloatParameter focusDistance{this, 0, 0};
   FloatParameter focusRange{this, 10, 1};
   // The blur's radius, in texels of the half-size copy.
   FloatParameter bokehRadius{this, 4, 1, 10};
-  // How gradually the blur sets in beyond the sharp band.
+  // How gradually the blur sets in beyond the sharp band: over twice this, in picture half heights.
   FloatParameter smooth{this, 0.2f, 0.1f, 0.5f};
-  // Widens the sharp band; at 3 it fills the picture.
+  // Widens the sharp band, from a quarter of the picture's half height by a quarter for each unit: at 3 it fills it.
   FloatParameter maskRange{this, 0, 0, 3};
   // Multiplies the blurred part.
   ColorParameter addColor{this, Color::White()};
