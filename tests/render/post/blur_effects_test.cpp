@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "platform/graphics/components/light.h"
 #include "platform/scene/scene_object.h"
 #include "render/post/bloom.h"
 #include "render/post/motion_blur.h"
@@ -81,8 +82,20 @@ TEST_F(BlurEffects, TiltShiftBlursTheTopAndBottomBandsAndLeavesTheMiddleSharp) {
   EXPECT_GT(top.r, top.g + 0.05f) << "the blurred part takes the colour";
 }
 
-TEST_F(BlurEffects, CameraMotionSmearsAlongTheMotionAndAStillCameraLeavesThePicture) {
-  AddQuad(Color::White(), {0, 0, 5}, 1.5f);
+// The forward graph works the motion out from depth; the deferred one reads it from its G-buffer.
+class MotionBlur : public BlurEffects, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MotionBlur, CameraMotionSmearsAlongTheMotionAndAStillCameraLeavesThePicture) {
+  AddOn(camera).SetRenderer(GetParam());
+  if (GetParam() == kDeferredRenderer) {
+    AddShape(PrimitiveType::Quad, "Vantor/Lit", Color::White(), {0, 0, 5}, Vector3(1.5f));
+    const Ref<Light> light = SceneObject::Create("Light")->AddComponent<Light>();
+    light->type = LightType::Directional;
+    light->intensity = 1;
+    light->GetTransform().LookAt({0, 0, 1});
+  } else {
+    AddQuad(Color::White(), {0, 0, 5}, 1.5f);
+  }
   const Picture plain = Draw();
   const Ref<HMotionBlur> blur = AddVolumeComponent<HMotionBlur>();
   blur->quality.Override(HMotionBlurQuality::High);
@@ -108,6 +121,8 @@ TEST_F(BlurEffects, CameraMotionSmearsAlongTheMotionAndAStillCameraLeavesThePict
   const Picture off = Draw();
   EXPECT_EQ(Soft(off, 0, 64, 30, 34), Soft(plain, 0, 64, 30, 34)) << "intensity 0 is off";
 }
+
+INSTANTIATE_TEST_SUITE_P(Graphs, MotionBlur, ::testing::Values(kForwardRenderer, kDeferredRenderer));
 
 TEST_F(BlurEffects, ObjectMotionIsTheMovementSinceTheLastFrame) {
   const Ref<MeshRenderer> quad = AddQuad(Color::White(), {1, 2, 5});
