@@ -145,6 +145,24 @@ TEST_F(BlurEffects, ObjectMotionIsTheMovementSinceTheLastFrame) {
   EXPECT_EQ(alone->LastPosition(), Vector3(3, 0, 0));
 }
 
+TEST_F(BlurEffects, AnObjectThatHandsOverItsMotionSmearsInTheDeferredGraph) {
+  AddOn(camera).SetRenderer(kDeferredRenderer);
+  const Ref<MeshRenderer> quad = AddShape(PrimitiveType::Quad, "Vantor/Lit", Color::White(), {0, 0, 5}, Vector3(1.5f));
+  const Ref<Light> light = SceneObject::Create("Light")->AddComponent<Light>();
+  light->type = LightType::Directional;
+  light->GetTransform().LookAt({0, 0, 1});
+  AddVolumeComponent<HMotionBlur>()->intensity.Override(1);
+  const Picture still = Draw();
+  quad->GetTransform().SetPosition({0.5f, 0, 5});
+  const Picture unmarked = Draw();
+  EXPECT_EQ(Soft(unmarked, 0, 64, 30, 34), Soft(still, 0, 64, 30, 34)) << "only the camera's motion";
+
+  quad->GetSceneObject().AddComponent<HObjectMotionVectorSet>();
+  Draw();
+  quad->GetTransform().SetPosition({0, 0, 5});
+  EXPECT_GT(Soft(Draw(), 0, 64, 30, 34), Soft(still, 0, 64, 30, 34) + 12);
+}
+
 TEST_F(BlurEffects, PaniniBendsStraightLinesNearTheEdgesAndLeavesTheCentre) {
   AddShape(PrimitiveType::Quad, "Vantor/Unlit", Color::White(), {0, 2, 5}, {20, 0.4f, 1});
   AddQuad(Color::White(), {0, 0, 5}, 0.3f);
