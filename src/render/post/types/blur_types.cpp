@@ -3,17 +3,11 @@
 #include "render/post/motion_blur.h"
 #include "render/post/panini_projection.h"
 #include "render/post/tilt_shift.h"
+#include "render/post/types/describe_component.h"
 #include "render/post/types/post_types.h"
 
 namespace tarvex::render {
 namespace {
-
-template <class Component>
-ClassBuilder<Component> DescribeComponent(TypeRegistry& types, std::string_view name) {
-  return types.Class<Component, VolumeComponent>(Qualified(name))
-      .Method("IsActive", &Component::IsActive)
-      .Method("IsTileCompatible", &Component::IsTileCompatible);
-}
 
 // The enumeration and its volume parameter.
 template <class E>

@@ -6,17 +6,11 @@
 #include "render/post/color_grading.h"
 #include "render/post/color_grading_pass.h"
 #include "render/post/screen_effects.h"
+#include "render/post/types/describe_component.h"
 #include "render/post/uber_blit_pass.h"
 
 namespace tarvex::render {
 namespace {
-
-template <class Component>
-ClassBuilder<Component> DescribeComponent(TypeRegistry& types, std::string_view name) {
-  return types.Class<Component, VolumeComponent>(Qualified(name))
-      .Method("IsActive", &Component::IsActive)
-      .Method("IsTileCompatible", &Component::IsTileCompatible);
-}
 
 void DescribeSettingsAndUtilities(TypeRegistry& types) {
   types.Enum<ColorGradingMode>(Qualified("ColorGradingMode"),
