@@ -4,6 +4,7 @@ find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 find_package(Protobuf REQUIRED)
 find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
 
 pkg_check_modules(bullet REQUIRED QUIET IMPORTED_TARGET bullet)
 pkg_check_modules(crypto REQUIRED QUIET IMPORTED_TARGET libcrypto)

@@ -6,6 +6,8 @@
 #include "presentation/register_types.h"
 #include "resource_runtime/loading/res_loader.h"
 #include "world/hexgrid/hexgrid_types.h"
+#include "world/scenes/chapter_types.h"
+#include "world/scenes/scene_behaviours.h"
 #include "world/worldmap/big_map_utility.h"
 #include "world/worldmap/city_path_config.h"
 #include "world/worldmap/city_path_line_render.h"
@@ -239,6 +241,8 @@ void RegisterTypes(TypeRegistry& types) {
   DescribeBigMapUtility(types);
   DescribeWorldSceneHelp(types);
   RegisterHexgridTypes(types);
+  RegisterChapterTypes(types);
+  RegisterSceneBehaviourTypes(types);
   CityPathLineRender::Describe(types);
   MapRoadLine::Describe(types);
 }

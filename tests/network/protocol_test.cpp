@@ -141,6 +141,30 @@ TEST_F(Protocol, MemoryFollowsTheBytesThatArriveNotTheAnnouncedLength) {
   EXPECT_LT(peak_megabytes() - before, 200);
 }
 
+TEST_F(Protocol, FramesAreCutRightHoweverTheStreamIsSplit) {
+  RawPeer peer;
+  Connect(peer.Port());
+  Bytes large(100'000);
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::uint8_t>(i * 7);
+  Bytes stream = Hex("00000000 0001 0001 00000000   00000001 0002 0002 00000000 aa   000186a0 0003 0003 00000000");
+  stream.insert(stream.end(), large.begin(), large.end());
+  const Bytes last = Hex("00000002 0004 0004 00000000 bbcc");
+  stream.insert(stream.end(), last.begin(), last.end());
+
+  // Byte by byte up to the middle of the large body, then all the rest at once.
+  const std::size_t split = 40 + large.size() / 2;
+  for (std::size_t at = 0; at < split; at += at < 40 ? 1 : 4096) {
+    peer.Write(ByteView(stream).subspan(at, std::min<std::size_t>(at < 40 ? 1 : 4096, split - at)));
+  }
+  peer.Write(ByteView(stream).subspan(split));
+  ASSERT_TRUE(WaitForEvents(4));
+  EXPECT_THAT(events, ElementsAre("packet 1", "packet 2", "packet 3", "packet 4"));
+  EXPECT_EQ(packets[0]->rawData, Bytes());
+  EXPECT_EQ(packets[1]->rawData, Hex("aa"));
+  EXPECT_TRUE(packets[2]->rawData == large);
+  EXPECT_EQ(packets[3]->rawData, Hex("bbcc"));
+}
+
 TEST_F(Protocol, TheSecondFraming) {
   RawPeer peer;
   const auto channel = Connect(peer.Port(), kSecondFraming);

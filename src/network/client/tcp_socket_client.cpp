@@ -12,6 +12,7 @@ void TCPSocketClient::Connect(const IpAddress& address, int port, const Any& use
   addressFamily = address.family == IpFamily::V6 ? AddressFamilyType::IPv6 : AddressFamilyType::IPv4;
   m_SendState.Reset();
   m_ReceiveState.PrepareForPacketHeader(PacketHeaderLength);
+  m_InboxLength = 0;
 
   try {
     auto socket = std::make_unique<TcpSocket>(address.family);
@@ -22,7 +23,8 @@ void TCPSocketClient::Connect(const IpAddress& address, int port, const Any& use
   }
   m_UserData = user_data;
   try {
-    m_Socket->Connect({address, port}, [this, &socket = *m_Socket](std::error_code error) { OnConnected(socket, error); });
+    m_Socket->Connect({address, port},
+                      [this, &socket = *m_Socket](std::error_code error) { OnConnected(socket, error); });
   } catch (const std::exception& error) {
     Fail(NetworkErrorCode::ConnectError, error);
   }
@@ -35,7 +37,8 @@ void TCPSocketClient::OnConnected(TcpSocket& socket, std::error_code error) {
     m_Active = true;
     m_CommandLine.push_back({CMD_TYPE::connected});
   }
-  socket.Receive(ParseAndMakeRoom(), [this](std::error_code failure, std::size_t count) { return OnReceived(failure, count); });
+  socket.Receive(ParseAndMakeRoom(),
+                 [this](std::error_code failure, std::size_t count) { return OnReceived(failure, count); });
 }
 
 void TCPSocketClient::Close() {
@@ -113,10 +116,8 @@ void TCPSocketClient::Update() {
 
 void TCPSocketClient::Raise(const CMD& command) {
   switch (command.type) {
-    case CMD_TYPE::connected:
-      return OnNetClientConnected(*this, std::exchange(m_UserData, {}));
-    case CMD_TYPE::close:
-      return OnNetClientClosed(*this);
+    case CMD_TYPE::connected: return OnNetClientConnected(*this, std::exchange(m_UserData, {}));
+    case CMD_TYPE::close: return OnNetClientClosed(*this);
     case CMD_TYPE::error:
       return OnNetClientError(*this, command.error.errorType, command.error.errorCode, command.error.errorMsg);
   }
@@ -154,7 +155,8 @@ void TCPSocketClient::TakeBatch() {
 void TCPSocketClient::Serialize(PacketPtr packet) {
   MemoryStream& stream = m_SendState.Stream();
   const std::int64_t start = stream.Length();
-  if ((packet->message.IsNone() || serializeContentHandler(*packet, stream)) && serializePacketHandler(*packet, stream)) {
+  if ((packet->message.IsNone() || serializeContentHandler(*packet, stream)) &&
+      serializePacketHandler(*packet, stream)) {
     return m_SendCurPacketPool.push_back(std::move(packet));
   }
   stream.SetLength(start);
@@ -172,7 +174,7 @@ void TCPSocketClient::OnSent(std::error_code error) {
 
 std::span<std::uint8_t> TCPSocketClient::OnReceived(std::error_code error, std::size_t count) {
   if (count > 0) {
-    m_ReceiveState.Advance(count);
+    m_InboxLength = count;
     return ParseAndMakeRoom();
   }
   if (error) {
@@ -183,18 +185,31 @@ std::span<std::uint8_t> TCPSocketClient::OnReceived(std::error_code error, std::
   return {};
 }
 
+// The socket reads as much as the inbox holds, so that one read brings many small frames rather than one read for each
+// header and each body. Each header and body is still collected in the receive state, at the pace the bytes arrive.
 std::span<std::uint8_t> TCPSocketClient::ParseAndMakeRoom() {
-  while (m_ReceiveState.IsComplete()) {
-    const bool is_packet = m_ReceiveState.PacketHeader() != nullptr;
-    if (is_packet) ++m_ReceivedPacketCount;
-    if (!(is_packet ? ProcessPacket() : ProcessPacketHeader())) return {};
+  std::size_t taken = 0;
+  for (;;) {
+    while (m_ReceiveState.IsComplete()) {
+      const bool is_packet = m_ReceiveState.PacketHeader() != nullptr;
+      if (is_packet) ++m_ReceivedPacketCount;
+      if (!(is_packet ? ProcessPacket() : ProcessPacketHeader())) return {};
+    }
+    if (taken == m_InboxLength) break;
+    std::span<std::uint8_t> room;
+    try {
+      room = m_ReceiveState.Room();
+    } catch (const std::bad_alloc& error) {
+      Fail(NetworkErrorCode::ReceiveError, error);
+      return {};
+    }
+    const std::size_t count = std::min(room.size(), m_InboxLength - taken);
+    std::copy_n(m_Inbox.begin() + static_cast<std::ptrdiff_t>(taken), count, room.begin());
+    taken += count;
+    m_ReceiveState.Advance(count);
   }
-  try {
-    return m_ReceiveState.Room();
-  } catch (const std::bad_alloc& error) {
-    Fail(NetworkErrorCode::ReceiveError, error);
-    return {};
-  }
+  m_InboxLength = 0;
+  return m_Inbox;
 }
 
 bool TCPSocketClient::ProcessPacketHeader() {

@@ -81,6 +81,9 @@ class TCPSocketClient : public INetClient {
 
   SendState m_SendState;
   ReceiveState m_ReceiveState;
+  // The connection's thread's: what the last read brought, before it is parsed.
+  Bytes m_Inbox = Bytes(DefaultBufferLength);
+  std::size_t m_InboxLength = 0;
   std::atomic<bool> m_Active = false;
   std::atomic<int> m_SentPacketCount = 0;
   std::atomic<int> m_ReceivedPacketCount = 0;

@@ -26,6 +26,8 @@ namespace {
 
 struct Animators {
   std::vector<Animator*> enabled;
+  // What a frame steps through, kept for its room.
+  std::vector<Animator*> stepping;
   bool hooked = false;
 };
 
@@ -79,12 +81,16 @@ Animator::Animator() = default;
 Animator::~Animator() = default;
 
 void Animator::StepAll() {
-  // A step may enable or disable animators.
-  const std::vector<Animator*> enabled = GetAnimators().enabled;
-  for (Animator* animator : enabled) {
+  // A step may enable or disable animators, so the frame steps through a copy: in the room of the last frame's, so that
+  // a steady frame allocates nothing.
+  Animators& animators = GetAnimators();
+  std::vector<Animator*> stepping = std::exchange(animators.stepping, {});
+  stepping.assign(animators.enabled.begin(), animators.enabled.end());
+  for (Animator* animator : stepping) {
     const Ref<Animator> alive = animator;
     if (alive && alive->IsActiveAndEnabled()) RunLogged([&] { alive->Step(); });
   }
+  animators.stepping = std::move(stepping);
 }
 
 void Animator::OnEnable() {

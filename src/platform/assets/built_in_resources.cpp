@@ -18,20 +18,24 @@ struct Provided {
 };
 
 struct ResourceState {
-  ResourceState() {
-    FrameLoop::AtShutdown(FrameLoop::Stage::Services, [this] {
-      for (auto& [path, file] : std::exchange(files, {})) std::ranges::for_each(file.objects, &DestroyImmediate);
-      for (auto& [path, entry] : provided) DestroyImmediate(std::exchange(entry.object, {}));
-    });
-  }
-
   // By the path on disk. A node-based map, since an import adds others while it fills its own entry.
   std::map<std::string, ImportedFile> files;
   TextMap<Provided> provided;
+  // Whether a shut-down step will drop what is loaded. Steps run once, so each use after a shut-down arms a new one:
+  // objects that outlived their device would carry its shaders and textures into the next.
+  bool armed = false;
 };
 
 ResourceState& State() {
   static ResourceState state;
+  if (!state.armed) {
+    state.armed = true;
+    FrameLoop::AtShutdown(FrameLoop::Stage::Services, [] {
+      for (auto& [path, file] : std::exchange(state.files, {})) std::ranges::for_each(file.objects, &DestroyImmediate);
+      for (auto& [path, entry] : state.provided) DestroyImmediate(std::exchange(entry.object, {}));
+      state.armed = false;
+    });
+  }
   return state;
 }
 

@@ -3,6 +3,7 @@
 #include "script_services/facade/app_services.h"
 #include "script_services/facade/audio_services.h"
 #include "script_services/facade/bridge_services.h"
+#include "script_services/facade/game_state_services.h"
 #include "script_services/facade/network_services.h"
 #include "script_services/facade/rendering_services.h"
 #include "script_services/facade/scene_input_services.h"
@@ -19,6 +20,7 @@ namespace tarvex::services {
 struct LuaHelper : Topics<AppServices,         //
                           AudioServices,       //
                           BridgeServices,      //
+                          GameStateServices,   //
                           NetworkServices,     //
                           RenderingServices,   //
                           SceneInputServices,  //

@@ -3,6 +3,7 @@
 #include "platform/assets/importer.h"
 #include "platform/reflection/describe.h"
 #include "platform/scene/transform.h"
+#include "support/count_allocations.h"
 #include "support/support.h"
 
 namespace tarvex::testing {
@@ -72,6 +73,14 @@ TEST_F(AnimatorTest, ParametersDriveTransitionsBetweenStates) {
   StepFrames();
   EXPECT_TRUE(animator->GetCurrentStateInfo().IsName("idle"));
   EXPECT_EQ(animator->CurrentClip()->Name(), "");
+}
+
+TEST_F(AnimatorTest, ASteadyFrameOfPlayingAnimatorsAllocatesNothing) {
+  const Ref<Animator> second = cloud->AddComponent<Animator>();
+  second->SetController(controller);
+  StepFrames(2);
+  EXPECT_EQ(CountAllocations([] { StepFrames(3); }), 0);
+  EXPECT_TRUE(animator->GetCurrentStateInfo().IsName("idle"));
 }
 
 TEST_F(AnimatorTest, PlayIsReadAtOnceAndTimeGrowsPastTheEnd) {

@@ -2,6 +2,7 @@
 #include "platform/assets/built_in_resources.h"
 #include "platform/assets/scene_loader.h"
 #include "platform/core/application.h"
+#include "platform/core/frame_loop.h"
 #include "platform/reflection/describe.h"
 #include "support/support.h"
 
@@ -24,7 +25,9 @@ class AssetsTest : public ::testing::Test {
     for (const auto& [name, text] : files) writer.Add(name, ToBytes(text));
     return writer.Finish();
   }
-  static std::string LinkTo(const std::string& reference) { return R"({"$type": "Link", "next": ")" + reference + "\"}"; }
+  static std::string LinkTo(const std::string& reference) {
+    return R"({"$type": "Link", "next": ")" + reference + "\"}";
+  }
 
   TempDir folder;
   LogCapture log;
@@ -110,6 +113,20 @@ TEST_F(AssetsTest, BuiltInResourcesAreFreedOnlyWhenNobodyHoldsThem) {
   EXPECT_EQ(Object::Count(), objects - 1);
   EXPECT_EQ(held, BuiltInResources::Load<Link>("Held"));
   EXPECT_EQ(held->next, BuiltInResources::Load<TextAsset>("Texts/Inner"));
+}
+
+TEST_F(AssetsTest, EveryShutDownDropsTheBuiltInResourcesAndClosesTheBundles) {
+  WriteTestFile(Application::Settings().packagePath / "Resources/Loose.txt", "loose");
+  const Bytes packed = Pack({{"Assets/A.asset", R"({"$type": "Link"})"}});
+  // What outlives a shut-down would keep the device objects of a closed device.
+  for (int run = 0; run < 3; ++run) {
+    const Ref<TextAsset> text = BuiltInResources::Load<TextAsset>("Loose");
+    const Ref<AssetBundle> bundle = AssetBundle::LoadFromMemory(packed);
+    ASSERT_TRUE(text && bundle);
+    FrameLoop::Shutdown();
+    EXPECT_FALSE(text) << "after shut-down " << run + 1;
+    EXPECT_FALSE(bundle) << "after shut-down " << run + 1;
+  }
 }
 
 }  // namespace

@@ -110,6 +110,20 @@ TEST_F(LightTable, PicksTheMainAndTheCascadedLightAndHandsOutAtlasSlots) {
   EXPECT_EQ(Shader::Globals().GetVector(HShaderUtils::_CascadedShadowParams), Vector4(0));
 }
 
+TEST_F(LightTable, OnlyACameraWhosePassSetsTheJitterPublishesIt) {
+  bool jitters = true;
+  AddProbe(Graph(), 0).onSetup = [&](RenderingData&) {
+    if (jitters) Lights().SetJitter({0.1f, 0.2f, 0.3f, 0.4f});
+    return true;
+  };
+  Draw();
+  EXPECT_EQ(Lights().Jitter(), Vector4(0.1f, 0.2f, 0.3f, 0));
+  EXPECT_EQ(Shader::Globals().GetVector(HShaderUtils::_Jitter), Vector4(0.1f, 0.2f, 0.3f, 0));
+  jitters = false;
+  Draw();
+  EXPECT_EQ(Shader::Globals().GetVector(HShaderUtils::_Jitter), Vector4(0));
+}
+
 TEST_F(LightTable, ThePackedRecordsReachTheDeviceAndTheSpheresFollowTheLights) {
   AddOn(camera).SetRenderer(kDeferredRenderer);
   Settings<HTileBasedLightSettingsData>(kDeferredRenderer).EnablePackedLightData = true;
@@ -388,6 +402,7 @@ TEST_F(TileGrid, TheMixedCullingOutlinesItsChunksWhenDebugging) {
   const HLightChunkData& last = chunks.back();
   EXPECT_EQ(std::tie(last.x, last.y, last.width, last.height, last.offsetX, last.offsetY, last.lightCount),
             std::tuple(3, 3, 18 * 16, 11 * 16, 720, 432, 16));
+  EXPECT_EQ(std::tie(chunks[0].width, chunks[0].height), std::tuple(15 * 16, 9 * 16));
   EXPECT_EQ(chunks[1].offsetY, 144);
   EXPECT_EQ(lines, 16 * 4);
   EXPECT_EQ(log.Count("[INFO-JOB]ChunkIndex = "), 16);

@@ -96,7 +96,7 @@ class Shadows : public RenderTest {
     camera = AddCamera(renderer, Color::Black());
     camera->GetTransform().SetPosition({0, 8, 0});
     camera->GetTransform().SetEulerAngles({90, 0, 0});
-    AddShape(PrimitiveType::Plane, "Vantor/Lit", Color::White(), {});
+    ground = AddShape(PrimitiveType::Plane, "Vantor/Lit", Color::White(), {});
     caster = AddShape(PrimitiveType::Cube, "Vantor/Lit", Color::White(), {0, 1, 0});
   }
 
@@ -124,6 +124,7 @@ class Shadows : public RenderTest {
   }
 
   Ref<Camera> camera;
+  Ref<MeshRenderer> ground;
   Ref<MeshRenderer> caster;
 };
 
@@ -155,6 +156,43 @@ TEST_P(ShadowsInEachGraph, ACubeDarkensTheGroundWhereTheSunThrowsItsShadowAndNow
   EXPECT_NEAR(Brightness(lit, in_shadow), Brightness(lit, beside), 0.02f);
 }
 
+TEST_P(ShadowsInEachGraph, ASoftSunLeavesTheLitGroundAsWithoutShadows) {
+  const Ref<Light> sun = AddLight(LightType::Directional, {0, 10, 0}, {50, 0, 0});
+  sun->shadows = LightShadows::Soft;
+  const Picture soft = Draw();
+  ASSERT_EQ(Shader::Globals().GetVector(HShaderUtils::_CascadedShadowParams).y, 1.0f) << "four taps";
+  sun->shadows = LightShadows::None;
+  const Picture unshadowed = Draw();
+  // The ground before the cube, where nothing casts a shadow: no texel may shadow its own surface.
+  float largest = 0;
+  for (int x = -30; x <= 30; ++x) {
+    for (int z = -10; z >= -35; --z) {
+      const Vector3 point(0.1f * static_cast<float>(x), 0, 0.1f * static_cast<float>(z));
+      largest = std::max(largest, std::abs(Brightness(soft, point) - Brightness(unshadowed, point)));
+    }
+  }
+  EXPECT_LT(largest, 0.005f) << "acne";
+}
+
+TEST_F(Shadows, ARemovedCasterTakesItsSunShadowAlongWhileASpotShadowRuns) {
+  AddLight(LightType::Directional, {0, 10, 0}, {50, 0, 0});
+  // Without the cube no caster is left in view, and the sun's shadow pass is left out.
+  ground->shadowCastingMode = ShadowCastingMode::Off;
+  // Its cone lies away from the points below; it only keeps the atlas pass and its keyword running.
+  const Ref<Light> spot = AddSpot({-3, 6, -3});
+  spot->spotAngle = 20;
+  const Vector3 in_shadow{0, 0, 1.3f}, beside{1.3f, 0, 1.3f};
+  const Picture shadowed = Draw();
+  ASSERT_LT(Brightness(shadowed, in_shadow), 0.2f);
+  ASSERT_EQ(Shader::Globals().GetInt(HShaderUtils::_CommonShadowLightCount), 1);
+
+  Destroy(&caster->GetSceneObject());
+  Draw();
+  const Picture lit = Draw();
+  EXPECT_EQ(Shader::Globals().GetInt(HShaderUtils::_CommonShadowLightCount), 1);
+  EXPECT_NEAR(Brightness(lit, in_shadow), Brightness(lit, beside), 0.02f);
+}
+
 TEST_F(Shadows, ASpotInTheAtlasDarkensTheGroundUnderItsCaster) {
   // The cube stands between the spot and the ground, a little to one side.
   caster->GetTransform().SetPosition({1, 2, 0});
@@ -173,6 +211,19 @@ TEST_F(Shadows, ASpotInTheAtlasDarkensTheGroundUnderItsCaster) {
   EXPECT_NEAR(Brightness(lit, under), Brightness(lit, opposite), 0.03f);
 }
 
+TEST_F(Shadows, ASpotWhoseShadowCannotBeFramedCastsNone) {
+  caster->GetTransform().SetPosition({1, 2, 0});
+  const Ref<Light> spot = AddSpot();
+  // Beyond its range: the light has no shadow frustum.
+  spot->shadowNearPlane = 25;
+  const Picture framed_none = Draw();
+  EXPECT_EQ(Shader::Globals().GetInt(HShaderUtils::_CommonShadowLightCount), 1);
+  // Its slot says "no shadow" to the shaders.
+  EXPECT_EQ(Shader::Globals().GetVectorArray(HShaderUtils::_CommonShadowParamsArray).at(0), Vector4(0));
+  spot->shadows = LightShadows::None;
+  EXPECT_LT(MaxDifference(framed_none, Draw()), 0.01f);
+}
+
 TEST_F(Shadows, ABakedPictureFillsTheLightsChunkBeforeTheCasters) {
   Destroy(&caster->GetSceneObject());
   const Ref<Light> spot = AddSpot();
@@ -186,6 +237,64 @@ TEST_F(Shadows, ABakedPictureFillsTheLightsChunkBeforeTheCasters) {
   const Picture shadowed = Draw();
   EXPECT_LT(Brightness(shadowed, {1.5f, 0, 0}), 0.3f * Brightness(lit, {1.5f, 0, 0}));
   EXPECT_LT(Brightness(shadowed, {-1.5f, 0, 1}), 0.3f * Brightness(lit, {-1.5f, 0, 1}));
+}
+
+// The cascaded map's depth at 64 x 64 points, through the encoder that stores baked maps.
+std::vector<float> SampledShadowDepth() {
+  const Ref<Texture> map = LivePipeline()
+                               .ResourceManager()
+                               .TryGetRT(HRenderTextureName(Names::_CascadedShadowMapRenderTexture))
+                               .value()
+                               .texture;
+  RenderTextureDescriptor descriptor;
+  descriptor.width = descriptor.height = 64;
+  descriptor.graphicsFormat = GraphicsFormat::R8G8B8A8_UNorm;
+  const Ref<RenderTexture> target = New<RenderTexture>(descriptor);
+  const Ref<Material> encoder = New<Material>(Shader::Find("Hidden/Vantor/FloatToRGBA"));
+  encoder->SetTexture("_FloatRenderTexture", map);
+  Graphics::Blit(map, target, encoder, 0);
+  std::vector<float> depths;
+  for (const Color& c : target->ReadColors()) depths.push_back(c.r + c.g / 255 + c.b / 65025 + c.a / 16581375);
+  return depths;
+}
+
+// Whether the rectangle of cascade `cascade` in a 2 x 2 map differs between two samplings.
+bool CascadeDiffers(const std::vector<float>& a, const std::vector<float>& b, int cascade) {
+  const int x0 = 32 * (cascade % 2), y0 = 32 * (cascade / 2);
+  for (int y = y0; y < y0 + 32; ++y) {
+    for (int x = x0; x < x0 + 32; ++x) {
+      if (a.at(static_cast<std::size_t>(y * 64 + x)) != b.at(static_cast<std::size_t>(y * 64 + x))) return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(Shadows, AMovedCasterChangesOnlyTheCascadesThatAreDue) {
+  AddLight(LightType::Directional, {0, 10, 0}, {50, 0, 0});
+  asset->SetShadowCascadeOption(ShadowCascadesOption::FourCascades);
+  // Near enough that the cube, 6 to 8 below the camera, stands in the last two cascades; the first two, drawn in
+  // every frame, hold only the space nearer the camera.
+  asset->SetShadowDistance(12);
+  auto& init =
+      dynamic_cast<HCascadedShadowCasterPassInitData&>(*FindPass(Graph(), "HCascadedShadowCasterPass").InitData);
+  init.CascadeDrawPolicy = {0, 0, 1, 2};
+  Draw();
+  Draw();
+  const std::vector<float> settled = SampledShadowDepth();
+
+  // Cycle frame 1: cascades 0, 1 and 2.
+  caster->GetTransform().SetPosition({0.5f, 1, 0.5f});
+  Draw();
+  const std::vector<float> first = SampledShadowDepth();
+  EXPECT_TRUE(CascadeDiffers(settled, first, 2));
+  EXPECT_FALSE(CascadeDiffers(settled, first, 3));
+
+  // Cycle frame 2: cascades 0, 1 and 3.
+  caster->GetTransform().SetPosition({-0.5f, 1, 0});
+  Draw();
+  const std::vector<float> second = SampledShadowDepth();
+  EXPECT_TRUE(CascadeDiffers(first, second, 3));
+  EXPECT_FALSE(CascadeDiffers(first, second, 2));
 }
 
 // Passes of our own, initialised in the first frame and set up with each camera's records, to follow their state.
@@ -245,17 +354,17 @@ TEST_F(ShadowPassState, SlotsTakeChunksRowByRow) {
     for (int i = 0; i < LivePipeline().LightManager().CommonShadowLightCount(); ++i) {
       if (pass.ShadowData(i).lightIdx >= 0) offsets.push_back(pass.ShadowData(i).chunkOffset);
     }
-    second_slot = pass.ShadowData(1).shadowMatrix;
+    const HCommonShadowData& slot = pass.ShadowData(1);
+    second_slot = slot.shadowMatrix * glm::inverse(HShadowUtils::GetShadowTransform(slot.projMatrix, slot.viewMatrix));
   });
   Draw();
   EXPECT_EQ(offsets, (std::vector<Vector2>{{0, 0}, {512, 0}, {1024, 0}, {1536, 0}, {0, 512}, {512, 512}}));
   // The light's own square, narrowed to a quarter across and shifted by a quarter.
-  for (const Vector3& point : {Vector3(-1.5f, 0, -1), Vector3(-1.5f, 0, 1), Vector3(-3, 1, 0)}) {
-    const Vector4 coord = second_slot * Vector4(point, 1);
-    EXPECT_GT(coord.x / coord.w, 0.25f);
-    EXPECT_LT(coord.x / coord.w, 0.5f);
-    EXPECT_GT(coord.y / coord.w, 0);
-    EXPECT_LT(coord.y / coord.w, 0.25f);
+  Matrix4x4 chunk(1);
+  chunk[0][0] = chunk[1][1] = 0.25f;
+  chunk[3][0] = 0.25f;
+  for (int column = 0; column < 4; ++column) {
+    for (int row = 0; row < 4; ++row) EXPECT_NEAR(second_slot[column][row], chunk[column][row], 1e-4f);
   }
 
   // A 1024 atlas has two chunks a row, and room for four lights.

@@ -1,0 +1,128 @@
+// script_call and script_event: the Lua binding and the script event call, against the same work written by hand
+// on a plain Lua state.
+#include <lua.hpp>
+
+#include "bench/harness.h"
+#include "platform/core/error.h"
+#include "platform/lua/lua_state.h"
+#include "platform/reflection/describe.h"
+#include "platform/reflection/type_registry.h"
+#include "platform/scene/scene_object.h"
+#include "script_host/lua/lua_manager.h"
+#include "script_host/register_types.h"
+#include "script_host/util.h"
+
+namespace tarvex::bench {
+namespace {
+
+constexpr int kCalls = 200'000;
+constexpr int kEvents = 100'000;
+
+// What a script calls on a native object.
+struct Meter : Component {
+  double Add(double total, double step) { return total + step; }
+};
+
+void DescribeMeter(TypeRegistry& types) { types.Class<Meter, Component>("Bench.Meter").Method("Add", &Meter::Add); }
+
+constexpr const char* kCallLoop = R"(
+  local meter, total = ...
+  for i = 1, )"
+                                  "200000"
+                                  R"( do total = meter:Add(total, 1) end
+  return total)";
+
+// The baseline's method: checks its arguments as a binding must.
+int AddByHand(lua_State* L) {
+  luaL_checkudata(L, 1, "Bench.Meter");
+  const lua_Number total = luaL_checknumber(L, 2);
+  const lua_Number step = luaL_checknumber(L, 3);
+  lua_pushnumber(L, total + step);
+  return 1;
+}
+
+struct PlainState {
+  PlainState() : L(luaL_newstate()) { luaL_openlibs(L); }
+  ~PlainState() { lua_close(L); }
+  void Run(const char* code) const {
+    if (luaL_dostring(L, code) != LUA_OK) throw Error(lua_tostring(L, -1));
+  }
+  lua_State* L;
+};
+
+constexpr const char* kEventTable = R"(
+  local count = 0
+  GameEvent = {OnEvent = function(name, a, b, c, d) count = count + 1 end}
+  function EventCount() return count end)";
+
+}  // namespace
+
+Figure MeasureScriptCall() {
+  const Scratch scratch;
+  PrepareApplication(scratch.Path());
+  TypeRegistry::Instance().Include(&DescribeMeter);
+  LuaState ours;
+  const Ref<Meter> meter = SceneObject::Create("Meter")->AddComponent<Meter>();
+  ours.Globals().Set("meter", meter);
+  ours.DoString(std::string("function CallLoop(total) return (function(...) ") + kCallLoop + " end)(meter, total) end");
+
+  const PlainState plain;
+  lua_newuserdatauv(plain.L, sizeof(void*), 0);
+  luaL_newmetatable(plain.L, "Bench.Meter");
+  lua_newtable(plain.L);
+  lua_pushcfunction(plain.L, &AddByHand);
+  lua_setfield(plain.L, -2, "Add");
+  lua_setfield(plain.L, -2, "__index");
+  lua_setmetatable(plain.L, -2);
+  lua_setglobal(plain.L, "meter");
+  plain.Run(
+      (std::string("function CallLoop(total) return (function(...) ") + kCallLoop + " end)(meter, total) end").c_str());
+
+  const Side our_side{[&] {
+    if (ours.DoString("return CallLoop(0)", "bench", kValueType<double>).As<double>() != kCalls) {
+      throw Error("The bound method answered wrongly.");
+    }
+  }};
+  const Side baseline{[&] { plain.Run("assert(CallLoop(0) == 200000)"); }};
+  return Interleave(21, our_side, baseline);
+}
+
+Figure MeasureScriptEvent() {
+  const Scratch scratch;
+  PrepareApplication(scratch.Path());
+  TypeRegistry::Instance().Include(&host::RegisterTypes);
+  host::LuaManager::GetInstance()->Initialize();
+  const std::shared_ptr<LuaState> ours = host::LuaManager::mainState();
+  ours->DoString(kEventTable);
+  const PlainState plain;
+  plain.Run(kEventTable);
+
+  const Side our_side{[&] {
+    for (int i = 0; i < kEvents; ++i) host::Util::CallLuaEvent("OnBattleTick", i, 0.5, "hero", true);
+  }};
+  const Side baseline{[&] {
+    lua_State* const L = plain.L;
+    for (int i = 0; i < kEvents; ++i) {
+      if (lua_getglobal(L, "GameEvent") == LUA_TTABLE && lua_getfield(L, -1, "OnEvent") == LUA_TFUNCTION) {
+        lua_pushstring(L, "OnBattleTick");
+        lua_pushinteger(L, i);
+        lua_pushnumber(L, 0.5);
+        lua_pushstring(L, "hero");
+        lua_pushboolean(L, true);
+        if (lua_pcall(L, 5, 0, 0) != LUA_OK) throw Error(lua_tostring(L, -1));
+        lua_pop(L, 1);
+      } else {
+        lua_settop(L, 0);
+      }
+    }
+  }};
+  const Figure figure = Interleave(21, our_side, baseline);
+  const int expected = kEvents * 22;
+  if (ours->DoString("return EventCount()", "bench", kValueType<int>).As<int>() != expected) {
+    throw Error("The script events did not all arrive.");
+  }
+  plain.Run(("assert(EventCount() == " + std::to_string(expected) + ")").c_str());
+  return figure;
+}
+
+}  // namespace tarvex::bench
