@@ -9,17 +9,11 @@
 #include "render/post/smaa_pass.h"
 #include "render/post/stop_nan_pass.h"
 #include "render/post/temporal_anti_aliasing_pass.h"
+#include "render/post/types/describe_component.h"
 #include "render/post/uber_blit_pass.h"
 
 namespace tarvex::render {
 namespace {
-
-template <class Component>
-ClassBuilder<Component> DescribeComponent(TypeRegistry& types, std::string_view name) {
-  return types.Class<Component, VolumeComponent>(Qualified(name))
-      .Method("IsActive", &Component::IsActive)
-      .Method("IsTileCompatible", &Component::IsTileCompatible);
-}
 
 void DescribeSettingsAndUtilities(TypeRegistry& types) {
   types.Enum<ColorGradingMode>(Qualified("ColorGradingMode"),
@@ -344,6 +338,7 @@ void RegisterPostTypes(TypeRegistry& types) {
   DescribeBloom(types);
   DescribeScreenEffects(types);
   DescribeAntiAliasing(types);
+  RegisterBlurTypes(types);
 }
 
 }  // namespace tarvex::render
