@@ -2,6 +2,7 @@
 
 #include "platform/animation/animator.h"
 #include "platform/animation/playable_director.h"
+#include "platform/animation/skeleton_animation.h"
 #include "platform/animation/tween.h"
 #include "platform/assets/asset_types.h"
 #include "platform/audio/sound_components.h"
@@ -33,6 +34,7 @@ void RegisterPlatformTypes(TypeRegistry& types) {
   types.Include(&RegisterTweenTypes);
   types.Include(&RegisterAnimatorTypes);
   types.Include(&RegisterTimelineTypes);
+  types.Include(&RegisterSkeletonTypes);
   types.Include(&RegisterPhysicsTypes);
   types.Include(&RegisterTouchCameraTypes);
   types.Include(&RegisterCameraRigTypes);

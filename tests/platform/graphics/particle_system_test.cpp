@@ -57,5 +57,22 @@ TEST_F(Viewing, ALoopingSystemPlaysUntilStoppedAndKeepsToItsLimit) {
   EXPECT_EQ(smoke->ParticleCount(), 0);
 }
 
+TEST_F(Viewing, APausedSystemHoldsStillUntilPlayedAgain) {
+  const Ref<ParticleSystem> smoke = SceneObject::Create("Smoke")->AddComponent<ParticleSystem>();
+  smoke->emissionRate = 100;
+  StepSeconds(0.5);
+  smoke->Pause();
+  EXPECT_TRUE(smoke->IsPaused());
+  const int count = smoke->ParticleCount();
+  const Bounds before = smoke->LocalBounds();
+  StepSeconds(0.5);
+  EXPECT_EQ(smoke->ParticleCount(), count);
+  EXPECT_EQ(smoke->LocalBounds().Size(), before.Size());
+  smoke->Play();
+  EXPECT_FALSE(smoke->IsPaused());
+  StepSeconds(0.5);
+  EXPECT_GT(smoke->ParticleCount(), count) << "it resumes emitting";
+}
+
 }  // namespace
 }  // namespace tarvex::testing

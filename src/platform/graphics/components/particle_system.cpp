@@ -44,7 +44,7 @@ void ParticleSystem::StepAll() {
   const std::vector<ParticleSystem*> enabled = GetSystems().enabled;
   for (ParticleSystem* system : enabled) {
     const Ref<ParticleSystem> alive = system;
-    if (alive && alive->IsActiveAndEnabled()) RunLogged([&] { alive->Step(seconds); });
+    if (alive && alive->IsActiveAndEnabled() && !alive->m_Paused) RunLogged([&] { alive->Step(seconds); });
   }
 }
 
@@ -62,14 +62,17 @@ void ParticleSystem::OnDisable() {
 }
 
 void ParticleSystem::Play() {
-  if (m_Emitting) return;
+  if (std::exchange(m_Paused, false) || m_Emitting) return;
   m_Playing = true;
   m_Emitting = true;
   m_PlayTime = 0;
   m_Due = 0;
 }
 
-void ParticleSystem::Stop() { m_Emitting = false; }
+void ParticleSystem::Stop() {
+  m_Emitting = false;
+  m_Paused = false;
+}
 
 void ParticleSystem::Clear() { m_Particles.clear(); }
 

@@ -22,9 +22,12 @@ class ParticleSystem : public Renderer {
   ParticleSystem();
   ~ParticleSystem() override;
 
-  // From the start of a play; a system that plays already goes on.
+  // From the start of a play; a system that plays already goes on, and a paused one resumes.
   void Play();
   void Stop();
+  // Holds the system and its particles still until the next Play.
+  void Pause() { m_Paused = m_Playing; }
+  bool IsPaused() const { return m_Paused; }
   // Removes the particles at once.
   void Clear();
   bool IsPlaying() const { return m_Playing; }
@@ -65,6 +68,7 @@ class ParticleSystem : public Renderer {
   double m_Due = 0;  // particles owed to the emission rate
   bool m_Playing = false;
   bool m_Emitting = false;
+  bool m_Paused = false;
   bool m_Awoken = false;
   Ref<Mesh> m_Mesh;
   std::vector<Vector3> m_Vertices;

@@ -100,9 +100,11 @@ void DescribeRenderers(TypeRegistry& types) {
       .Field("stopAction", &ParticleSystem::stopAction)
       .Property("isPlaying", &ParticleSystem::IsPlaying)
       .Property("isEmitting", &ParticleSystem::IsEmitting)
+      .Property("isPaused", &ParticleSystem::IsPaused)
       .Property("particleCount", &ParticleSystem::ParticleCount)
       .Method("Play", &ParticleSystem::Play)
       .Method("Stop", &ParticleSystem::Stop)
+      .Method("Pause", &ParticleSystem::Pause)
       .Method("Clear", &ParticleSystem::Clear);
   types.Class<LineRenderer, Renderer>("Engine.LineRenderer")
       .Field("positions", &LineRenderer::positions)
