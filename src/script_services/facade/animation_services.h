@@ -72,7 +72,8 @@ struct AnimationServices {
   // The object first, then its tree depth first, inactive ones included; none for a missing object.
   static std::optional<std::vector<Ref<Transform>>> GetAllChildTrans(const Ref<SceneObject>& object);
   // The caller recycles the loader; the callback runs only on success.
-  static std::shared_ptr<runtime::ResLoader> LoadAsset(const std::string& path, Callback<void(const Ref<Object>&)> callback);
+  static std::shared_ptr<runtime::ResLoader> LoadAsset(const std::string& path,
+                                                       Callback<void(const Ref<Object>&)> callback);
 
   // The completion listener of SetSkeletonPlayFinishCallBack that is pending.
   static inline Callback<void(int)> ac;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "script_services/facade/animation_services.h"
 #include "script_services/facade/app_services.h"
 #include "script_services/facade/audio_services.h"
 #include "script_services/facade/bridge_services.h"
@@ -17,7 +18,8 @@ namespace tarvex::services {
 // which never call it. Arguments are not validated; an error reaches the calling script. Main thread only.
 //
 // To add a topic, write its header and source as topic.h says, and name it here.
-struct LuaHelper : Topics<AppServices,         //
+struct LuaHelper : Topics<AnimationServices,   //
+                          AppServices,         //
                           AudioServices,       //
                           BridgeServices,      //
                           GameStateServices,   //

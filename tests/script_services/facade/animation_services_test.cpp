@@ -1,0 +1,184 @@
+#include "facade_fixture.h"
+#include "platform/animation/animation_clip.h"
+#include "platform/animation/animator.h"
+#include "platform/animation/playable_director.h"
+#include "platform/animation/skeleton_animation.h"
+#include "platform/core/clock.h"
+#include "platform/graphics/components/particle_system.h"
+#include "platform/graphics/shading/material.h"
+#include "platform/scene/transform.h"
+#include "script_services/facade/lua_helper.h"
+#include "world/scenes/scene_behaviours.h"
+
+namespace tarvex::services {
+namespace {
+
+using namespace tarvex::testing;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// A skeletal character with a mesh renderer and a particle effect below it.
+class SkeletonServicesTest : public FacadeTest {
+ protected:
+  SkeletonServicesTest() {
+    skeleton->animations = {{"idle", 1}, {"hit", 0.5f}};
+    renderer->sortingOrder = 7;
+    renderer->SetSharedMaterial(Material::DefaultSprite());
+    spark->GetTransform().SetParent(&hero->GetTransform());
+    script.Set("hero", hero);
+    script.Set("plain", SceneObject::Create("plain"));
+  }
+
+  Ref<SceneObject> hero = SceneObject::Create("hero");
+  Ref<SkeletonAnimation> skeleton = hero->AddComponent<SkeletonAnimation>();
+  Ref<MeshRenderer> renderer = hero->AddComponent<MeshRenderer>();
+  Ref<SceneObject> spark = SceneObject::Create("spark");
+  Ref<ParticleSystem> particles = spark->AddComponent<ParticleSystem>();
+};
+
+TEST_F(SkeletonServicesTest, ColourAndSortingFollowTheKeepOrderSentinel) {
+  script.Run("LuaHelper.SetSkeletonParam(hero, Native.Engine.Color(1, 0, 0, 1), -99999)");
+  EXPECT_EQ(skeleton->color, Color(1, 0, 0, 1));
+  EXPECT_EQ(renderer->sortingOrder, 7);
+  script.Run("LuaHelper.SetSkeletonParam(hero, Native.Engine.Color(0, 1, 0, 1), 0)");
+  EXPECT_EQ(renderer->sortingOrder, 0);
+  script.Run("LuaHelper.SetSkeletonAlphaParam(hero, 0.25, 3)");
+  EXPECT_EQ(skeleton->color, Color(0.25f, 0.25f, 0.25f, 0.25f));
+  EXPECT_EQ(renderer->sortingOrder, 3);
+  script.Run(
+      "LuaHelper.SetSkeletonParam(plain, Native.Engine.Color(0, 0, 1, 1), 1) LuaHelper.SetSkeletonParam(nil, "
+      "Native.Engine.Color(0, 0, 1, 1), 1)");
+}
+
+TEST_F(SkeletonServicesTest, PlayKeepsNormalSpeedAndIgnoresUnknownNames) {
+  Clock::SetTimeScale(0.5f);
+  script.Run(R"(LuaHelper.PlaySkeletonAnimation(hero, "Idle", true))");
+  EXPECT_FLOAT_EQ(skeleton->timeScale, 1);
+  EXPECT_FALSE(skeleton->GetCurrent(0));
+  script.Run(R"(LuaHelper.PlaySkeletonAnimation(hero, "hit", false))");
+  EXPECT_FLOAT_EQ(skeleton->timeScale, 2);
+  EXPECT_EQ(skeleton->GetCurrent(0)->animation, "hit");
+  EXPECT_FALSE(skeleton->GetCurrent(0)->loop);
+}
+
+TEST_F(SkeletonServicesTest, TimeScaleZeroStopsTheCharacterAndPausesItsParticles) {
+  StepFrames();
+  ASSERT_TRUE(particles->IsPlaying());
+  script.Run("LuaHelper.SetSkeletonTimeScale(hero, 0)");
+  EXPECT_FALSE(skeleton->Enabled());
+  EXPECT_TRUE(particles->IsPaused());
+  script.Run("LuaHelper.SetSkeletonTimeScale(hero, 1)");
+  EXPECT_TRUE(skeleton->Enabled());
+  EXPECT_FLOAT_EQ(skeleton->timeScale, 1);
+  EXPECT_FALSE(particles->IsPaused());
+  // Without a character only the particles answer.
+  script.Set("spark", spark);
+  script.Run("LuaHelper.SetSkeletonTimeScale(spark, 0)");
+  EXPECT_TRUE(particles->IsPaused());
+}
+
+TEST_F(SkeletonServicesTest, TheFinishCallbackRunsOnceAndUnsubscribes) {
+  script.Run(R"(
+    finished = 0
+    LuaHelper.PlaySkeletonAnimation(hero, "hit", true)
+    LuaHelper.SetSkeletonPlayFinishCallBack(hero, function() finished = finished + 1 end))");
+  StepSeconds(0.6);
+  EXPECT_EQ(script.Eval<int>("finished"), 1);
+  EXPECT_FALSE(AnimationServices::ac);
+  StepSeconds(1);
+  EXPECT_EQ(script.Eval<int>("finished"), 1) << "the looping track completes again, unheard";
+}
+
+TEST_F(SkeletonServicesTest, ColourChangesTweenAndNeedThreeValues) {
+  script.Run("LuaHelper.SetSkeletonAlphaChange(hero, {1, 0, 0.5})");
+  StepSeconds(0.6);
+  EXPECT_EQ(skeleton->color, Color(1, 1, 1, 0));
+  script.Run("LuaHelper.SetSkeletonColorChange(hero, {0, 0.5, 0.25})");
+  StepSeconds(0.3);
+  EXPECT_EQ(skeleton->color, Color(0.5f, 0.5f, 0.5f, 1));
+  EXPECT_THAT(script.ErrorOf("LuaHelper.SetSkeletonAlphaChange(hero, {1, 0})"), HasSubstr("from, to and seconds"));
+}
+
+TEST_F(SkeletonServicesTest, KeywordCopiesOverrideTheSharedMaterialUntilRecovered) {
+  script.Run(R"(
+    LuaHelper.OpenSkeletonMaterialKeyWord(hero, "GRAY", function(material) first = material end)
+    LuaHelper.OpenSkeletonMaterialsKeyWord(hero, "GLOW", function(list) copies = list end))");
+  // The first copy came from the renderer's own instance, which is now its shared material; the second replaced it.
+  const Ref<Material> shared = renderer->SharedMaterial();
+  EXPECT_EQ(skeleton->MaterialOverrideCount(), 1);
+  EXPECT_EQ(script.Eval<int>("#copies"), 1);
+  const Ref<Material> copy = skeleton->MaterialFor(shared);
+  EXPECT_NE(copy, shared);
+  EXPECT_TRUE(copy->IsKeywordEnabled("GLOW"));
+  EXPECT_FALSE(shared->IsKeywordEnabled("GLOW"));
+  EXPECT_TRUE(script.Eval<Ref<Material>>("first")->IsKeywordEnabled("GRAY"));
+  script.Run("LuaHelper.RecoverSkeleton(hero)");
+  EXPECT_EQ(skeleton->MaterialFor(shared), shared);
+}
+
+TEST_F(FacadeTest, OnlyTheLastParticleCallbackRunsWhenTheSystemStops) {
+  const Ref<SceneObject> effect = SceneObject::Create("effect");
+  const Ref<SceneObject> burst = SceneObject::Create("burst", &effect->GetTransform());
+  const Ref<ParticleSystem> system = burst->AddComponent<ParticleSystem>();
+  system->loop = false;
+  system->duration = 0.1f;
+  system->startLifetime = 0.1f;
+  script.Set("effect", effect);
+  script.Run(R"(
+    calls = {}
+    LuaHelper.ParticlePlayCallBack(effect, function() calls[#calls + 1] = "first" end)
+    LuaHelper.ParticlePlayCallBack(effect, function() calls[#calls + 1] = "second" end)
+    LuaHelper.ParticlePlayCallBack(Native.Engine.SceneObject("bare"), function() end))");
+  EXPECT_EQ(burst->GetComponents<world::ParticlePlayCallBack>().size(), 1u);
+  StepSeconds(0.5);
+  EXPECT_THAT(script.Eval<std::vector<std::string>>("calls"), ElementsAre("second"));
+}
+
+TEST_F(FacadeTest, TimelineStopCallbacksAreAddedAndRemovedByFunction) {
+  const Ref<PlayableDirector> director = SceneObject::Create("cut")->AddComponent<PlayableDirector>();
+  director->duration = 1;
+  script.Set("director", director);
+  script.Run(R"(
+    stops = 0
+    function on_stop(d) if d == director then stops = stops + 1 end end
+    LuaHelper.TimeLineFinished(director, on_stop, false)
+    director:Play()
+    director:Stop())");
+  EXPECT_EQ(script.Eval<int>("stops"), 1);
+  script.Run(R"(
+    LuaHelper.RemoveSceneEnterCameraTimeLineCb(director, on_stop)
+    director:Play()
+    director:Stop())");
+  EXPECT_EQ(script.Eval<int>("stops"), 1);
+}
+
+TEST_F(FacadeTest, AnimatorClipLengthsAreFoundByName) {
+  const Ref<AnimationClip> clip = New<AnimationClip>();
+  clip->SetName("Open");
+  clip->length = 1.5f;
+  const Ref<AnimatorController> controller = New<AnimatorController>();
+  controller->states = {{"idle"}, {"open", clip}};
+  const Ref<Animator> animator = SceneObject::Create("door")->AddComponent<Animator>();
+  animator->SetController(controller);
+  script.Set("animator", animator);
+  EXPECT_FLOAT_EQ(script.Eval<float>(R"(LuaHelper.GetAnimatorClipLength(animator, "Open"))"), 1.5f);
+  EXPECT_FLOAT_EQ(script.Eval<float>(R"(LuaHelper.GetAnimatorClipLength(animator, "open"))"), 0);
+}
+
+TEST_F(FacadeTest, ChildTransformsListTheWholeTreeInOrder) {
+  const Ref<SceneObject> root = SceneObject::Create("root");
+  const Ref<SceneObject> a = SceneObject::Create("a", &root->GetTransform());
+  SceneObject::Create("a1", &a->GetTransform())->SetActive(false);
+  SceneObject::Create("b", &root->GetTransform());
+  script.Set("root", root);
+  script.Run(R"(
+    made = LuaHelper.CreateEmptyGo(root.Transform, "c")
+    names = {}
+    for _, t in ipairs(LuaHelper.GetAllChildTrans(root)) do names[#names + 1] = t.SceneObject.Name end)");
+  EXPECT_THAT(script.Eval<std::vector<std::string>>("names"), ElementsAre("root", "a", "a1", "b", "c"));
+  EXPECT_EQ(script.Eval<Vector3>("made.Transform.LocalPosition"), Vector3(0));
+  EXPECT_TRUE(script.Eval<bool>("LuaHelper.GetAllChildTrans(nil) == nil"));
+}
+
+}  // namespace
+}  // namespace tarvex::services
