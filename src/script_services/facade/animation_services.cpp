@@ -1,5 +1,7 @@
 #include "script_services/facade/animation_services.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/animation/animator.h"
@@ -92,6 +94,19 @@ void AnimationServices::ParticlePlayCallBack(const Ref<SceneObject>& object, Act
   const Ref<ParticleSystem> system = object->GetComponentInChildren<ParticleSystem>(true);
   if (!system) return;
   system->GetSceneObject().GetOrAddComponent<world::ParticlePlayCallBack>()->callBack = std::move(action);
+}
+
+float AnimationServices::ParticlePlayTime(const Ref<SceneObject>& object) {
+  if (!object) return 0;
+  double longest = 0;
+  for (const Ref<ParticleSystem>& system : object->GetComponentsInChildren<ParticleSystem>()) {
+    if (!system->emissionEnabled) continue;
+    const double lifetime = system->startLifetime;
+    const double play = system->emissionRate <= 0 ? lifetime : std::max<double>(system->duration, lifetime);
+    longest = std::max(longest, system->startDelay + play);
+  }
+  // Halves go to even under the default rounding mode.
+  return static_cast<float>(std::nearbyint(longest * 100) / 100);
 }
 
 void AnimationServices::SetSkeletonParam(const Ref<SceneObject>& object, const Color& color, int order) {
@@ -233,6 +248,7 @@ void AnimationServices::Describe(TypeRegistry&, FacadeBuilder& facade) {
       .StaticMethod("AnimationPlayPercent", &AnimationPlayPercent)
       .StaticMethod("GetAnimatorClipLength", &GetAnimatorClipLength)
       .StaticMethod("ParticlePlayCallBack", &ParticlePlayCallBack)
+      .StaticMethod("ParticlePlayTime", &ParticlePlayTime)
       .StaticMethod("SetSkeletonParam", &SetSkeletonParam)
       .StaticMethod("SetSkeletonAlphaParam", &SetSkeletonAlphaParam)
       .StaticMethod("PlaySkeletonAnimation", &PlaySkeletonAnimation)

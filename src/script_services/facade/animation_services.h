@@ -47,6 +47,8 @@ struct AnimationServices {
   static float GetAnimatorClipLength(const Ref<Animator>& animator, const std::string& name);
   // The action runs when the first particle system at or below the object stops; a later call replaces it.
   static void ParticlePlayCallBack(const Ref<SceneObject>& object, Action action);
+  // Seconds until the longest of the active, emitting systems at or below the object has played out, to 0.01.
+  static float ParticlePlayTime(const Ref<SceneObject>& object);
 
   // Skeletal characters. An order of kKeepOrder leaves the mesh renderer's sorting order as it is.
   static constexpr int kKeepOrder = -99999;

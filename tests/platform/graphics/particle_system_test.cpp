@@ -74,5 +74,20 @@ TEST_F(Viewing, APausedSystemHoldsStillUntilPlayedAgain) {
   EXPECT_GT(smoke->ParticleCount(), count) << "it resumes emitting";
 }
 
+TEST_F(Viewing, TheEmissionWaitsForTheStartDelayAndCanBeSwitchedOff) {
+  const Ref<ParticleSystem> smoke = SceneObject::Create("Smoke")->AddComponent<ParticleSystem>();
+  smoke->startDelay = 0.5f;
+  smoke->emissionRate = 100;
+  StepSeconds(0.4);
+  EXPECT_EQ(smoke->ParticleCount(), 0);
+  StepSeconds(0.3);
+  EXPECT_GT(smoke->ParticleCount(), 0);
+  smoke->Clear();
+  smoke->emissionEnabled = false;
+  StepSeconds(0.5);
+  EXPECT_EQ(smoke->ParticleCount(), 0);
+  EXPECT_TRUE(smoke->IsEmitting()) << "it plays on without particles";
+}
+
 }  // namespace
 }  // namespace tarvex::testing

@@ -134,6 +134,27 @@ TEST_F(FacadeTest, OnlyTheLastParticleCallbackRunsWhenTheSystemStops) {
   EXPECT_THAT(script.Eval<std::vector<std::string>>("calls"), ElementsAre("second"));
 }
 
+TEST_F(FacadeTest, ParticlePlayTimeIsTheLongestEmittingSystem) {
+  const Ref<SceneObject> effect = SceneObject::Create("effect");
+  const Ref<ParticleSystem> glow = effect->AddComponent<ParticleSystem>();
+  glow->startDelay = 0.5f;
+  glow->duration = 2;
+  glow->startLifetime = 1.5f;
+  const Ref<ParticleSystem> off = SceneObject::Create("off", &effect->GetTransform())->AddComponent<ParticleSystem>();
+  off->duration = 9;
+  off->emissionEnabled = false;
+  const Ref<SceneObject> hidden = SceneObject::Create("hidden", &effect->GetTransform());
+  hidden->AddComponent<ParticleSystem>()->duration = 8;
+  hidden->SetActive(false);
+  script.Set("effect", effect);
+  EXPECT_FLOAT_EQ(script.Eval<float>("LuaHelper.ParticlePlayTime(effect)"), 2.5f);
+  glow->emissionRate = 0;
+  EXPECT_FLOAT_EQ(script.Eval<float>("LuaHelper.ParticlePlayTime(effect)"), 2.0f);
+  glow->startDelay = 0.125f;  // 1.625 rounds to even
+  EXPECT_FLOAT_EQ(script.Eval<float>("LuaHelper.ParticlePlayTime(effect)"), 1.62f);
+  EXPECT_FLOAT_EQ(script.Eval<float>("LuaHelper.ParticlePlayTime(nil)"), 0);
+}
+
 TEST_F(FacadeTest, TimelineStopCallbacksAreAddedAndRemovedByFunction) {
   const Ref<PlayableDirector> director = SceneObject::Create("cut")->AddComponent<PlayableDirector>();
   director->duration = 1;

@@ -67,6 +67,7 @@ void ParticleSystem::Play() {
   m_Emitting = true;
   m_PlayTime = 0;
   m_Due = 0;
+  m_SincePlay = 0;
 }
 
 void ParticleSystem::Stop() {
@@ -84,14 +85,20 @@ void ParticleSystem::Step(float seconds) {
   }
   std::erase_if(m_Particles, [lifetime](const Particle& particle) { return particle.age >= lifetime; });
 
-  if (m_Emitting) {
+  // The delay is read as the play goes, so that one set after an awake play still counts.
+  const double delay = std::max(0.0f, Finite(startDelay));
+  const double waited = m_SincePlay;
+  if (m_Emitting) m_SincePlay += seconds;
+  const double left = std::clamp(m_SincePlay - std::max(delay, waited), 0.0, static_cast<double>(seconds));
+  if (m_Emitting && m_SincePlay >= delay) {
     const double length = std::max(0.0f, Finite(duration));
-    const double span = loop ? seconds : std::clamp(length - m_PlayTime, 0.0, static_cast<double>(seconds));
-    m_Due += std::max(0.0f, Finite(emissionRate)) * span;
+    const double span = loop ? left : std::clamp(length - m_PlayTime, 0.0, left);
+    const float rate = emissionEnabled ? std::max(0.0f, Finite(emissionRate)) : 0.0f;
+    m_Due += rate * span;
     const double whole = std::floor(m_Due);
     m_Due -= whole;
     Emit(static_cast<int>(std::min(whole, static_cast<double>(std::max(maxParticles, 0)))));
-    m_PlayTime += seconds;
+    m_PlayTime += left;
     if (!loop && m_PlayTime >= length) m_Emitting = false;
     if (loop && length > 0) m_PlayTime = std::fmod(m_PlayTime, length);
   }

@@ -39,13 +39,16 @@ class ParticleSystem : public Renderer {
 
   float duration = 5;
   bool loop = true;
+  // Seconds from Play to the start of the emission, which then lasts `duration`.
+  float startDelay = 0;
   bool playOnAwake = true;
   float startLifetime = 5;
   float startSpeed = 5;
   float startSize = 1;
   Color startColor = Color::White();
-  // Particles a second.
+  // Particles a second, while the emission is enabled.
   float emissionRate = 10;
+  bool emissionEnabled = true;
   int maxParticles = 1000;
   StopAction stopAction = StopAction::None;
 
@@ -66,6 +69,7 @@ class ParticleSystem : public Renderer {
   std::vector<Particle> m_Particles;
   double m_PlayTime = 0;
   double m_Due = 0;  // particles owed to the emission rate
+  double m_SincePlay = 0;
   bool m_Playing = false;
   bool m_Emitting = false;
   bool m_Paused = false;
