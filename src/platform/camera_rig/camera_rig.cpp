@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/noise.hpp>
+
+#include "platform/core/clock.h"
+#include "platform/graphics/components/camera.h"
 #include "platform/reflection/describe.h"
 
 namespace tarvex {
@@ -34,6 +38,15 @@ Vector3 SmoothPath::EvaluatePosition(float position) const {
   return GetTransform().TransformPoint(CatmullRom(at(i - 1), at(i), at(i + 1), at(i + 2), t));
 }
 
+Vector3 MultiChannelPerlin::Offset(double time) const {
+  if (!m_NoiseProfile) return Vector3(0);
+  const float t = static_cast<float>(time) * m_NoiseProfile->m_Frequency * m_FrequencyGain;
+  // One row of the noise field per axis, far enough apart to move independently.
+  const Vector3 noise(glm::perlin(glm::vec2(t, 0.5f)), glm::perlin(glm::vec2(t, 17.5f)),
+                      glm::perlin(glm::vec2(t, 41.5f)));
+  return noise * m_NoiseProfile->m_PositionAmplitude * m_AmplitudeGain;
+}
+
 Ref<VirtualCamera> VirtualCamera::Live() {
   Ref<VirtualCamera> live;
   for (const Ref<VirtualCamera>& camera : EnabledCameras()) {
@@ -56,8 +69,15 @@ void CameraBrain::OnLateUpdate() {
   if (!live) return;
   // The live camera may not have had its own late frame yet.
   live->UpdatePlacement();
-  GetTransform().SetPosition(live->GetTransform().Position());
-  GetTransform().SetRotation(live->GetTransform().Rotation());
+  const Transform& placement = live->GetTransform();
+  Vector3 position = placement.Position();
+  if (const Ref<MultiChannelPerlin> noise = live->GetSceneObject().GetComponent<MultiChannelPerlin>()) {
+    position += placement.Rotation() * noise->Offset(Clock::Time());
+  }
+  GetTransform().SetPosition(position);
+  GetTransform().SetRotation(placement.Rotation());
+  if (const Ref<Camera> camera = GetSceneObject().GetComponent<Camera>())
+    camera->fieldOfView = live->m_Lens.FieldOfView;
 }
 
 void RegisterCameraRigTypes(TypeRegistry& types) {
@@ -71,11 +91,22 @@ void RegisterCameraRigTypes(TypeRegistry& types) {
   types.Class<VirtualCamera::TrackedDolly>("Engine.VirtualCamera.TrackedDolly")
       .Field("m_Path", &VirtualCamera::TrackedDolly::m_Path)
       .Field("m_PathPosition", &VirtualCamera::TrackedDolly::m_PathPosition);
+  types.Class<NoiseSettings, Object>("Engine.NoiseSettings")
+      .Field("m_PositionAmplitude", &NoiseSettings::m_PositionAmplitude)
+      .Field("m_Frequency", &NoiseSettings::m_Frequency);
+  types.Class<MultiChannelPerlin, Component>("Engine.MultiChannelPerlin")
+      .Field("m_NoiseProfile", &MultiChannelPerlin::m_NoiseProfile)
+      .Field("m_AmplitudeGain", &MultiChannelPerlin::m_AmplitudeGain)
+      .Field("m_FrequencyGain", &MultiChannelPerlin::m_FrequencyGain)
+      .Method("Offset", &MultiChannelPerlin::Offset);
+  types.Class<VirtualCamera::Lens>("Engine.VirtualCamera.Lens").Field("FieldOfView", &VirtualCamera::Lens::FieldOfView);
   types.Class<VirtualCamera, Component>("Engine.VirtualCamera")
       .Field("m_Priority", &VirtualCamera::m_Priority)
+      .Field("m_Lens", &VirtualCamera::m_Lens)
       .Field("trackedDolly", &VirtualCamera::trackedDolly)
       .StaticProperty("Live", &VirtualCamera::Live);
-  types.Class<CameraBrain, Component>("Engine.CameraBrain");
+  types.Class<CameraBrain, Component>("Engine.CameraBrain")
+      .Property("ActiveVirtualCamera", &CameraBrain::ActiveVirtualCamera);
 }
 
 }  // namespace tarvex

@@ -23,6 +23,25 @@ class SmoothPath final : public Component {
   std::vector<Waypoint> m_Waypoints;
 };
 
+// How a camera shakes: the greatest offset along each of its own axes, and how often it turns a second.
+class NoiseSettings final : public Object {
+ public:
+  Vector3 m_PositionAmplitude{0.1f};
+  float m_Frequency = 1;
+};
+
+// On a virtual camera: shakes the placement that a brain takes from it with smooth noise, scaled by the gains. It
+// does nothing without a profile.
+class MultiChannelPerlin final : public Component {
+ public:
+  // In the camera's own axes, at `time` seconds.
+  Vector3 Offset(double time) const;
+
+  Ref<NoiseSettings> m_NoiseProfile;
+  float m_AmplitudeGain = 1;
+  float m_FrequencyGain = 1;
+};
+
 // A camera placement that a scene steers, by moving it or by riding it along a path. Each late frame a camera with a
 // tracked-dolly body and a path moves to the path's point at the body's path position; without a body it stays where
 // it is put.
@@ -32,6 +51,10 @@ class VirtualCamera final : public Component {
     Ref<SmoothPath> m_Path;
     float m_PathPosition = 0;
   };
+  // What the brain's camera takes while this one is live.
+  struct Lens {
+    float FieldOfView = 60;  // vertical, in degrees
+  };
 
   // The enabled one of the highest priority, the earliest enabled among equals; none when there is none.
   static Ref<VirtualCamera> Live();
@@ -39,6 +62,7 @@ class VirtualCamera final : public Component {
   void UpdatePlacement();
 
   int m_Priority = 10;
+  Lens m_Lens;
   std::optional<TrackedDolly> trackedDolly;
 
  private:
@@ -47,8 +71,13 @@ class VirtualCamera final : public Component {
   void OnLateUpdate() override { UpdatePlacement(); }
 };
 
-// On a camera's object: each late frame the object takes the position and rotation of the live virtual camera.
+// On a camera's object: each late frame the object takes the position and rotation of the live virtual camera, shaken
+// by that camera's noise, and a camera on the object takes its lens.
 class CameraBrain final : public Component {
+ public:
+  // The virtual camera that it follows; none when none is enabled.
+  Ref<VirtualCamera> ActiveVirtualCamera() const { return VirtualCamera::Live(); }
+
  private:
   void OnLateUpdate() override;
 };

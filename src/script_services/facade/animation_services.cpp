@@ -8,6 +8,7 @@
 #include "platform/animation/playable_director.h"
 #include "platform/animation/skeleton_animation.h"
 #include "platform/animation/tween.h"
+#include "platform/camera_rig/camera_rig.h"
 #include "platform/core/clock.h"
 #include "platform/graphics/components/camera.h"
 #include "platform/graphics/components/particle_system.h"
@@ -21,6 +22,8 @@
 
 namespace tarvex::services {
 namespace {
+
+Ref<VirtualCamera> ActiveOf(const Ref<CameraBrain>& brain) { return brain ? brain->ActiveVirtualCamera() : nullptr; }
 
 Ref<SkeletonAnimation> SkeletonOf(const Ref<SceneObject>& object) {
   return object ? object->GetComponent<SkeletonAnimation>() : nullptr;
@@ -54,6 +57,23 @@ void AnimationServices::RemoveMainCamera(const Ref<SceneObject>& root) {
 }
 void AnimationServices::SetMainCameraSize(const Ref<Camera>& camera) {
   presentation::SceneCameraManager::SetMainCameraSize(camera);
+}
+
+void AnimationServices::ShakeCamera(const Ref<CameraBrain>& brain, const Ref<Object>& noise, float frequencyGain) {
+  const Ref<VirtualCamera> active = ActiveOf(brain);
+  if (!active) return;
+  const Ref<MultiChannelPerlin> perlin = active->GetSceneObject().GetOrAddComponent<MultiChannelPerlin>();
+  perlin->m_NoiseProfile = noise.As<NoiseSettings>();
+  perlin->m_FrequencyGain = frequencyGain;
+}
+
+void AnimationServices::PullCameraForward(const Ref<CameraBrain>& brain, float fieldOfView) {
+  if (const Ref<VirtualCamera> active = ActiveOf(brain)) active->m_Lens.FieldOfView = fieldOfView;
+}
+
+float AnimationServices::GetCurCvFov(const Ref<CameraBrain>& brain) {
+  const Ref<VirtualCamera> active = ActiveOf(brain);
+  return active ? active->m_Lens.FieldOfView : -1;
 }
 
 void AnimationServices::TimeLineFinished(const Ref<PlayableDirector>& director, const DirectorCallback& callback,
@@ -242,6 +262,9 @@ void AnimationServices::Describe(TypeRegistry&, FacadeBuilder& facade) {
   facade.StaticMethod("SetMainCamera", &SetMainCamera)
       .StaticMethod("RemoveMainCamera", &RemoveMainCamera)
       .StaticMethod("SetMainCameraSize", &SetMainCameraSize)
+      .StaticMethod("ShakeCamera", &ShakeCamera)
+      .StaticMethod("PullCameraForward", &PullCameraForward)
+      .StaticMethod("GetCurCvFov", &GetCurCvFov)
       .StaticMethod("TimeLineFinished", &TimeLineFinished)
       .StaticMethod("RemoveSceneEnterCameraTimeLineCb", &RemoveSceneEnterCameraTimeLineCb)
       .StaticMethod("StopAllAudioEventInTimeline", &StopAllAudioEventInTimeline)

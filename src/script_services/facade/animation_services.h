@@ -12,6 +12,7 @@
 namespace tarvex {
 class Animator;
 class Camera;
+class CameraBrain;
 class Material;
 class PlayableDirector;
 class SceneObject;
@@ -34,6 +35,11 @@ struct AnimationServices {
   static void SetMainCamera(const Ref<SceneObject>& root);
   static void RemoveMainCamera(const Ref<SceneObject>& root);
   static void SetMainCameraSize(const Ref<Camera>& camera);
+  // These act on the brain's active virtual camera. A profile of another kind of asset stops the shake.
+  static void ShakeCamera(const Ref<CameraBrain>& brain, const Ref<Object>& noise, float frequencyGain);
+  static void PullCameraForward(const Ref<CameraBrain>& brain, float fieldOfView);
+  // -1 without an active virtual camera.
+  static float GetCurCvFov(const Ref<CameraBrain>& brain);
 
   static void TimeLineFinished(const Ref<PlayableDirector>& director, const DirectorCallback& callback, bool isRemove);
   static void RemoveSceneEnterCameraTimeLineCb(const Ref<PlayableDirector>& director,

@@ -1,5 +1,6 @@
 #include "platform/camera_rig/camera_rig.h"
 
+#include "platform/graphics/components/camera.h"
 #include "support/support.h"
 
 namespace tarvex::testing {
@@ -60,6 +61,35 @@ TEST(CameraRig, ABrainTakesThePlacementOfTheLiveCameraOfHighestPriority) {
   high->SetEnabled(false);
   StepFrames();
   EXPECT_EQ(eye->GetTransform().Position(), Vector3(1, 2, 3));
+}
+
+TEST(CameraRig, TheBrainsCameraTakesTheLiveLensAndItsNoise) {
+  const Ref<SceneObject> eye = SceneObject::Create("Main Camera");
+  const Ref<Camera> camera = eye->AddComponent<Camera>();
+  const Ref<CameraBrain> brain = eye->AddComponent<CameraBrain>();
+  EXPECT_FALSE(brain->ActiveVirtualCamera());
+  const Ref<VirtualCamera> shot = SceneObject::Create("Shot")->AddComponent<VirtualCamera>();
+  shot->GetTransform().SetPosition({0, 2, 0});
+  shot->m_Lens.FieldOfView = 35;
+  EXPECT_EQ(brain->ActiveVirtualCamera(), shot);
+  StepFrames();
+  EXPECT_FLOAT_EQ(camera->fieldOfView, 35);
+  EXPECT_EQ(eye->GetTransform().Position(), Vector3(0, 2, 0));
+
+  const Ref<MultiChannelPerlin> noise = shot->GetSceneObject().AddComponent<MultiChannelPerlin>();
+  StepFrames();
+  EXPECT_EQ(eye->GetTransform().Position(), Vector3(0, 2, 0)) << "no profile, no shake";
+  noise->m_NoiseProfile = New<NoiseSettings>();
+  noise->m_NoiseProfile->m_PositionAmplitude = Vector3(0.5f);
+  float moved = 0;
+  for (int i = 0; i < 30; ++i) {
+    StepFrames();
+    const float away = glm::distance(eye->GetTransform().Position(), Vector3(0, 2, 0));
+    EXPECT_LE(away, 0.5f * std::sqrt(3.0f) + 1e-4f);
+    moved = std::max(moved, away);
+  }
+  EXPECT_GT(moved, 0.01f);
+  EXPECT_EQ(shot->GetTransform().Position(), Vector3(0, 2, 0)) << "the shot itself stays";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/animation/animator.h"
 #include "platform/animation/playable_director.h"
 #include "platform/animation/skeleton_animation.h"
+#include "platform/camera_rig/camera_rig.h"
 #include "platform/core/clock.h"
 #include "platform/graphics/components/particle_system.h"
 #include "platform/graphics/shading/material.h"
@@ -114,6 +115,24 @@ TEST_F(SkeletonServicesTest, KeywordCopiesOverrideTheSharedMaterialUntilRecovere
   EXPECT_TRUE(script.Eval<Ref<Material>>("first")->IsKeywordEnabled("GRAY"));
   script.Run("LuaHelper.RecoverSkeleton(hero)");
   EXPECT_EQ(skeleton->MaterialFor(shared), shared);
+}
+
+TEST_F(FacadeTest, LensAndShakeGoToTheBrainsActiveVirtualCamera) {
+  const Ref<CameraBrain> brain = SceneObject::Create("Main Camera")->AddComponent<CameraBrain>();
+  script.Set("brain", brain);
+  script.Set("profile", New<NoiseSettings>());
+  script.Run("LuaHelper.PullCameraForward(brain, 30) LuaHelper.ShakeCamera(brain, profile, 2)");
+  EXPECT_FLOAT_EQ(script.Eval<float>("LuaHelper.GetCurCvFov(brain)"), -1) << "no active camera";
+  const Ref<VirtualCamera> shot = SceneObject::Create("Shot")->AddComponent<VirtualCamera>();
+  script.Run("LuaHelper.PullCameraForward(brain, 30) LuaHelper.ShakeCamera(brain, profile, 2)");
+  EXPECT_FLOAT_EQ(script.Eval<float>("LuaHelper.GetCurCvFov(brain)"), 30);
+  const Ref<MultiChannelPerlin> noise = shot->GetSceneObject().GetComponent<MultiChannelPerlin>();
+  ASSERT_TRUE(noise);
+  EXPECT_EQ(noise->m_NoiseProfile, script.Eval<Ref<NoiseSettings>>("profile"));
+  EXPECT_FLOAT_EQ(noise->m_FrequencyGain, 2);
+  script.Run("LuaHelper.ShakeCamera(brain, Native.Engine.AnimationClip(), 1)");
+  EXPECT_EQ(shot->GetSceneObject().GetComponents<MultiChannelPerlin>().size(), 1u);
+  EXPECT_FALSE(noise->m_NoiseProfile) << "not a noise profile";
 }
 
 TEST_F(FacadeTest, OnlyTheLastParticleCallbackRunsWhenTheSystemStops) {
