@@ -6,8 +6,10 @@
 #include "platform/camera_rig/camera_rig.h"
 #include "platform/core/clock.h"
 #include "platform/graphics/components/particle_system.h"
+#include "platform/graphics/resources/texture.h"
 #include "platform/graphics/shading/material.h"
 #include "platform/scene/transform.h"
+#include "resource_runtime/fixture/resource_fixture.h"
 #include "script_services/facade/lua_helper.h"
 #include "world/scenes/scene_behaviours.h"
 
@@ -133,6 +135,31 @@ TEST_F(FacadeTest, LensAndShakeGoToTheBrainsActiveVirtualCamera) {
   script.Run("LuaHelper.ShakeCamera(brain, Native.Engine.AnimationClip(), 1)");
   EXPECT_EQ(shot->GetSceneObject().GetComponents<MultiChannelPerlin>().size(), 1u);
   EXPECT_FALSE(noise->m_NoiseProfile) << "not a noise profile";
+}
+
+TEST_F(SkeletonServicesTest, AShaderChangeKeepsTheCharactersTexture) {
+  const Ref<Texture> skin = New<Texture2D>(2, 2);
+  renderer->GetMaterial()->SetMainTexture(skin);
+  const Ref<Material> flash = Material::DefaultSprite()->Clone();
+  flash->SetMainColor(Color(1, 0, 0, 1));
+  script.Set("flash", flash);
+  script.Run("LuaHelper.ChangeSkeletonShader(hero, flash)");
+  EXPECT_EQ(renderer->GetMaterial()->MainColor(), Color(1, 0, 0, 1));
+  EXPECT_EQ(renderer->GetMaterial()->MainTexture(), skin);
+  EXPECT_EQ(renderer->GetMaterial()->GetShader(), flash->GetShader());
+}
+
+TEST_F(FacadeTest, LoadAssetCallsBackOnlyOnSuccessAndLeavesTheLoaderToTheCaller) {
+  ResourceFixture content;
+  content.Add("Assets/Map/Gate.prefab", R"({"name": "Gate"})");
+  content.Start();
+  script.Run(R"(
+    loaded = {}
+    gate = LuaHelper.LoadAsset("Assets/Map/Gate.prefab", function(asset) loaded[#loaded + 1] = asset.Name end)
+    missing = LuaHelper.LoadAsset("Assets/Map/None.prefab", function(asset) loaded[#loaded + 1] = "none" end))");
+  content.Settle();
+  EXPECT_THAT(script.Eval<std::vector<std::string>>("loaded"), ElementsAre("Gate"));
+  script.Run("gate:Recycle2Cache() missing:Recycle2Cache()");
 }
 
 TEST_F(FacadeTest, OnlyTheLastParticleCallbackRunsWhenTheSystemStops) {
