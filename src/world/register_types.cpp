@@ -6,6 +6,7 @@
 #include "presentation/register_types.h"
 #include "resource_runtime/loading/res_loader.h"
 #include "world/hexgrid/hexgrid_types.h"
+#include "world/scenes/alliance_movers.h"
 #include "world/scenes/chapter_types.h"
 #include "world/scenes/scene_behaviours.h"
 #include "world/worldmap/big_map_utility.h"
@@ -242,6 +243,7 @@ void RegisterTypes(TypeRegistry& types) {
   DescribeWorldSceneHelp(types);
   RegisterHexgridTypes(types);
   RegisterChapterTypes(types);
+  RegisterAllianceTypes(types);
   RegisterSceneBehaviourTypes(types);
   CityPathLineRender::Describe(types);
   MapRoadLine::Describe(types);
