@@ -230,8 +230,24 @@ TEST_F(AllianceTest, ContactsWithTriggersAreToldToTheScripts) {
   testing::StepSeconds(0.03);
   EXPECT_THAT(script.TakeEvents(), ElementsAre(::testing::StartsWith("TRIGGER_EXIT_GVG3|Gate|")));
 
-  // The second activity's player tells its own events; its walker tells none.
+  // The wandering character tells the same events.
   mover->Destroy();
+  const Ref<SceneObject> wanderer = SceneObject::Create("Wanderer");
+  wanderer->GetTransform().SetPosition({-5, 0, -5});
+  Child(wanderer, "Figure");
+  wanderer->AddComponent<AllianceDarkestActivityNPCController>();
+  wanderer->AddComponent<SphereCollider>();
+  testing::StepFrames();
+  script.TakeEvents();
+  gate->GetTransform().SetPosition({-5, 0, -5});
+  testing::StepSeconds(0.03);
+  const std::vector<std::string> wandering = script.TakeEvents();
+  ASSERT_FALSE(wandering.empty());
+  EXPECT_THAT(wandering[0], ::testing::StartsWith("TRIGGER_ENTER_GVG3|Gate|"));
+  gate->GetTransform().SetPosition({0, 50, 0});
+  wanderer->Destroy();
+
+  // The second activity's player tells its own events; its walker tells none.
   const Ref<SceneObject> other = SceneObject::Create("Other");
   other->GetTransform().SetPosition({5, 0, 5});
   Child(other, "Body");
@@ -241,9 +257,9 @@ TEST_F(AllianceTest, ContactsWithTriggersAreToldToTheScripts) {
   walker->GetTransform().SetPosition({5, 0, 5});
   walker->AddComponent<AllianceGVGFourNPCMove>()->Init();
   walker->AddComponent<SphereCollider>();
-  gate->GetTransform().SetPosition({5, 0, 5});
   testing::StepFrames();
   script.TakeEvents();
+  gate->GetTransform().SetPosition({5, 0, 5});
   testing::StepSeconds(0.03);
   const std::vector<std::string> second = script.TakeEvents();
   ASSERT_FALSE(second.empty());
