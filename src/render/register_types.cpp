@@ -4,6 +4,7 @@
 #include "platform/register_types.h"
 #include "render/core/types/core_types.h"
 #include "render/lighting/lighting_types.h"
+#include "render/lighting/reflection_types.h"
 #include "render/lighting/shadow_types.h"
 #include "render/post/types/post_types.h"
 
@@ -17,6 +18,7 @@ void RegisterTypes(TypeRegistry& types) {
   types.Include(&RegisterToolTypes);
   types.Include(&RegisterLightingTypes);
   types.Include(&RegisterShadowTypes);
+  types.Include(&RegisterReflectionTypes);
   types.Include(&RegisterPostTypes);
 }
 
