@@ -3,6 +3,7 @@
 #include "platform/reflection/type_registry.h"
 #include "platform/register_types.h"
 #include "render/core/types/core_types.h"
+#include "render/lighting/baked/baked_types.h"
 #include "render/lighting/lighting_types.h"
 #include "render/lighting/reflection_types.h"
 #include "render/lighting/shadow_types.h"
@@ -19,6 +20,7 @@ void RegisterTypes(TypeRegistry& types) {
   types.Include(&RegisterLightingTypes);
   types.Include(&RegisterShadowTypes);
   types.Include(&RegisterReflectionTypes);
+  types.Include(&RegisterBakedTypes);
   types.Include(&RegisterPostTypes);
 }
 
