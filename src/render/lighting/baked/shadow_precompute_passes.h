@@ -6,7 +6,8 @@
 // draws with a graph that holds both passes: the caster pass draws the light's casters into the temporary depth
 // texture "_FloatRenderTexture", and the conversion pass encodes that depth as colour into the component's
 // `shadowMapRT`. Both take part only while that camera's object has a light that the component accepts, a shadow-map
-// texture and a non-zero `shadowMapSize`. Main thread, inside the pipeline's render call.
+// texture and a non-zero `shadowMapSize`. Neither reports output: both answer no output targets. Main thread, inside
+// the pipeline's render call.
 namespace tarvex::render {
 
 class HCommonShadowComponent;

@@ -20,15 +20,7 @@ class ShadowPrecompute : public RenderTest {
  protected:
   ShadowPrecompute() : RenderTest(96, 96) {
     HFrameGraph& graph = Graph();
-    Probe& lights = AddProbe(graph, 0);
-    lights.onSetup = [](RenderingData& data) {
-      LivePipeline().LightManager().ProcessLightsSimple(data);
-      return true;
-    };
-    lights.onExecute = [](RenderContext& context, RenderingData&) {
-      CommandScope cmd(context);
-      LivePipeline().LightManager().SetLightsVariablesSimple(*cmd);
-    };
+    AddLightTableProbe(graph);
     auto init = std::make_shared<HShadowPrecomputeFloatToRGBAPassInitData>();
     init->floatToRGBAShader = Shader::Find("Hidden/Vantor/FloatToRGBA");
     AddPass(graph, "HShadowPrecomputeCasterPass", {}, {}, 1);
