@@ -1,6 +1,8 @@
 #include "render/lighting/plane_reflection.h"
 #include "platform/graphics/components/reflection_probe.h"
 #include "render/fixture/render_fixture.h"
+#include "render/register_types.h"
+#include "support/script.h"
 
 namespace tarvex::render {
 namespace {
@@ -136,6 +138,22 @@ TEST_F(PlaneReflection, TheMostImportantProbeIsTheFirstOfTheGreatestWeight) {
   second->importance = 2;
   EXPECT_EQ(HReflectionProbeBakeRotated::GetImportantReflectionProbe(*shape, weight), second);
   EXPECT_FLOAT_EQ(weight, 1);
+}
+
+TEST_F(PlaneReflection, ScriptsMirrorAndFindTheProbe) {
+  const Ref<MeshRenderer> shape = AddShape(PrimitiveType::Cube, "Vantor/Unlit", kRed, {0, 0, 0});
+  SceneObject::Create("Probe")->AddComponent<ReflectionProbe>()->blendDistance = 0;
+  const testing::Script script(&RegisterTypes);
+  script.Set("shape", Any(shape));
+  EXPECT_EQ(script.Eval<Vector3>("Native.HPlaneReflectionComponent.CalculateMirrorDir(Native.Engine.Vector3(0, -1, 0), "
+                                 "Native.Engine.Vector3(0, 1, 0))"),
+            Vector3(0, 1, 0));
+  script.Run("probe, weight = Native.HReflectionProbeBakeRotated.GetImportantReflectionProbe(shape)");
+  EXPECT_EQ(script.Eval<float>("weight"), 1);
+  EXPECT_TRUE(script.Eval<bool>("probe ~= nil"));
+  EXPECT_EQ(script.Eval<int>("Native.HReflectionProbeBakeRotated.PROBE_BOXSIZE_PROPERTY_ID"), PropertyToID("_BoxSize"));
+  EXPECT_EQ(script.Eval<int>("Native.HShadowCoverageComputePass.SHADOW_COVERAGE_POINT_COUNT"), 8);
+  EXPECT_EQ(script.Eval<int>("#Native.HShadowCoverageSettingsData().points"), 8);
 }
 
 }  // namespace
