@@ -6,6 +6,7 @@
 #include "render/lighting/baked/baked_types.h"
 #include "render/lighting/lighting_types.h"
 #include "render/lighting/reflection_types.h"
+#include "render/lighting/sh/sh_types.h"
 #include "render/lighting/shadow_types.h"
 #include "render/post/types/post_types.h"
 
@@ -21,6 +22,7 @@ void RegisterTypes(TypeRegistry& types) {
   types.Include(&RegisterShadowTypes);
   types.Include(&RegisterReflectionTypes);
   types.Include(&RegisterBakedTypes);
+  types.Include(&RegisterSHTypes);
   types.Include(&RegisterPostTypes);
 }
 

@@ -78,6 +78,7 @@ void DescribeRenderers(TypeRegistry& types) {
       .Field("sortingLayer", &Renderer::sortingLayer)
       .Field("sortingOrder", &Renderer::sortingOrder)
       .Field("shadowCastingMode", &Renderer::shadowCastingMode)
+      .Field("lightProbeUsage", &Renderer::lightProbeUsage)
       .Property("SharedMaterial", &Renderer::SharedMaterial, &Renderer::SetSharedMaterial)
       .Property("SharedMaterials", &Renderer::SharedMaterials, &Renderer::SetSharedMaterials)
       .Property("Material", &Renderer::GetMaterial, &Renderer::SetMaterial)
