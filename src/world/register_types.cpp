@@ -8,7 +8,9 @@
 #include "world/hexgrid/hexgrid_types.h"
 #include "world/scenes/alliance_movers.h"
 #include "world/scenes/chapter_types.h"
+#include "world/scenes/cut_scene_tracks.h"
 #include "world/scenes/scene_behaviours.h"
+#include "world/scenes/timeline_sets.h"
 #include "world/worldmap/big_map_utility.h"
 #include "world/worldmap/city_path_config.h"
 #include "world/worldmap/city_path_line_render.h"
@@ -245,6 +247,8 @@ void RegisterTypes(TypeRegistry& types) {
   RegisterChapterTypes(types);
   RegisterAllianceTypes(types);
   RegisterSceneBehaviourTypes(types);
+  RegisterCutSceneTypes(types);
+  RegisterTimelineSetTypes(types);
   CityPathLineRender::Describe(types);
   MapRoadLine::Describe(types);
 }
