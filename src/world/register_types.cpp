@@ -6,6 +6,7 @@
 #include "presentation/register_types.h"
 #include "resource_runtime/loading/res_loader.h"
 #include "world/hexgrid/hexgrid_types.h"
+#include "world/scenes/alliance_movers.h"
 #include "world/scenes/auto_camera.h"
 #include "world/scenes/chapter_types.h"
 #include "world/scenes/cut_scene_tracks.h"
@@ -246,6 +247,7 @@ void RegisterTypes(TypeRegistry& types) {
   DescribeWorldSceneHelp(types);
   RegisterHexgridTypes(types);
   RegisterChapterTypes(types);
+  RegisterAllianceTypes(types);
   RegisterSceneBehaviourTypes(types);
   RegisterCutSceneTypes(types);
   RegisterTimelineSetTypes(types);
