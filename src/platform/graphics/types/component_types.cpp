@@ -2,6 +2,7 @@
 #include "platform/graphics/components/light.h"
 #include "platform/graphics/components/line_renderer.h"
 #include "platform/graphics/components/particle_system.h"
+#include "platform/graphics/components/reflection_probe.h"
 #include "platform/graphics/components/sprite_renderer.h"
 #include "platform/graphics/types/descriptions.h"
 #include "platform/graphics/volumes/describe_parameter.h"
@@ -60,6 +61,14 @@ void DescribeCameraAndLight(TypeRegistry& types) {
       .Field("shadowNearPlane", &Light::shadowNearPlane)
       .Field("cullingMask", &Light::cullingMask)
       .Field("bakingOutput", &Light::bakingOutput);
+  types.Class<ReflectionProbe, Component>("Engine.ReflectionProbe")
+      .Field("center", &ReflectionProbe::center)
+      .Field("size", &ReflectionProbe::size)
+      .Field("importance", &ReflectionProbe::importance)
+      .Field("blendDistance", &ReflectionProbe::blendDistance)
+      .Field("boxProjection", &ReflectionProbe::boxProjection)
+      .Field("texture", &ReflectionProbe::texture)
+      .Property("bounds", &ReflectionProbe::WorldBounds);
 }
 
 void DescribeRenderers(TypeRegistry& types) {
