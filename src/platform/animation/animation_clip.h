@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/object.h"
@@ -57,6 +58,28 @@ class AnimatorController final : public Object {
   };
 
   std::vector<State> states;
+};
+
+// A controller with some of its clips swapped for others, as scripts do for a character's moves at run time. The states
+// and transitions stay those of the controller it wraps.
+class AnimatorOverrideController final : public Object {
+ public:
+  // The clip of the controller, and what plays in its place (none: the clip itself).
+  using Override = std::pair<Ref<AnimationClip>, Ref<AnimationClip>>;
+
+  // One pair for each distinct clip of the controller's states, in the order of the states, overriding nothing.
+  explicit AnimatorOverrideController(Ref<AnimatorController> controller = {});
+
+  const Ref<AnimatorController>& RuntimeController() const { return m_Controller; }
+  const std::vector<Override>& GetOverrides() const { return m_Overrides; }
+  // Takes the overrides of the given pairs whose clip is one of the controller's; others are ignored.
+  void ApplyOverrides(const std::vector<Override>& overrides);
+  // What plays for `clip`.
+  Ref<AnimationClip> ClipFor(const Ref<AnimationClip>& clip) const;
+
+ private:
+  Ref<AnimatorController> m_Controller;
+  std::vector<Override> m_Overrides;
 };
 
 }  // namespace tarvex

@@ -101,8 +101,40 @@ void Animator::OnEnable() {
 
 void Animator::OnDisable() { std::erase(GetAnimators().enabled, this); }
 
+AnimatorOverrideController::AnimatorOverrideController(Ref<AnimatorController> controller)
+    : m_Controller(std::move(controller)) {
+  if (!m_Controller) return;
+  for (const AnimatorController::State& state : m_Controller->states) {
+    if (state.clip && std::ranges::find(m_Overrides, state.clip, &Override::first) == m_Overrides.end()) {
+      m_Overrides.emplace_back(state.clip, nullptr);
+    }
+  }
+}
+
+void AnimatorOverrideController::ApplyOverrides(const std::vector<Override>& overrides) {
+  for (const auto& [clip, replacement] : overrides) {
+    const auto found = std::ranges::find(m_Overrides, clip, &Override::first);
+    if (found != m_Overrides.end()) found->second = replacement;
+  }
+}
+
+Ref<AnimationClip> AnimatorOverrideController::ClipFor(const Ref<AnimationClip>& clip) const {
+  const auto found = std::ranges::find(m_Overrides, clip, &Override::first);
+  return found != m_Overrides.end() && found->second ? found->second : clip;
+}
+
+void Animator::SetOverrideController(const Ref<AnimatorOverrideController>& controller) {
+  SetController(controller ? controller->RuntimeController() : nullptr);
+  m_Override = controller;
+}
+
+Ref<AnimationClip> Animator::ClipOf(const AnimatorController::State& state) const {
+  return m_Override ? m_Override->ClipFor(state.clip) : state.clip;
+}
+
 void Animator::SetController(const Ref<AnimatorController>& controller) {
   m_Controller = controller;
+  m_Override = nullptr;
   m_State = 0;
   m_Time = 0;
   m_Fresh = true;
@@ -139,14 +171,15 @@ AnimatorStateInfo Animator::GetCurrentStateInfo(int layer) const {
   if (!state) return info;
   info.name = state->name;
   info.normalizedTime = static_cast<float>(m_Time);
-  info.length = state->clip ? state->clip->length : 1;
-  info.loop = state->clip && state->clip->loop;
+  const Ref<AnimationClip> clip = ClipOf(*state);
+  info.length = clip ? clip->length : 1;
+  info.loop = clip && clip->loop;
   return info;
 }
 
 Ref<AnimationClip> Animator::CurrentClip() const {
   const AnimatorController::State* state = CurrentState();
-  return state ? state->clip : nullptr;
+  return state ? ClipOf(*state) : nullptr;
 }
 
 float Animator::GetFloat(std::string_view name) const {
@@ -166,7 +199,7 @@ void Animator::SetFloat(std::string_view name, float value) {
 void Animator::Step() {
   const AnimatorController::State* state = CurrentState();
   if (!state) return;
-  const Ref<AnimationClip> clip = state->clip;
+  const Ref<AnimationClip> clip = ClipOf(*state);
   const double length = clip && clip->length > 0 ? clip->length : 1;
   const double from = m_Time;
   const double to = from + std::max(Clock::DeltaTime() * std::max(speed, 0.0f), 0.0f) / length;
@@ -321,8 +354,12 @@ void RegisterAnimatorTypes(TypeRegistry& types) {
       .Field("length", &AnimatorStateInfo::length)
       .Field("loop", &AnimatorStateInfo::loop)
       .Method("IsName", &AnimatorStateInfo::IsName);
+  types.Class<AnimatorOverrideController, Object>("Engine.AnimatorOverrideController")
+      .Property("RuntimeController", &AnimatorOverrideController::RuntimeController)
+      .Method("ClipFor", &AnimatorOverrideController::ClipFor);
   types.Class<Animator, Component>("Engine.Animator")
       .Field("controller", &Animator::Controller, &Animator::SetController)
+      .Property("overrideController", &Animator::OverrideController, &Animator::SetOverrideController)
       .Field("speed", &Animator::speed)
       .Method("Play", &Animator::Play, Default(0), Default(0.0f))
       .Method("GetCurrentStateInfo", &Animator::GetCurrentStateInfo, Default(0))

@@ -29,8 +29,12 @@ class Animator final : public Component {
   ~Animator() override;
 
   const Ref<AnimatorController>& Controller() const { return m_Controller; }
-  // Starts again in its first state.
+  // Starts again in its first state, without overrides.
   void SetController(const Ref<AnimatorController>& controller);
+  // Plays the wrapped controller with the overrides' clips, and starts again in its first state.
+  void SetOverrideController(const Ref<AnimatorOverrideController>& controller);
+  // None unless one was set after the last SetController.
+  const Ref<AnimatorOverrideController>& OverrideController() const { return m_Override; }
 
   // The state is current at once, from that time, also when it was current before; the pose follows with the next
   // step. An unknown state is logged and changes nothing. Throws for a layer other than 0.
@@ -56,12 +60,14 @@ class Animator final : public Component {
   void OnEnable() override;
   void OnDisable() override;
   const AnimatorController::State* CurrentState() const;
+  Ref<AnimationClip> ClipOf(const AnimatorController::State& state) const;
   void Step();
   void TakeTransition();
   void Pose(const Ref<AnimationClip>& clip);
   void MakeCalls(const Ref<AnimationClip>& clip, double from, double to);
 
   Ref<AnimatorController> m_Controller;
+  Ref<AnimatorOverrideController> m_Override;
   TextMap<float> m_Parameters;
   std::size_t m_State = 0;
   double m_Time = 0;

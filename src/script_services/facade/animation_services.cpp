@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/animation/animation_clip.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/playable_director.h"
 #include "platform/animation/skeleton_animation.h"
@@ -107,6 +108,43 @@ float AnimationServices::GetAnimatorClipLength(const Ref<Animator>& animator, co
     if (state.clip && state.clip->Name() == name) return state.clip->length;
   }
   return 0;
+}
+
+void AnimationServices::RunTimeChangeAnimation(const Ref<SceneObject>& object,
+                                               const std::vector<Ref<AnimationClip>>& clips,
+                                               const std::vector<std::string>& names) {
+  if (!object) return;
+  const Ref<Animator> animator = object->GetComponent<Animator>();
+  if (!animator) return;
+  if (names.size() < clips.size()) {
+    throw std::invalid_argument(fmt::format("{} clips need as many state names, not {}", clips.size(), names.size()));
+  }
+  // A character changed before keeps those changes under the new ones.
+  const Ref<AnimatorOverrideController> before = animator->OverrideController();
+  const Ref<AnimatorOverrideController> swapped = New<AnimatorOverrideController>(animator->Controller());
+  std::vector<AnimatorOverrideController::Override> pairs = before ? before->GetOverrides() : swapped->GetOverrides();
+  for (auto& [original, replacement] : pairs) {
+    if (!original) continue;
+    for (std::size_t i = 0; i < clips.size(); ++i) {
+      if (names[i] == original->Name()) {
+        replacement = clips[i];
+        break;
+      }
+    }
+  }
+  swapped->ApplyOverrides(pairs);
+  animator->SetOverrideController(swapped);
+}
+
+float AnimationServices::CheckIsHasAnimation(const Ref<Animator>& animator, const std::string& name) {
+  float length = -1;
+  if (!animator || !animator->OverrideController()) return length;
+  for (const auto& [original, replacement] : animator->OverrideController()->GetOverrides()) {
+    if (!original || original->Name() != name) continue;
+    if (!replacement) return length;
+    length = replacement->length;
+  }
+  return length;
 }
 
 void AnimationServices::ParticlePlayCallBack(const Ref<SceneObject>& object, Action action) {
@@ -270,6 +308,8 @@ void AnimationServices::Describe(TypeRegistry&, FacadeBuilder& facade) {
       .StaticMethod("StopAllAudioEventInTimeline", &StopAllAudioEventInTimeline)
       .StaticMethod("AnimationPlayPercent", &AnimationPlayPercent)
       .StaticMethod("GetAnimatorClipLength", &GetAnimatorClipLength)
+      .StaticMethod("RunTimeChangeAnimation", &RunTimeChangeAnimation)
+      .StaticMethod("CheckIsHasAnimation", &CheckIsHasAnimation)
       .StaticMethod("ParticlePlayCallBack", &ParticlePlayCallBack)
       .StaticMethod("ParticlePlayTime", &ParticlePlayTime)
       .StaticMethod("SetSkeletonParam", &SetSkeletonParam)

@@ -10,6 +10,7 @@
 #include "script_services/facade/topic.h"
 
 namespace tarvex {
+class AnimationClip;
 class Animator;
 class Camera;
 class CameraBrain;
@@ -51,6 +52,12 @@ struct AnimationServices {
   static void AnimationPlayPercent(const Ref<SceneObject>& object, float percent, float speed, float startStep);
   // 0 when no clip of the controller has that name.
   static float GetAnimatorClipLength(const Ref<Animator>& animator, const std::string& name);
+  // Overrides each clip of the character's animator whose name is that of a state name with the clip at the same
+  // index. Throws when there are fewer names than clips.
+  static void RunTimeChangeAnimation(const Ref<SceneObject>& object, const std::vector<Ref<AnimationClip>>& clips,
+                                     const std::vector<std::string>& names);
+  // The length of the last override of that clip name, up to the first pair that has none; -1 without one.
+  static float CheckIsHasAnimation(const Ref<Animator>& animator, const std::string& name);
   // The action runs when the first particle system at or below the object stops; a later call replaces it.
   static void ParticlePlayCallBack(const Ref<SceneObject>& object, Action action);
   // Seconds until the longest of the active, emitting systems at or below the object has played out, to 0.01.

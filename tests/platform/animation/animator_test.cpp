@@ -120,5 +120,25 @@ TEST_F(AnimatorTest, ACallMayChangeTheStateAndADisabledAnimatorStandsStill) {
   EXPECT_EQ(animator->NormalizedTime(), time);
 }
 
+TEST_F(AnimatorTest, AnOverrideControllerPlaysItsClipsInTheStatesOfTheOneItWraps) {
+  const Ref<AnimatorOverrideController> swapped = New<AnimatorOverrideController>(controller);
+  ASSERT_EQ(swapped->GetOverrides().size(), 2u) << "idle and unlock; run has no clip";
+  const Ref<AnimationClip> unlock = controller->states[2].clip;
+  const Ref<AnimationClip> quick = New<AnimationClip>();
+  quick->length = 0.5f;
+  swapped->ApplyOverrides({{unlock, quick}, {New<AnimationClip>(), quick}});
+  EXPECT_EQ(swapped->ClipFor(unlock), quick);
+  EXPECT_EQ(swapped->ClipFor(controller->states[0].clip), controller->states[0].clip);
+  animator->SetOverrideController(swapped);
+  EXPECT_EQ(animator->Controller(), controller);
+  animator->Play("unlock");
+  EXPECT_EQ(animator->CurrentClip(), quick);
+  EXPECT_FLOAT_EQ(animator->GetCurrentStateInfo().length, 0.5f);
+  animator->SetController(controller);
+  EXPECT_FALSE(animator->OverrideController());
+  animator->Play("unlock");
+  EXPECT_EQ(animator->CurrentClip(), unlock);
+}
+
 }  // namespace
 }  // namespace tarvex::testing

@@ -232,6 +232,35 @@ TEST_F(FacadeTest, AnimatorClipLengthsAreFoundByName) {
   EXPECT_FLOAT_EQ(script.Eval<float>(R"(LuaHelper.GetAnimatorClipLength(animator, "open"))"), 0);
 }
 
+TEST_F(FacadeTest, ClipsAreSwappedByStateNameAndTheirOverridesMeasured) {
+  const auto clip = [](const char* name, float length) {
+    const Ref<AnimationClip> made = New<AnimationClip>();
+    made->SetName(name);
+    made->length = length;
+    return made;
+  };
+  const Ref<AnimatorController> controller = New<AnimatorController>();
+  controller->states = {{"idle", clip("Idle", 1)}, {"attack", clip("Attack", 1)}};
+  const Ref<SceneObject> hero = SceneObject::Create("hero");
+  const Ref<Animator> animator = hero->AddComponent<Animator>();
+  animator->SetController(controller);
+  script.Set("hero", hero);
+  script.Set("animator", animator);
+  script.Set("slash", clip("Slash", 0.75f));
+  script.Set("wave", clip("Wave", 2));
+  EXPECT_FLOAT_EQ(script.Eval<float>(R"(LuaHelper.CheckIsHasAnimation(animator, "Attack"))"), -1);
+  script.Run(R"(LuaHelper.RunTimeChangeAnimation(hero, {slash, wave}, {"Attack", "Run"}))");
+  EXPECT_FLOAT_EQ(script.Eval<float>(R"(LuaHelper.CheckIsHasAnimation(animator, "Attack"))"), 0.75f);
+  EXPECT_FLOAT_EQ(script.Eval<float>(R"(LuaHelper.CheckIsHasAnimation(animator, "Idle"))"), -1) << "not overridden";
+  animator->Play("attack");
+  EXPECT_EQ(animator->CurrentClip()->Name(), "Slash");
+  script.Run(R"(LuaHelper.RunTimeChangeAnimation(hero, {wave}, {"Idle"}))");
+  animator->Play("attack");
+  EXPECT_EQ(animator->CurrentClip()->Name(), "Slash") << "earlier swaps stay";
+  EXPECT_THAT(script.ErrorOf(R"(LuaHelper.RunTimeChangeAnimation(hero, {slash, wave}, {"Attack"}))"),
+              HasSubstr("state names"));
+}
+
 TEST_F(FacadeTest, ChildTransformsListTheWholeTreeInOrder) {
   const Ref<SceneObject> root = SceneObject::Create("root");
   const Ref<SceneObject> a = SceneObject::Create("a", &root->GetTransform());
