@@ -89,7 +89,7 @@ void ParticleSystem::Step(float seconds) {
   const double delay = std::max(0.0f, Finite(startDelay));
   const double waited = m_SincePlay;
   if (m_Emitting) m_SincePlay += seconds;
-  const double left = std::clamp(m_SincePlay - std::max(delay, waited), 0.0, static_cast<double>(seconds));
+  const double left = waited >= delay ? seconds : std::clamp(m_SincePlay - delay, 0.0, static_cast<double>(seconds));
   if (m_Emitting && m_SincePlay >= delay) {
     const double length = std::max(0.0f, Finite(duration));
     const double span = loop ? left : std::clamp(length - m_PlayTime, 0.0, left);
