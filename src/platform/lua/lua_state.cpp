@@ -61,9 +61,10 @@ constexpr std::size_t FormIndex() {
   }
 }
 
-// Pushes the arguments, with PushPlain for any value, and with Push as well when `all`. False, with some pushed, when
-// `all` is false and one is not plain.
-bool PushArguments(lua_State* L, std::initializer_list<const LuaArgument*> args, bool all) {
+// Pushes the arguments, with PushPlain for any value, and with Push as well when `kAll`. False, with some pushed, when
+// `kAll` is false and one is not plain.
+template <bool kAll>
+bool PushArguments(lua_State* L, std::initializer_list<const LuaArgument*> args) {
   for (const LuaArgument* arg : args) {
     const auto& value = arg->value;
     switch (value.index()) {
@@ -75,7 +76,7 @@ bool PushArguments(lua_State* L, std::initializer_list<const LuaArgument*> args,
       default:
         const Any& any = std::get<Any>(value);
         if (PushPlain(L, any)) break;
-        if (!all) return false;
+        if (!kAll) return false;
         Push(L, any);
     }
   }
@@ -97,7 +98,7 @@ bool CallPlainly(Runtime& runtime, const char* table, const char* function,
   lua_State* const L = visit.L;
   lua_pushglobaltable(L);
   if (PushRawField(L, table) != LUA_TTABLE || PushRawField(L, function) != LUA_TFUNCTION) return false;
-  if (!PushArguments(L, args, false)) return false;
+  if (!PushArguments<false>(L, args)) return false;
   visit.Call(static_cast<int>(args.size()));
   return true;
 }
@@ -181,7 +182,7 @@ bool LuaState::CallTableFunction(const char* table, const char* function,
     if (!found) return;
     const int count = static_cast<int>(args.size());
     luaL_checkstack(L, count, nullptr);
-    PushArguments(L, args, true);
+    PushArguments<true>(L, args);
     lua_call(L, count, 0);
   });
   return found;
