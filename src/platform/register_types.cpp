@@ -1,9 +1,11 @@
 #include "platform/register_types.h"
 
 #include "platform/animation/animator.h"
+#include "platform/animation/playable_director.h"
 #include "platform/animation/tween.h"
 #include "platform/assets/asset_types.h"
 #include "platform/audio/sound_components.h"
+#include "platform/camera_rig/camera_rig.h"
 #include "platform/graphics/components/tilemap.h"
 #include "platform/graphics/graphics_types.h"
 #include "platform/input/input.h"
@@ -30,8 +32,10 @@ void RegisterPlatformTypes(TypeRegistry& types) {
   types.Include(&RegisterVideoTypes);
   types.Include(&RegisterTweenTypes);
   types.Include(&RegisterAnimatorTypes);
+  types.Include(&RegisterTimelineTypes);
   types.Include(&RegisterPhysicsTypes);
   types.Include(&RegisterTouchCameraTypes);
+  types.Include(&RegisterCameraRigTypes);
   types.Include(&ui::RegisterUITypes);
   types.Include(&RegisterWorldTextTypes);
   types.Include(&RegisterLuaTypes);

@@ -3,7 +3,10 @@
 #include "platform/reflection/type_registry.h"
 #include "platform/register_types.h"
 #include "render/core/types/core_types.h"
+#include "render/lighting/baked/baked_types.h"
 #include "render/lighting/lighting_types.h"
+#include "render/lighting/reflection_types.h"
+#include "render/lighting/sh/sh_types.h"
 #include "render/lighting/shadow_types.h"
 #include "render/post/types/post_types.h"
 
@@ -17,6 +20,9 @@ void RegisterTypes(TypeRegistry& types) {
   types.Include(&RegisterToolTypes);
   types.Include(&RegisterLightingTypes);
   types.Include(&RegisterShadowTypes);
+  types.Include(&RegisterReflectionTypes);
+  types.Include(&RegisterBakedTypes);
+  types.Include(&RegisterSHTypes);
   types.Include(&RegisterPostTypes);
 }
 

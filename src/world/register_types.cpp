@@ -6,6 +6,13 @@
 #include "presentation/register_types.h"
 #include "resource_runtime/loading/res_loader.h"
 #include "world/hexgrid/hexgrid_types.h"
+#include "world/scenes/alliance_movers.h"
+#include "world/scenes/auto_camera.h"
+#include "world/scenes/chapter_types.h"
+#include "world/scenes/cut_scene_tracks.h"
+#include "world/scenes/faker_2d_volume.h"
+#include "world/scenes/scene_behaviours.h"
+#include "world/scenes/timeline_sets.h"
 #include "world/worldmap/big_map_utility.h"
 #include "world/worldmap/city_path_config.h"
 #include "world/worldmap/city_path_line_render.h"
@@ -239,6 +246,13 @@ void RegisterTypes(TypeRegistry& types) {
   DescribeBigMapUtility(types);
   DescribeWorldSceneHelp(types);
   RegisterHexgridTypes(types);
+  RegisterChapterTypes(types);
+  RegisterAllianceTypes(types);
+  RegisterSceneBehaviourTypes(types);
+  RegisterCutSceneTypes(types);
+  RegisterTimelineSetTypes(types);
+  RegisterAutoCameraTypes(types);
+  RegisterFaker2DVolumeTypes(types);
   CityPathLineRender::Describe(types);
   MapRoadLine::Describe(types);
 }

@@ -25,12 +25,13 @@ void main() { BaseColor(); }
 @tag HForwardOpaque
 @fragment
 #include "vantor/include/lighting.glsl"
+#include "vantor/include/probe_rig.glsl"
 layout(location = 0) out vec4 o_Color;
 layout(location = 1) out vec4 o_GBuffer0;
 layout(location = 2) out vec4 o_GBuffer2;
 void main() {
   Surface surface = MaterialSurface(BaseColor().rgb);
-  o_Color = vec4(ShadeSurface(surface) + _EmissionColor.rgb, 1.0);
+  o_Color = vec4(ShadeSurface(surface) + ShadeProbeRig(surface) + _EmissionColor.rgb, 1.0);
   o_GBuffer0 = EncodeGBuffer0(surface.normal, surface.smoothness);
   o_GBuffer2 = EncodeGBuffer2(CameraMotion(), _MaterialID);
 }

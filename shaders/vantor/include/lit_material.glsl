@@ -25,6 +25,8 @@ uniform float _Cutoff;
 uniform int _MaterialID;
 uniform mat4 _VPNoJitterMatrix;
 uniform mat4 _LastViewProjectionMatrix;
+// How far the object has moved in the world since the last frame; zero unless something hands it over.
+uniform vec4 _ObjectMotion;
 
 vec4 BaseColor() {
   vec4 color = texture(_MainTex, v_UV) * _Color;
@@ -36,10 +38,10 @@ vec4 BaseColor() {
 
 Surface MaterialSurface(vec3 albedo) { return Surface(v_Position, normalize(v_Normal), albedo, _Metallic, _Smoothness); }
 
-// From the camera's movement. The last matrix is all zeros in the first frame.
+// From the camera's movement and the object's own. The last matrix is all zeros in the first frame.
 vec2 CameraMotion() {
   vec4 now = _VPNoJitterMatrix * vec4(v_Position, 1.0);
-  vec4 before = _LastViewProjectionMatrix * vec4(v_Position, 1.0);
+  vec4 before = _LastViewProjectionMatrix * vec4(v_Position - _ObjectMotion.xyz, 1.0);
   return before.w > 0.0 ? (now.xy / now.w - before.xy / before.w) * 0.5 : vec2(0.0);
 }
 #endif

@@ -15,6 +15,8 @@ uniform sampler2D _BlitTex;
 #include "vantor/post/uber/distortion.glsl"
 #include "vantor/post/uber/glitch.glsl"
 #include "vantor/post/uber/chromatic_aberration.glsl"
+#include "vantor/post/uber/tilt_shift.glsl"
+#include "vantor/post/uber/radial_blur.glsl"
 #include "vantor/post/uber/bloom.glsl"
 #include "vantor/post/uber/vignette.glsl"
 #include "vantor/post/uber/color_grading.glsl"
@@ -35,6 +37,12 @@ void main() {
 #ifdef _GLITCH
   float shift = UberGlitchShift(uv);
   if (shift != 0.0) color.rgb = UberGlitch(_BlitTex, uv, shift);
+#endif
+#ifdef _TILTSHIFTBLURDOF
+  color.rgb = UberTiltShift(color.rgb, uv);
+#endif
+#ifdef _RADIALBLUR
+  color.rgb = UberRadialBlur(color.rgb, uv);
 #endif
 #ifdef _BLOOM
   color.rgb = UberBloom(color.rgb, uv);

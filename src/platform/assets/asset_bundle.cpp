@@ -53,22 +53,25 @@ struct Sources {
 };
 
 struct BundleState {
-  BundleState() {
-    FrameLoop::AtShutdown(FrameLoop::Stage::Services, [this] {
-      while (!open.empty()) Ref<AssetBundle>(open.back())->Unload();
-    });
-  }
-
   std::vector<Ref<AssetBundle>> open;
   // By lower-case path.
   std::unordered_multimap<std::string_view, AssetBundle*> holders;
   int openings = 0;
   // Of the asset that is being read.
   Sources* sources = nullptr;
+  // Whether a shut-down step will close what is open. Steps run once, so each use after a shut-down arms a new one.
+  bool armed = false;
 };
 
 BundleState& State() {
   static BundleState state;
+  if (!state.armed) {
+    state.armed = true;
+    FrameLoop::AtShutdown(FrameLoop::Stage::Services, [] {
+      while (!state.open.empty()) Ref<AssetBundle>(state.open.back())->Unload();
+      state.armed = false;
+    });
+  }
   return state;
 }
 

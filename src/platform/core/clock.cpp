@@ -37,7 +37,9 @@ ClockState& State() {
   return state;
 }
 
-std::int64_t ToTicks(double seconds) { return ToInteger<std::int64_t>(std::round(seconds * DateTime::kTicksPerSecond)); }
+std::int64_t ToTicks(double seconds) {
+  return ToInteger<std::int64_t>(std::round(seconds * DateTime::kTicksPerSecond));
+}
 
 std::tm LocalFields(std::time_t moment) {
   std::tm fields{};
@@ -48,7 +50,8 @@ std::tm LocalFields(std::time_t moment) {
 }  // namespace
 
 DateTime DateTime::FromUnixSeconds(double seconds) {
-  if (!(seconds >= -62'135'596'800.0 && seconds < 253'402'300'800.0)) throw CastError("The time is not in the calendar.");
+  if (!(seconds >= -62'135'596'800.0 && seconds < 253'402'300'800.0))
+    throw CastError("The time is not in the calendar.");
   return {kUnixEpochTicks + ToTicks(seconds)};
 }
 
@@ -123,7 +126,9 @@ void Clock::Drive(double seconds) {
   ClockState& state = State();
   state.drivenStep = seconds;
   if (state.driven) return;
-  const double real_time = RealTime();
+  // A whole millisecond, so that driven steps move the calendar by whole ticks: a start halfway between two ticks
+  // would round one way at the start and the other way later.
+  const double real_time = std::round(RealTime() * 1000) / 1000;
   state.calendarBase = UtcNow().ticks - ToTicks(real_time);
   state.drivenRealTime = real_time;
   state.driven = true;
@@ -141,7 +146,8 @@ void Clock::BeginFrame() {
   state.unscaledDelta = static_cast<float>(elapsed);
   state.time += game;
   state.delta = static_cast<float>(game);
-  state.smoothDelta = state.frame == 0 ? state.delta.load() : std::lerp(state.smoothDelta.load(), state.delta.load(), kSmoothing);
+  state.smoothDelta =
+      state.frame == 0 ? state.delta.load() : std::lerp(state.smoothDelta.load(), state.delta.load(), kSmoothing);
   ++state.frame;
 }
 

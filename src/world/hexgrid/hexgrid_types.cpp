@@ -7,6 +7,8 @@
 #include "platform/touch_camera/touch_camera_controller.h"
 #include "resource_runtime/loading/res_loader.h"
 #include "world/hexgrid/hexagon_graph_map.h"
+#include "world/hexgrid/rogue_helper.h"
+#include "world/hexgrid/rogue_like_helper.h"
 #include "world/hexgrid/tile_manager_data.h"
 #include "world/hexgrid/tilemap_helper_base.h"
 
@@ -295,6 +297,86 @@ void DescribeScene(TypeRegistry& types) {
   types.Class<UIPathPicker, Component>(Named("UIPathPicker"));
 }
 
+void DescribeRogueScenes(TypeRegistry& types) {
+  using Rogue = RogueHelper;
+  types.Class<Rogue, Component>("RogueHelper")
+      .Field("rogueCamera", &Rogue::rogueCamera)
+      .StaticField("touchCamera", &Rogue::touchCamera)
+      .Field("touchInput", &Rogue::touchInput)
+      .Property("m_resLoader", &Rogue::m_resLoader)
+      .Field("m_CameraMovePos", &Rogue::m_CameraMovePos)
+      .Field("terrainMap", &Rogue::terrainMap)
+      .Field("adornmentMap", &Rogue::adornmentMap)
+      .Field("baseTile", &Rogue::baseTile)
+      .Property("logicToRealMapping", &Rogue::logicToRealMapping)
+      .Property("realToLogicMapping", &Rogue::realToLogicMapping)
+      .Property("loadResourceFinishedCallback", &Rogue::loadResourceFinishedCallback)
+      .Field("_tileManagerDataGroup", &Rogue::_tileManagerDataGroup)
+      .Property("managerDataDict", &Rogue::managerDataDict)
+      .Field("playerMode", &Rogue::playerMode)
+      .Field("root", &Rogue::root)
+      .Field("backgroundSceneObject", &Rogue::backgroundSceneObject)
+      .Field("mapWidth", &Rogue::mapWidth)
+      .Field("mapHeight", &Rogue::mapHeight)
+      .Field("mapName", &Rogue::mapName)
+      .Field("bOnMove", &Rogue::bOnMove)
+      .Method("OnCreate", &Rogue::OnCreate)
+      .Method("OnStart", &Rogue::OnStart)
+      .Method("InitMap", &Rogue::InitMap, Default(Any()))
+      .Method("LoadBaseTileRes", &Rogue::LoadBaseTileRes)
+      .Method("LoadBackground", &Rogue::LoadBackground)
+      .Method("SetMapColumn", &Rogue::SetMapColumn)
+      .Method("SetMapBaseTilesByPositions", &Rogue::SetMapBaseTilesByPositions)
+      .Method("SetRogueTileColor", &Rogue::SetRogueTileColor)
+      .Method("SetNextLevelNeighborColor", &Rogue::SetNextLevelNeighborColor)
+      .StaticMethod("Neighbors", &Rogue::Neighbors)
+      .Method("GetDirection", &Rogue::GetDirection)
+      .Method("ConvertToRealPos", &Rogue::ConvertToRealPos)
+      .Method("ConvertToLogicPos", &Rogue::ConvertToLogicPos)
+      .Method("GetWorldPosForLogicPos", &Rogue::GetWorldPosForLogicPos)
+      .Method("SetDecalTile", &Rogue::SetDecalTile)
+      .Method("SetEventBuilding", &Rogue::SetEventBuilding)
+      .Method("SetBuildingAdornment", &Rogue::SetBuildingAdornment)
+      .Method("SetPlayerMode", &Rogue::SetPlayerMode)
+      .Method("PlayerModeMove", &Rogue::PlayerModeMove, Default(Any()))
+      .Method("RepairPlayerPos", &Rogue::RepairPlayerPos, Default(Any()))
+      .Method("SetMonster", &Rogue::SetMonster)
+      .Method("LookAtPlayerMode", &Rogue::LookAtPlayerMode)
+      .Method("SetCameTween", &Rogue::SetCameTween, Default(Any()))
+      .Method("SetCameLookAtObjWithTween", &Rogue::SetCameLookAtObjWithTween, Default(Any()))
+      .Method("SetCameLookAtCoordinateWithTween", &Rogue::SetCameLookAtCoordinateWithTween, Default(Any()))
+      .StaticMethod("ResetCameraBoundaries", &Rogue::ResetCameraBoundaries)
+      .Method("SetRogueSceneMovable", &Rogue::SetRogueSceneMovable)
+      .Method("SetRogueCameraActive", &Rogue::SetRogueCameraActive)
+      .Method("GetRogueCamera", &Rogue::GetRogueCamera)
+      .Method("WorldToViewportPoint", &Rogue::WorldToViewportPoint)
+      .Method("OnLeaveRogueScene", &Rogue::OnLeaveRogueScene)
+      .Method("SetTerrainMap", &Rogue::SetTerrainMap)
+      .Method("AddRayCast", &Rogue::AddRayCast)
+      .Method("OnInputClick", &Rogue::OnInputClick)
+      .Method("CellToWorldPosition", &Rogue::CellToWorldPosition)
+      .Method("WorldPositionToCell", &Rogue::WorldPositionToCell)
+      .Method("ScreenToCell", &Rogue::ScreenToCell)
+      .Method("TransferWorldToUIPos", &Rogue::TransferWorldToUIPos)
+      .StaticMethod("SetRenderQueueForMode", &Rogue::SetRenderQueueForMode);
+  using Like = RogueLikeHelper;
+  types.Class<Like, Component>("RogueLikeHelper")
+      .Field("hexgonTempalte", &Like::hexgonTempalte)
+      .Field("rogueCamera", &Like::rogueCamera)
+      .Field("touchCamera", &Like::touchCamera)
+      .Field("touchInput", &Like::touchInput)
+      .Field("m_CameraMovePos", &Like::m_CameraMovePos)
+      .Field("rogueLikeBackground", &Like::rogueLikeBackground)
+      .Method("GetHexSize", &Like::GetHexSize)
+      .Method("SetRogueLikeMapWidth", &Like::SetRogueLikeMapWidth)
+      .Method("SetCameLookAtObj", &Like::SetCameLookAtObj)
+      .Method("ChangePlayerRenderSortingOrder", &Like::ChangePlayerRenderSortingOrder)
+      .Method("SetMonsterSortingOrder", &Like::SetMonsterSortingOrder)
+      .Method("MovePlayer", &Like::MovePlayer, Default(Any()))
+      .Method("SetRogueSceneMovable", &Like::SetRogueSceneMovable)
+      .Method("ResetMap", &Like::ResetMap);
+}
+
 }  // namespace
 
 void RegisterHexgridTypes(TypeRegistry& types) {
@@ -304,6 +386,7 @@ void RegisterHexgridTypes(TypeRegistry& types) {
   DescribeMapData(types);
   DescribeCatalogue(types);
   DescribeScene(types);
+  DescribeRogueScenes(types);
 }
 
 }  // namespace tarvex::world

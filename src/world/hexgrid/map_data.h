@@ -18,7 +18,11 @@ namespace tarvex::world {
 struct PositionLess {
   template <class Vector>
   bool operator()(const Vector& a, const Vector& b) const {
-    return std::tuple(a.x, a.y, a.z) < std::tuple(b.x, b.y, b.z);
+    if constexpr (Vector::length() == 2) {
+      return std::tuple(a.x, a.y) < std::tuple(b.x, b.y);
+    } else {
+      return std::tuple(a.x, a.y, a.z) < std::tuple(b.x, b.y, b.z);
+    }
   }
 };
 

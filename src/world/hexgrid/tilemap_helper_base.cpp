@@ -1,32 +1,21 @@
 #include "world/hexgrid/tilemap_helper_base.h"
 
-#include <cmath>
-
 #include "platform/core/engine_log.h"
 #include "platform/graphics/components/camera.h"
 #include "platform/graphics/components/renderer.h"
 #include "platform/graphics/components/tilemap.h"
-#include "platform/graphics/screen.h"
 #include "platform/touch_camera/touch_camera_controller.h"
-#include "platform/ui/stage.h"
 #include "presentation/ui/root_touch_helper.h"
 #include "script_host/util.h"
+#include "world/hexgrid/tilemap_scene.h"
 
 namespace tarvex::world {
 namespace {
 
-constexpr int kModelQueue = 3500;
-constexpr int kModelQueueAboveTransparent = 3501;
+using tilemap_scene::FindLayers;
+
 constexpr float kSceneHeight = 1000;
 constexpr float kFarBoundary = 5000;
-
-// Takes the layers named "Terrain" and "Adornments" among those of the object and below; later ones win.
-void FindLayers(const SceneObject& root, Ref<Tilemap>& terrain, Ref<Tilemap>& adornment) {
-  for (const Ref<Tilemap>& layer : root.GetComponentsInChildren<Tilemap>()) {
-    if (layer->Name() == TilemapToolParams::TERRAIN_MAP_NAME) terrain = layer;
-    if (layer->Name() == TilemapToolParams::ADORNMENT_MAP_NAME) adornment = layer;
-  }
-}
 
 void SortAlongHeight(Camera& camera) {
   camera.transparencySortMode = TransparencySortMode::CustomAxis;
@@ -54,20 +43,8 @@ void TilemapHelperbase::SetTerrainMap() {
   FindLayers(GetSceneObject(), terrainMap, adornmentMap);
 }
 
-void TilemapHelperbase::AddRayCast() {
-  if (!tilemapCamera || !tilemapCamera->Enabled()) return;
-  const Ref<TouchInputController> input = tilemapCamera->GetSceneObject().GetComponent<TouchInputController>();
-  if (!input) return;
-  // Through the virtual call, so that a derived helper's handler gets the clicks. The handler outlives a destroyed
-  // helper harmlessly, and subscribing again replaces it, since it is equal to itself.
-  using Click = Callback<void(const Vector3&, bool, bool)>;
-  const Click click(CallbackId::Of(this, &TilemapHelperbase::OnInputClick),
-                    [self = Ref<TilemapHelperbase>(this)](const Vector3& position, bool isDoubleClick, bool isLongTap) {
-                      if (self) self->OnInputClick(position, isDoubleClick, isLongTap);
-                    });
-  input->OnInputClick.Remove(click);
-  input->OnInputClick.Add(click);
-}
+// Through the virtual call, so that a derived helper's handler gets the clicks.
+void TilemapHelperbase::AddRayCast() { tilemap_scene::SubscribeClicks(tilemapCamera, this); }
 
 void TilemapHelperbase::OnInputClick(const Vector3& position, bool, bool) {
   if (presentation::RootTouchHelper::IsTouchOnUI() || bOnMove) return;
@@ -75,36 +52,22 @@ void TilemapHelperbase::OnInputClick(const Vector3& position, bool, bool) {
 }
 
 Vector3 TilemapHelperbase::CellToWorldPosition(const Vector3& cell) const {
-  if (!terrainMap) return {};
-  const auto whole = [](float value) { return ToInteger(std::isfinite(value) ? std::trunc(value) : 0.0); };
-  return terrainMap->CellToWorld({whole(cell.x), whole(cell.y), whole(cell.z)});
+  return tilemap_scene::CellToWorld(terrainMap, cell);
 }
 
 Vector3 TilemapHelperbase::WorldPositionToCell(const Vector3& position) const {
-  if (!terrainMap) return {};
-  return Vector3(terrainMap->WorldToCell(position));
+  return tilemap_scene::WorldToCell(terrainMap, position);
 }
 
 Vector3Int TilemapHelperbase::ScreenToCell(const Vector3& screen) const {
-  if (!terrainMap || !tilemapCamera) return {};
-  return terrainMap->WorldToCell(tilemapCamera->ScreenToWorldPoint(screen));
+  return tilemap_scene::ScreenToCell(terrainMap, tilemapCamera, screen);
 }
 
 Vector2 TilemapHelperbase::TransferWorldToUIPos(const Vector3& position) const {
-  if (!tilemapCamera) return {};
-  const Vector3 screen = tilemapCamera->WorldToScreenPoint(position);
-  return ui::UIRoot::Instance().GlobalToLocal({screen.x, static_cast<float>(Screen::Height()) - screen.y});
+  return tilemap_scene::WorldToUI(tilemapCamera, position);
 }
 
-void TilemapHelperbase::SetTilemapSceneMovable(bool bMove) {
-  if (!touchInput) return;
-  if (bMove) {
-    touchInput->Initialize();
-    touchInput->SetEnabled(true);
-  } else {
-    touchInput->SetEnabled(false);
-  }
-}
+void TilemapHelperbase::SetTilemapSceneMovable(bool bMove) { tilemap_scene::SetMovable(touchInput, bMove); }
 
 void TilemapHelperbase::SetTilemapCameraActive(bool bShow) {
   if (tilemapCamera) tilemapCamera->SetEnabled(bShow);
@@ -161,10 +124,7 @@ void TilemapHelperbase::SetRenderQueueForMode(const std::vector<Ref<Renderer>>& 
     if (!renderer) continue;
     for (const Ref<Material>& material : renderer->Materials()) {
       if (!material || material->Name().find("TerrainMat") != std::string::npos) continue;
-      const int queue = material->RenderQueue();
-      if (queue != kModelQueue && queue != kModelQueueAboveTransparent) {
-        material->SetRenderQueue(queue < 3000 ? kModelQueue : kModelQueueAboveTransparent);
-      }
+      material->SetRenderQueue(tilemap_scene::FigureQueue(material->RenderQueue()));
       if (!object) continue;
       Transform& place = object->GetTransform();
       const Vector3 at = place.Position();

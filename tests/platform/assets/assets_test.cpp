@@ -115,14 +115,17 @@ TEST_F(AssetsTest, BuiltInResourcesAreFreedOnlyWhenNobodyHoldsThem) {
   EXPECT_EQ(held->next, BuiltInResources::Load<TextAsset>("Texts/Inner"));
 }
 
-TEST_F(AssetsTest, EveryShutDownDropsTheBuiltInResources) {
+TEST_F(AssetsTest, EveryShutDownDropsTheBuiltInResourcesAndClosesTheBundles) {
   WriteTestFile(Application::Settings().packagePath / "Resources/Loose.txt", "loose");
+  const Bytes packed = Pack({{"Assets/A.asset", R"({"$type": "Link"})"}});
   // What outlives a shut-down would keep the device objects of a closed device.
   for (int run = 0; run < 3; ++run) {
     const Ref<TextAsset> text = BuiltInResources::Load<TextAsset>("Loose");
-    ASSERT_TRUE(text);
+    const Ref<AssetBundle> bundle = AssetBundle::LoadFromMemory(packed);
+    ASSERT_TRUE(text && bundle);
     FrameLoop::Shutdown();
     EXPECT_FALSE(text) << "after shut-down " << run + 1;
+    EXPECT_FALSE(bundle) << "after shut-down " << run + 1;
   }
 }
 

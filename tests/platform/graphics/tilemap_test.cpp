@@ -60,6 +60,16 @@ TEST_F(Viewing, TileMapsDrawTheirSpritesOnTheCellsLowerRowsInFront) {
   EXPECT_TRUE(ColorNear(picture.At(44, 48), Color{0, 0, 0.5f, 1}.Gamma(), 0.02f));
   EXPECT_EQ(layer->GetTile({0, 1, 0})->color, kBlue);
   EXPECT_FALSE(layer->HasTile({0, 0, 0}));
+
+  // A cell's own tint goes over the layer's; an empty cell keeps none, and a new tile starts untinted.
+  layer->SetColor({-1, 0, 0}, {0.5f, 0.5f, 0.5f, 1});
+  layer->SetColor({4, 4, 0}, kRed);
+  picture = NextFrame();
+  EXPECT_TRUE(ColorNear(picture.At(16, 32), Color{0, 0.25f, 0, 1}.Gamma(), 0.02f));
+  EXPECT_TRUE(ColorNear(picture.At(44, 48), Color{0, 0, 0.5f, 1}.Gamma(), 0.02f));
+  EXPECT_EQ(layer->GetColor({4, 4, 0}), Color::White());
+  layer->SetTile({-1, 0, 0}, tile(kGreen));
+  EXPECT_EQ(layer->GetColor({-1, 0, 0}), Color::White());
   layer->ClearAllTiles();
   EXPECT_EQ(NextFrame().At(44, 48), Color::Black());
 }

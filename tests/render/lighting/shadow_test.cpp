@@ -79,18 +79,7 @@ TEST(ShadowUtils, TilesAndSlicesOfAnAtlas) {
 class Shadows : public RenderTest {
  protected:
   explicit Shadows(int renderer = kForwardRenderer) : RenderTest(96, 96) {
-    for (const int index : {kForwardRenderer, kDeferredRenderer}) {
-      HFrameGraph& graph = Graph(index);
-      Probe& lights = AddProbe(graph, 0);
-      lights.onSetup = [](RenderingData& data) {
-        LivePipeline().LightManager().ProcessLightsSimple(data);
-        return true;
-      };
-      lights.onExecute = [](RenderContext& context, RenderingData&) {
-        CommandScope cmd(context);
-        LivePipeline().LightManager().SetLightsVariablesSimple(*cmd);
-      };
-    }
+    for (const int index : {kForwardRenderer, kDeferredRenderer}) AddLightTableProbe(Graph(index));
 
     RenderSettings::Get().SetAmbientLight({0.1f, 0.1f, 0.1f});
     camera = AddCamera(renderer, Color::Black());

@@ -1,7 +1,10 @@
 #include "render/post/screen_effects.h"
 
 #include "render/post/bloom.h"
+#include "render/post/motion_blur.h"
+#include "render/post/panini_projection.h"
 #include "render/post/post_fixture.h"
+#include "render/post/tilt_shift.h"
 #include "render/post/tonemapping.h"
 #include "render/register_types.h"
 #include "support/count_allocations.h"
@@ -207,10 +210,14 @@ TEST_F(ScreenEffects, EveryEffectAtOnceInTheDeferredGraph) {
   AddVolumeComponent<HFilmGrain>()->intensity.Override(0.3f);
   AddVolumeComponent<HGlitch>()->GlitchEffectIntensity.Override(0.5f);
   AddVolumeComponent<HBlackScreen>()->m_BlackScreenPercent.Override(0.2f);
+  AddVolumeComponent<HTiltShiftBlurDOF>()->enableEffect.Override(true);
+  AddVolumeComponent<HMotionBlur>()->intensity.Override(1);
+  AddVolumeComponent<HPaniniProjection>()->distance.Override(0.5f);
+  AddVolumeComponent<HRadialBlur>()->radialBlurOffset.Override(0.2f);
   const Picture all = Draw();
   EXPECT_GT(MaxDifference(all, plain), 0.2f);
-  for (const std::string_view keyword :
-       {"_BLOOM", "_CHROMATIC_ABERRATION", "_DISTORTION", "_FILM_GRAIN", "_DITHERING", "_GLITCH", "_BLACKSCREEN"}) {
+  for (const std::string_view keyword : {"_BLOOM", "_CHROMATIC_ABERRATION", "_DISTORTION", "_FILM_GRAIN", "_DITHERING",
+                                         "_GLITCH", "_BLACKSCREEN", "_TILTSHIFTBLURDOF", "_RADIALBLUR"}) {
     EXPECT_TRUE(Uber().IsKeywordEnabled(keyword)) << keyword;
   }
   EXPECT_EQ(all.Count([](const Color& c) { return c == Color(1, 0, 1, 1); }), 0) << "no shader failed to compile";

@@ -183,6 +183,8 @@ TEST_F(RemoteControllerTest, ListensOnlyInDevelopmentBuildsOnceResourcesAreReady
   taken->listenPort = first->ListenPort();
   ASSERT_TRUE(RunUntil([&] { return taken->IsError(); }));
   EXPECT_EQ(log.Count("socket异常："), 1);
+  // Both ask for the list; the shipped one below must not.
+  ASSERT_TRUE(RunUntil([&] { return server.Count("pathList") == 2; }));
 
   Application::Settings().isDevelopmentBuild = false;
   const auto shipped = Make();

@@ -12,6 +12,8 @@ namespace tarvex {
 class Camera;
 
 enum class ShadowCastingMode { Off, On, TwoSided, ShadowsOnly };
+// Whether the pipeline may feed the renderer probe lighting (see LightProbes).
+enum class LightProbeUsage { Off = 0, BlendProbes = 1 };
 
 // One sub-mesh with one material, in the renderer's own space. What it points at must stay in place for the frame.
 struct DrawItem {
@@ -55,6 +57,7 @@ class Renderer : public Component {
   int sortingLayer = 0;
   int sortingOrder = 0;
   ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;
+  LightProbeUsage lightProbeUsage = LightProbeUsage::BlendProbes;
 
  protected:
   void OnEnable() override;

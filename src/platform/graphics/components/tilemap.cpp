@@ -58,11 +58,28 @@ void Tilemap::SetTile(const Vector3Int& cell, const Ref<Tile>& tile) {
   } else {
     m_Cells.erase(cell);
   }
+  m_CellColors.erase(cell);
   ++m_Version;
 }
 
 void Tilemap::ClearAllTiles() {
   m_Cells.clear();
+  m_CellColors.clear();
+  ++m_Version;
+}
+
+Color Tilemap::GetColor(const Vector3Int& cell) const {
+  const auto found = m_CellColors.find(cell);
+  return found == m_CellColors.end() ? Color::White() : found->second;
+}
+
+void Tilemap::SetColor(const Vector3Int& cell, const Color& color) {
+  if (!m_Cells.contains(cell)) return;
+  if (color == Color::White()) {
+    m_CellColors.erase(cell);
+  } else {
+    m_CellColors.insert_or_assign(cell, color);
+  }
   ++m_Version;
 }
 
@@ -145,7 +162,7 @@ void TilemapRenderer::Rebuild(const Tilemap& layer) {
     const Bounds bounds = sprite.LocalBounds();
     const Vector3 min = centre + bounds.Min(), max = centre + bounds.Max();
     const Rect rect = sprite.UVRect();
-    const Color tint = tile->color * layer.GetColor();
+    const Color tint = tile->color * layer.GetColor(cell) * layer.GetColor();
     const int first = static_cast<int>(vertices.size());
     vertices.insert(vertices.end(), {min, {min.x, max.y, centre.z}, {max.x, min.y, centre.z}, max});
     uv.insert(uv.end(), {{rect.x, rect.y}, {rect.x, rect.YMax()}, {rect.XMax(), rect.y}, {rect.XMax(), rect.YMax()}});
@@ -169,7 +186,10 @@ void RegisterTilemapTypes(TypeRegistry& types) {
       .Method("CellToWorld", &Grid::CellToWorld)
       .Method("WorldToCell", &Grid::WorldToCell);
   types.Class<Tilemap, Component>("Engine.Tilemap")
-      .Field("color", &Tilemap::GetColor, &Tilemap::SetColor)
+      .Field("color", static_cast<const Color& (Tilemap::*)() const>(&Tilemap::GetColor),
+             static_cast<void (Tilemap::*)(const Color&)>(&Tilemap::SetColor))
+      .Method("GetColor", static_cast<Color (Tilemap::*)(const Vector3Int&) const>(&Tilemap::GetColor))
+      .Method("SetColor", static_cast<void (Tilemap::*)(const Vector3Int&, const Color&)>(&Tilemap::SetColor))
       .Method("GetTile", &Tilemap::GetTile)
       .Method("HasTile", &Tilemap::HasTile)
       .Method("SetTile", &Tilemap::SetTile)

@@ -51,7 +51,7 @@ class Tilemap : public Component {
   // None where the cell is empty.
   Ref<Tile> GetTile(const Vector3Int& cell) const;
   bool HasTile(const Vector3Int& cell) const { return GetTile(cell).IsSet(); }
-  // None empties the cell.
+  // None empties the cell. Either way the cell's own colour goes back to white.
   void SetTile(const Vector3Int& cell, const Ref<Tile>& tile);
   void ClearAllTiles();
   const Cells& Tiles() const { return m_Cells; }
@@ -68,9 +68,13 @@ class Tilemap : public Component {
 
   const Color& GetColor() const { return m_Color; }
   void SetColor(const Color& color);
+  // A cell's own tint, over the tile's and the layer's; white until set. An empty cell keeps none.
+  Color GetColor(const Vector3Int& cell) const;
+  void SetColor(const Vector3Int& cell, const Color& color);
 
  private:
   Cells m_Cells;
+  std::map<Vector3Int, Color, CellOrder> m_CellColors;  // only where not white
   Color m_Color = Color::White();
   std::uint32_t m_Version = 1;
 };

@@ -1,6 +1,8 @@
 #include "platform/graphics/components/camera.h"
 #include "platform/graphics/components/light.h"
 #include "platform/graphics/components/line_renderer.h"
+#include "platform/graphics/components/particle_system.h"
+#include "platform/graphics/components/reflection_probe.h"
 #include "platform/graphics/components/sprite_renderer.h"
 #include "platform/graphics/types/descriptions.h"
 #include "platform/graphics/volumes/describe_parameter.h"
@@ -59,14 +61,24 @@ void DescribeCameraAndLight(TypeRegistry& types) {
       .Field("shadowNearPlane", &Light::shadowNearPlane)
       .Field("cullingMask", &Light::cullingMask)
       .Field("bakingOutput", &Light::bakingOutput);
+  types.Class<ReflectionProbe, Component>("Engine.ReflectionProbe")
+      .Field("center", &ReflectionProbe::center)
+      .Field("size", &ReflectionProbe::size)
+      .Field("importance", &ReflectionProbe::importance)
+      .Field("blendDistance", &ReflectionProbe::blendDistance)
+      .Field("boxProjection", &ReflectionProbe::boxProjection)
+      .Field("texture", &ReflectionProbe::texture)
+      .Property("bounds", &ReflectionProbe::WorldBounds);
 }
 
 void DescribeRenderers(TypeRegistry& types) {
   types.Class<Renderer, Component>("Engine.Renderer")
-      .Field("materials", &Renderer::SharedMaterials, &Renderer::SetSharedMaterials).NotScriptable()
+      .Field("materials", &Renderer::SharedMaterials, &Renderer::SetSharedMaterials)
+      .NotScriptable()
       .Field("sortingLayer", &Renderer::sortingLayer)
       .Field("sortingOrder", &Renderer::sortingOrder)
       .Field("shadowCastingMode", &Renderer::shadowCastingMode)
+      .Field("lightProbeUsage", &Renderer::lightProbeUsage)
       .Property("SharedMaterial", &Renderer::SharedMaterial, &Renderer::SetSharedMaterial)
       .Property("SharedMaterials", &Renderer::SharedMaterials, &Renderer::SetSharedMaterials)
       .Property("Material", &Renderer::GetMaterial, &Renderer::SetMaterial)
@@ -80,6 +92,27 @@ void DescribeRenderers(TypeRegistry& types) {
       .Field("color", &SpriteRenderer::color)
       .Field("flipX", &SpriteRenderer::flipX)
       .Field("flipY", &SpriteRenderer::flipY);
+  using Stop = ParticleSystem::StopAction;
+  types.Enum<Stop>(
+      "Engine.ParticleSystemStopAction",
+      {{"None", Stop::None}, {"Disable", Stop::Disable}, {"Destroy", Stop::Destroy}, {"Callback", Stop::Callback}});
+  types.Class<ParticleSystem, Renderer>("Engine.ParticleSystem")
+      .Field("duration", &ParticleSystem::duration)
+      .Field("loop", &ParticleSystem::loop)
+      .Field("playOnAwake", &ParticleSystem::playOnAwake)
+      .Field("startLifetime", &ParticleSystem::startLifetime)
+      .Field("startSpeed", &ParticleSystem::startSpeed)
+      .Field("startSize", &ParticleSystem::startSize)
+      .Field("startColor", &ParticleSystem::startColor)
+      .Field("emissionRate", &ParticleSystem::emissionRate)
+      .Field("maxParticles", &ParticleSystem::maxParticles)
+      .Field("stopAction", &ParticleSystem::stopAction)
+      .Property("isPlaying", &ParticleSystem::IsPlaying)
+      .Property("isEmitting", &ParticleSystem::IsEmitting)
+      .Property("particleCount", &ParticleSystem::ParticleCount)
+      .Method("Play", &ParticleSystem::Play)
+      .Method("Stop", &ParticleSystem::Stop)
+      .Method("Clear", &ParticleSystem::Clear);
   types.Class<LineRenderer, Renderer>("Engine.LineRenderer")
       .Field("positions", &LineRenderer::positions)
       .Field("useWorldSpace", &LineRenderer::useWorldSpace)

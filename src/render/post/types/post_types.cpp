@@ -6,17 +6,14 @@
 #include "render/post/color_grading.h"
 #include "render/post/color_grading_pass.h"
 #include "render/post/screen_effects.h"
+#include "render/post/smaa_pass.h"
+#include "render/post/stop_nan_pass.h"
+#include "render/post/temporal_anti_aliasing_pass.h"
+#include "render/post/types/describe_component.h"
 #include "render/post/uber_blit_pass.h"
 
 namespace tarvex::render {
 namespace {
-
-template <class Component>
-ClassBuilder<Component> DescribeComponent(TypeRegistry& types, std::string_view name) {
-  return types.Class<Component, VolumeComponent>(Qualified(name))
-      .Method("IsActive", &Component::IsActive)
-      .Method("IsTileCompatible", &Component::IsTileCompatible);
-}
 
 void DescribeSettingsAndUtilities(TypeRegistry& types) {
   types.Enum<ColorGradingMode>(Qualified("ColorGradingMode"),
@@ -287,6 +284,49 @@ void DescribeScreenEffects(TypeRegistry& types) {
   DescribePass<HBlackScreenPass, HPostProcessSettingsData>(types, "HBlackScreenPass");
 }
 
+void DescribeAntiAliasing(TypeRegistry& types) {
+  using enum TemporalAALevel;
+  types.Enum<TemporalAALevel>(Qualified("TemporalAALevel"), {{"_TemporalAA_LOW", _TemporalAA_LOW},
+                                                             {"_TemporalAA_MEDIUM", _TemporalAA_MEDIUM},
+                                                             {"_TemporalAA_HIGH", _TemporalAA_HIGH}});
+  using Taa = HTemporalAntiAliasingPass;
+  DescribePass<Taa>(types, "HTemporalAntiAliasingPass")
+      .StaticMethod("GetHaltonSequence", &Taa::GetHaltonSequence)
+      .StaticMethod("GetJitteredPerspectiveProjectionMatrix", &Taa::GetJitteredPerspectiveProjectionMatrix)
+      .Property("TAAFrameIndex", &Taa::TAAFrameIndex);
+  using TaaInit = HTemporalAntiAliasingPassInitData;
+  DescribeInitData<TaaInit>(types, "HTemporalAntiAliasingPassInitData")
+      .Field("temporalAAShader", &TaaInit::temporalAAShader)
+      .Field("temporalAALevel", &TaaInit::temporalAALevel)
+      .Field("jitterScale", &TaaInit::jitterScale)
+      .Field("sharpness", &TaaInit::sharpness)
+      .Field("motionAABBScale", &TaaInit::motionAABBScale);
+  using TaaTextures = HTemporalAntiAliasingPassTextureData;
+  DescribeTextureData<TaaTextures>(types, "HTemporalAntiAliasingPassTextureData",
+                                   {{"colorRenderTexture", &TaaTextures::colorRenderTexture},
+                                    {"gBuffer2RenderTexture", &TaaTextures::gBuffer2RenderTexture},
+                                    {"cachedColorRenderTexture", &TaaTextures::cachedColorRenderTexture},
+                                    {"postProcessRenderTexture", &TaaTextures::postProcessRenderTexture},
+                                    {"cachedDepthRenderTexture", &TaaTextures::cachedDepthRenderTexture},
+                                    {"depthRenderTexture", &TaaTextures::depthRenderTexture}});
+
+  DescribePass<HSMAAPass>(types, "HSMAAPass")
+      .Method("DoSubpixelMorphologicalAntialiasing", &HSMAAPass::DoSubpixelMorphologicalAntialiasing)
+      .Field("edgeTexture", &HSMAAPass::edgeTexture)
+      .Field("blendTexture", &HSMAAPass::blendTexture);
+  DescribeInitData<HSMAAPassInitData>(types, "HSMAAPassInitData")
+      .Field("subpixelMorphologicalAntialiasingPS", &HSMAAPassInitData::subpixelMorphologicalAntialiasingPS)
+      .Field("smaaAreaTex", &HSMAAPassInitData::smaaAreaTex)
+      .Field("smaaSearchTex", &HSMAAPassInitData::smaaSearchTex)
+      .Field("stencilBit", &HSMAAPassInitData::stencilBit);
+  DescribeTextureData<HSMAAPassTextureData>(types, "HSMAAPassTextureData",
+                                            {{"depthRenderTexture", &HSMAAPassTextureData::depthRenderTexture}});
+
+  DescribePass<HStopNaNPass>(types, "HStopNaNPass");
+  DescribeInitData<HStopNaNPassInitData>(types, "HStopNaNPassInitData")
+      .Field("stopNaNShader", &HStopNaNPassInitData::stopNaNShader);
+}
+
 }  // namespace
 
 void RegisterPostTypes(TypeRegistry& types) {
@@ -297,6 +337,8 @@ void RegisterPostTypes(TypeRegistry& types) {
   DescribeColorGradingPass(types);
   DescribeBloom(types);
   DescribeScreenEffects(types);
+  DescribeAntiAliasing(types);
+  RegisterBlurTypes(types);
 }
 
 }  // namespace tarvex::render

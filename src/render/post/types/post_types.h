@@ -8,5 +8,7 @@ namespace tarvex::render {
 
 // Describes the post-processing settings, volume components and passes, under "Kes.Rendering.Vantor.".
 void RegisterPostTypes(TypeRegistry& types);
+// Tilt-shift, motion, Panini and radial blur; part of RegisterPostTypes.
+void RegisterBlurTypes(TypeRegistry& types);
 
 }  // namespace tarvex::render

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/core/callback.h"
+#include "platform/graphics/components/camera.h"
+#include "platform/graphics/components/tilemap.h"
+#include "platform/touch_camera/touch_input_controller.h"
+
+// What the tile-map scene components share: their layers, the conversions through the terrain layer and the camera,
+// the touch input switch, the click subscription and the queues of figures. Each answers zeros, or does nothing, when
+// a layer or camera it needs is missing. Main thread only.
+namespace tarvex::world::tilemap_scene {
+
+// Takes the layers named "Terrain" and "Adornments" among those of the object and below; later ones win.
+void FindLayers(const SceneObject& root, Ref<Tilemap>& terrain, Ref<Tilemap>& adornment);
+
+// Each component truncated toward zero; not-a-number and infinities give 0.
+Vector3Int TruncatedCell(const Vector3& cell);
+Vector3 CellToWorld(const Ref<Tilemap>& terrain, const Vector3& cell);
+Vector3 WorldToCell(const Ref<Tilemap>& terrain, const Vector3& position);
+Vector3Int ScreenToCell(const Ref<Tilemap>& terrain, const Ref<Camera>& camera, const Vector3& screen);
+// The UI root's coordinates of a world position, whose y grows downward.
+Vector2 WorldToUI(const Ref<Camera>& camera, const Vector3& position);
+
+// True re-runs the controller's set-up and enables it; false disables it.
+void SetMovable(const Ref<TouchInputController>& input, bool movable);
+
+// A figure's queue: 3500 below 3000, else 3501, unless it is one of those already.
+int FigureQueue(int queue);
+
+// Subscribes `helper`'s virtual OnInputClick to the click of the camera's touch input controller, when the camera is
+// enabled. The handler is equal to itself, so that a second subscription replaces the first, and it outlives a
+// destroyed helper harmlessly.
+template <class Helper>
+void SubscribeClicks(const Ref<Camera>& camera, Helper* helper) {
+  if (!camera || !camera->Enabled()) return;
+  const Ref<TouchInputController> input = camera->GetSceneObject().template GetComponent<TouchInputController>();
+  if (!input) return;
+  using Click = Callback<void(const Vector3&, bool, bool)>;
+  const Click click(CallbackId::Of(helper, &Helper::OnInputClick),
+                    [self = Ref<Helper>(helper)](const Vector3& position, bool isDoubleClick, bool isLongTap) {
+                      if (self) self->OnInputClick(position, isDoubleClick, isLongTap);
+                    });
+  input->OnInputClick.Remove(click);
+  input->OnInputClick.Add(click);
+}
+
+}  // namespace tarvex::world::tilemap_scene
