@@ -6,11 +6,13 @@
 #include "presentation/register_types.h"
 #include "resource_runtime/loading/res_loader.h"
 #include "world/hexgrid/hexgrid_types.h"
+#include "world/scenes/alliance_gvg_four_anim_fx.h"
 #include "world/scenes/alliance_movers.h"
 #include "world/scenes/auto_camera.h"
 #include "world/scenes/chapter_types.h"
 #include "world/scenes/cut_scene_tracks.h"
 #include "world/scenes/faker_2d_volume.h"
+#include "world/scenes/interactable_material.h"
 #include "world/scenes/scene_behaviours.h"
 #include "world/scenes/timeline_sets.h"
 #include "world/worldmap/big_map_utility.h"
@@ -253,6 +255,8 @@ void RegisterTypes(TypeRegistry& types) {
   RegisterTimelineSetTypes(types);
   RegisterAutoCameraTypes(types);
   RegisterFaker2DVolumeTypes(types);
+  RegisterAnimFxTypes(types);
+  RegisterInteractableTypes(types);
   CityPathLineRender::Describe(types);
   MapRoadLine::Describe(types);
 }
