@@ -81,6 +81,24 @@ class Call {
     return index <= m_Given ? 0 : rank;
   }
 
+  // Run without an Any, for a function with a plain form and arguments that suit it as they stand. Answers -1, having
+  // called nothing, otherwise: then Run takes the call and gives whatever error it makes.
+  int RunPlainly() const {
+    if (!m_Function.signature->invokePlain || !IsOneToOne()) return -1;
+    FunctionInfo::Plain args[FunctionInfo::kPlainCapacity];
+    for (int i = 0; i < m_Count; ++i) {
+      if (!ReadPlain(i, args[i])) return -1;
+    }
+    FunctionInfo::Plain result;
+    if (!m_Function.InvokePlain(args, result)) return -1;
+    switch (m_Function.signature->result->kind) {
+      case ValueType::Kind::Void: return 0;
+      case ValueType::Kind::Bool: lua_pushboolean(L, result.boolean); return 1;
+      case ValueType::Kind::Number: lua_pushnumber(L, result.number); return 1;
+      default: lua_pushinteger(L, result.integer); return 1;
+    }
+  }
+
   int Run(const Overloads& overloads) const {
     Arguments args;
     Gather(args, overloads);
@@ -102,6 +120,39 @@ class Call {
   bool IsOneToOne() const {
     return m_Given == m_Count && m_Function.signature->byReference == 0 && !m_Function.isVariadic &&
            m_Function.defaults.empty();
+  }
+  // What Read would give, where it needs no conversion. The receiver stays in its box, which stays on the stack.
+  bool ReadPlain(int i, FunctionInfo::Plain& value) const {
+    const int index = i + 1;
+    switch (m_Parameters[i]->kind) {
+      case ValueType::Kind::Object:
+      case ValueType::Kind::Record: {
+        const Box* box = i == 0 ? Box::At(L, index) : nullptr;
+        if (box) value.receiver = &box->Value();
+        return box != nullptr;
+      }
+      case ValueType::Kind::Bool:
+        value.boolean = lua_toboolean(L, index) != 0;
+        return lua_type(L, index) == LUA_TBOOLEAN;
+      case ValueType::Kind::Integer:
+      case ValueType::Kind::Enum: {
+        int whole = 0;
+        value.integer = lua_type(L, index) == LUA_TNUMBER ? lua_tointegerx(L, index, &whole) : 0;
+        return whole != 0;
+      }
+      case ValueType::Kind::Number:
+        if (lua_type(L, index) != LUA_TNUMBER) return false;
+        value.number = lua_tonumber(L, index);
+        return true;
+      case ValueType::Kind::Text: {
+        if (lua_type(L, index) != LUA_TSTRING) return false;
+        std::size_t size = 0;
+        value.text.data = lua_tolstring(L, index, &size);
+        value.text.size = size;
+        return true;
+      }
+      default: return false;
+    }
   }
   Any ReadQuickly(int index) const {
     const ValueType& type = *m_Parameters[index - 1];
@@ -209,7 +260,9 @@ int CallOverloads(lua_State* L) {
   const auto& overloads = *static_cast<const Overloads*>(lua_touserdata(L, lua_upvalueindex(1)));
   const int given = lua_gettop(L);
   try {
-    return Call(L, Choose(L, overloads, given), given).Run(overloads);
+    const Call call(L, Choose(L, overloads, given), given);
+    const int results = call.RunPlainly();
+    return results >= 0 ? results : call.Run(overloads);
   } catch (const CastError& error) {
     throw Error(fmt::format("{}: {}", overloads.name, error.what()));
   }

@@ -50,17 +50,38 @@ lua_CFunction FindOpener(std::string_view name) {
   throw Error(fmt::format("There is no built-in Lua module \"{}\".", name));
 }
 
-// As PushPlain, for the forms of an argument.
-struct PlainPusher {
-  bool operator()(const char* text) const { return lua_pushstring(L, text), true; }
-  bool operator()(bool value) const { return lua_pushboolean(L, value), true; }
-  bool operator()(std::int64_t value) const { return lua_pushinteger(L, value), true; }
-  bool operator()(double value) const { return lua_pushnumber(L, value), true; }
-  bool operator()(std::string_view text) const { return PushText(L, text), true; }
-  bool operator()(const Any& value) const { return PushPlain(L, value); }
+// The place of a form among those of LuaArgument.
+template <class T, std::size_t kIndex = 0>
+constexpr std::size_t FormIndex() {
+  using Forms = decltype(LuaArgument::value);
+  if constexpr (std::same_as<std::variant_alternative_t<kIndex, Forms>, T>) {
+    return kIndex;
+  } else {
+    return FormIndex<T, kIndex + 1>();
+  }
+}
 
-  lua_State* L;
-};
+// Pushes the arguments, with PushPlain for any value, and with Push as well when `kAll`. False, with some pushed, when
+// `kAll` is false and one is not plain.
+template <bool kAll>
+bool PushArguments(lua_State* L, std::initializer_list<const LuaArgument*> args) {
+  for (const LuaArgument* arg : args) {
+    const auto& value = arg->value;
+    switch (value.index()) {
+      case FormIndex<const char*>(): lua_pushstring(L, *std::get_if<const char*>(&value)); break;
+      case FormIndex<bool>(): lua_pushboolean(L, *std::get_if<bool>(&value)); break;
+      case FormIndex<std::int64_t>(): lua_pushinteger(L, *std::get_if<std::int64_t>(&value)); break;
+      case FormIndex<double>(): lua_pushnumber(L, *std::get_if<double>(&value)); break;
+      case FormIndex<std::string_view>(): PushText(L, *std::get_if<std::string_view>(&value)); break;
+      default:
+        const Any& any = std::get<Any>(value);
+        if (PushPlain(L, any)) break;
+        if (!kAll) return false;
+        Push(L, any);
+    }
+  }
+  return true;
+}
 
 // Pushes a field of the table on top without running a metamethod, and answers its type.
 int PushRawField(lua_State* L, const char* name) {
@@ -77,9 +98,7 @@ bool CallPlainly(Runtime& runtime, const char* table, const char* function,
   lua_State* const L = visit.L;
   lua_pushglobaltable(L);
   if (PushRawField(L, table) != LUA_TTABLE || PushRawField(L, function) != LUA_TFUNCTION) return false;
-  for (const LuaArgument* arg : args) {
-    if (!std::visit(PlainPusher{L}, arg->value)) return false;
-  }
+  if (!PushArguments<false>(L, args)) return false;
   visit.Call(static_cast<int>(args.size()));
   return true;
 }
@@ -163,9 +182,7 @@ bool LuaState::CallTableFunction(const char* table, const char* function,
     if (!found) return;
     const int count = static_cast<int>(args.size());
     luaL_checkstack(L, count, nullptr);
-    for (const LuaArgument* arg : args) {
-      if (!std::visit(PlainPusher{L}, arg->value)) Push(L, std::get<Any>(arg->value));
-    }
+    PushArguments<true>(L, args);
     lua_call(L, count, 0);
   });
   return found;

@@ -51,6 +51,8 @@ std::shared_ptr<Runtime> Runtime::Open() {
   if (!runtime->m_State) throw std::bad_alloc();
   runtime->m_Self = runtime;
   *static_cast<Runtime**>(lua_getextraspace(runtime->m_State)) = runtime.get();
+  // It stays at the bottom of the stack, the handler of every call that is not nested in another.
+  lua_pushcfunction(runtime->m_State, AddTraceback);
   lua_setwarnf(runtime->m_State, &Warn, runtime.get());
   runtime->Protect([&](lua_State* L) {
     luaL_openlibs(L);
@@ -66,23 +68,16 @@ void Runtime::Close() {
   Leave();
 }
 
-Runtime::Visit::Visit(Runtime& runtime) : L(runtime.m_State), m_Runtime(runtime) {
-  if (std::this_thread::get_id() != runtime.m_Thread) throw Error("Scripts can be called only on the main thread.");
-  // At rest the stack is empty, and Lua guarantees LUA_MINSTACK places on it.
-  static_assert(kRoom < LUA_MINSTACK);
-  m_Top = runtime.m_Depth == 0 ? 0 : lua_gettop(L);
-  if (m_Runtime.m_Depth > 0 && !lua_checkstack(L, kRoom + 1)) throw ScriptError("stack overflow");
-  ++runtime.m_Depth;
+void Runtime::Visit::RefuseThread() { throw Error("Scripts can be called only on the main thread."); }
+
+void Runtime::Visit::Nest() {
+  m_Top = lua_gettop(L);
+  if (!lua_checkstack(L, kRoom + 1)) throw ScriptError("stack overflow");
   lua_pushcfunction(L, AddTraceback);
+  m_Handler = m_Top + 1;
 }
 
-Runtime::Visit::~Visit() {
-  lua_settop(L, m_Top);
-  m_Runtime.Leave();
-}
-
-void Runtime::Visit::Call(int count) const {
-  if (lua_pcall(L, count, 0, m_Top + 1) == LUA_OK) return;
+void Runtime::Visit::Fail() const {
   throw ScriptError(lua_type(L, -1) == LUA_TSTRING ? std::string(TextAt(L, -1)) : "An error of an unknown kind.");
 }
 
@@ -94,8 +89,7 @@ void Runtime::Enter(lua_CFunction function, void* argument) {
   visit.Call(1);
 }
 
-void Runtime::Leave() {
-  if (--m_Depth > 0 || m_Open) return;
+void Runtime::Finish() {
   const std::shared_ptr<Runtime> self = std::move(m_Self);
   lua_close(std::exchange(m_State, nullptr));
   output = {};

@@ -46,18 +46,43 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
    public:
     static constexpr int kRoom = 16;
 
-    explicit Visit(Runtime& runtime);
+    // Throws on any thread but the state's.
+    explicit Visit(Runtime& runtime) : L(runtime.m_State), m_Runtime(runtime) {
+      if (std::this_thread::get_id() != runtime.m_Thread) RefuseThread();
+      // At rest the stack holds only the traceback handler, and Lua guarantees LUA_MINSTACK places on it.
+      static_assert(kRestingTop + kRoom < LUA_MINSTACK);
+      if (runtime.m_Depth == 0) {
+        m_Top = m_Handler = kRestingTop;
+      } else {
+        Nest();
+      }
+      ++runtime.m_Depth;
+    }
     Visit(const Visit&) = delete;
-    ~Visit();
+    ~Visit() {
+      lua_settop(L, m_Top);
+      m_Runtime.Leave();
+    }
 
     // Calls the function below the `count` arguments on top. Throws ScriptError.
-    void Call(int count) const;
+    void Call(int count) const {
+      if (lua_pcall(L, count, 0, m_Handler) != LUA_OK) Fail();
+    }
 
     lua_State* const L;
 
    private:
+    // The traceback handler, which a call that is not nested in another finds in place.
+    static constexpr int kRestingTop = 1;
+
+    [[noreturn]] static void RefuseThread();
+    // Makes room inside a call that is going on, and pushes a handler there.
+    void Nest();
+    [[noreturn]] void Fail() const;
+
     Runtime& m_Runtime;
     int m_Top;
+    int m_Handler;
   };
 
   std::shared_ptr<Slot> Hold(lua_State* L, int index);
@@ -84,7 +109,10 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
   }
 
   void Enter(lua_CFunction function, void* argument);
-  void Leave();
+  void Leave() {
+    if (--m_Depth == 0 && !m_Open) Finish();
+  }
+  void Finish();
   static void Warn(void* runtime, const char* piece, int continued);
 
   lua_State* m_State = nullptr;

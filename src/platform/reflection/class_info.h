@@ -12,16 +12,36 @@ namespace tarvex {
 
 // A method, constructor or accessor. The receiver of an instance member is parameter 0.
 struct FunctionInfo {
+  // An argument or result that crosses without an Any, as its parameter's kind says: Bool, Integer and Enum, Number,
+  // Text (borrowed for the call), or the receiver, which stays in the Any that holds it.
+  union Plain {
+    bool boolean;
+    std::int64_t integer;
+    double number;
+    struct {
+      const char* data;
+      std::size_t size;
+    } text;
+    const Any* receiver;
+  };
+  static constexpr std::size_t kPlainCapacity = 8;
+
   struct Signature {
     const ValueType* result;
     std::span<const ValueType* const> parameters;
     // Bit i: parameter i is a non-const reference to a value, which Invoke writes back into its argument.
     std::uint32_t byReference;
     Any (*invoke)(const void* code, Any* args);
+    // Present when each parameter but the receiver is a boolean, number or text taken by value, there are at most
+    // kPlainCapacity, and the result is void, a boolean or a number. It does what `invoke` does with the same values;
+    // it answers false, having called nothing, when an integer is out of its parameter's range.
+    bool (*invokePlain)(const void* code, const Plain* args, Plain& result);
   };
 
   // `args` holds exactly one value for each parameter; none will do for a by-reference one.
   Any Invoke(Any* args) const { return signature->invoke(code.data(), args); }
+  // Only for a signature with `invokePlain`.
+  bool InvokePlain(const Plain* args, Plain& result) const { return signature->invokePlain(code.data(), args, result); }
   // Whether Call can take these arguments, by their count and types.
   bool Accepts(std::span<const Any> args) const;
   // Fills in defaults and out parameters, gathers a variadic tail, and invokes. Throws for a wrong count or type.

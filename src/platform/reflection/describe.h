@@ -71,6 +71,60 @@ decltype(auto) Argument(Any& argument) {
   }
 }
 
+// What a signature's plain form takes: booleans, numbers and texts, by value or const reference.
+template <class P, class T = std::remove_cvref_t<P>>
+concept PlainParameter = !kByReference<P> && (std::is_arithmetic_v<T> || std::is_enum_v<T> ||
+                                              std::same_as<T, std::string> || std::same_as<T, std::string_view>);
+// The receiver of the plain form stays in its Any, which scripts see as a native object or record.
+template <class P>
+inline constexpr bool kPlainReceiver =
+    kValueType<P>.kind == ValueType::Kind::Object || kValueType<P>.kind == ValueType::Kind::Record;
+template <class R, class T = std::remove_cvref_t<R>>
+concept PlainResult = std::is_void_v<R> || std::is_arithmetic_v<T> || std::is_enum_v<T>;
+
+// As Any::As would take the integer: within the range of the type.
+template <class T>
+bool FitsPlain(const FunctionInfo::Plain& value) {
+  if constexpr (std::is_enum_v<T>) {
+    return FitsPlain<std::underlying_type_t<T>>(value);
+  } else if constexpr (std::is_integral_v<T> && !std::same_as<T, bool>) {
+    using Limits = std::numeric_limits<std::conditional_t<sizeof(T) == 8, std::int64_t, T>>;
+    return value.integer >= static_cast<std::int64_t>(Limits::min()) &&
+           value.integer <= static_cast<std::int64_t>(Limits::max());
+  } else {
+    return true;
+  }
+}
+
+template <class P, bool kReceiver>
+decltype(auto) PlainArgument(const FunctionInfo::Plain& value) {
+  using T = std::remove_cvref_t<P>;
+  if constexpr (kReceiver) {
+    return value.receiver->As<T>();
+  } else if constexpr (std::same_as<T, bool>) {
+    return value.boolean;
+  } else if constexpr (std::is_floating_point_v<T>) {
+    return static_cast<T>(value.number);
+  } else if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
+    return static_cast<T>(value.integer);
+  } else {
+    return T(std::string_view(value.text.data, value.text.size));
+  }
+}
+
+template <class R>
+FunctionInfo::Plain PlainOf(R value) {
+  FunctionInfo::Plain plain;
+  if constexpr (std::same_as<R, bool>) {
+    plain.boolean = value;
+  } else if constexpr (std::is_floating_point_v<R>) {
+    plain.number = value;
+  } else {
+    plain.integer = static_cast<std::int64_t>(value);
+  }
+  return plain;
+}
+
 // One instance for each signature, not for each function: the function itself is data.
 template <class Code, bool kHasReceiver, class R, class... Params>
 struct Thunk {
@@ -96,6 +150,37 @@ struct Thunk {
   }
   static Any Invoke(const void* code, Any* args) { return Call(code, args, std::index_sequence_for<Params...>()); }
 
+  template <std::size_t... I>
+  static constexpr bool IsPlain(std::index_sequence<I...>) {
+    return sizeof...(Params) <= FunctionInfo::kPlainCapacity && PlainResult<R> &&
+           ((kHasReceiver && I == 0 ? kPlainReceiver<Params> : PlainParameter<Params>)&&...);
+  }
+  template <std::size_t... I>
+  static bool CallPlainly(const void* stored, [[maybe_unused]] const FunctionInfo::Plain* args,
+                          [[maybe_unused]] FunctionInfo::Plain& result, std::index_sequence<I...>) {
+    if (!(FitsPlain<std::remove_cvref_t<Params>>(args[I]) && ...)) return false;
+    Code code;
+    std::memcpy(&code, stored, sizeof(Code));
+    if constexpr (std::is_void_v<R>) {
+      Apply(code, PlainArgument < Params, kHasReceiver && I == 0 > (args[I])...);
+    } else {
+      result =
+          PlainOf<std::remove_cvref_t<R>>(Apply(code, PlainArgument < Params, kHasReceiver && I == 0 > (args[I])...));
+    }
+    return true;
+  }
+  static bool InvokePlain(const void* code, const FunctionInfo::Plain* args, FunctionInfo::Plain& result) {
+    return CallPlainly(code, args, result, std::index_sequence_for<Params...>());
+  }
+  static constexpr auto PlainInvoker() {
+    using Invoker = bool (*)(const void*, const FunctionInfo::Plain*, FunctionInfo::Plain&);
+    if constexpr (IsPlain(std::index_sequence_for<Params...>())) {
+      return Invoker(&InvokePlain);
+    } else {
+      return Invoker(nullptr);
+    }
+  }
+
   static constexpr std::uint32_t ByReference() {
     std::uint32_t mask = 0;
     [[maybe_unused]] std::uint32_t bit = 1;
@@ -103,7 +188,7 @@ struct Thunk {
     return kHasReceiver ? mask & ~1u : mask;
   }
   static constexpr FunctionInfo::Signature kSignature{&kValueType<std::remove_cvref_t<R>>, kValueTypes<Params...>,
-                                                      ByReference(), &Invoke};
+                                                      ByReference(), &Invoke, PlainInvoker()};
 };
 
 // A signature and the pointer that goes with it.
@@ -170,7 +255,7 @@ struct Variable {
   static Code Getter(Pointer pointer) {
     static constexpr FunctionInfo::Signature kSignature{
         &kValueType<std::remove_const_t<Value>>, Parameters<>(), 0,
-        [](const void* code, Any* args) { return Any(std::as_const(Reach(code, args))); }};
+        [](const void* code, Any* args) { return Any(std::as_const(Reach(code, args))); }, nullptr};
     return {kSignature, pointer};
   }
   static Code Setter(Pointer pointer) {
@@ -179,19 +264,22 @@ struct Variable {
     } else {
       static constexpr FunctionInfo::Signature kSignature{
           &kValueType<void>, Parameters<Value>(), 0,
-          [](const void* code, Any* args) { return Reach(code, args) = args[kFirst].template As<Value>(), Any(); }};
+          [](const void* code, Any* args) { return Reach(code, args) = args[kFirst].template As<Value>(), Any(); },
+          nullptr};
       return {kSignature, pointer};
     }
   }
   template <bool kAdd>
   static Code Subscriber(Pointer pointer) {
     using Handler = typename Value::Handler;
-    static constexpr FunctionInfo::Signature kSignature{
-        &kValueType<void>, Parameters<Handler>(), 0, [](const void* code, Any* args) {
-          Handler handler = args[kFirst].template As<Handler>();
-          kAdd ? Reach(code, args).Add(std::move(handler)) : void(Reach(code, args).Remove(handler));
-          return Any();
-        }};
+    static constexpr FunctionInfo::Signature kSignature{&kValueType<void>, Parameters<Handler>(), 0,
+                                                        [](const void* code, Any* args) {
+                                                          Handler handler = args[kFirst].template As<Handler>();
+                                                          kAdd ? Reach(code, args).Add(std::move(handler))
+                                                               : void(Reach(code, args).Remove(handler));
+                                                          return Any();
+                                                        },
+                                                        nullptr};
     return {kSignature, pointer};
   }
 };

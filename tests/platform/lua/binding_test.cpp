@@ -65,7 +65,14 @@ void RegisterTypes(TypeRegistry& types) {
       .Property("bonus", &Hero::bonus)
       .Event("OnHit", &Hero::OnHit)
       .Method(
-          "Hit", [](Hero& hero, int damage, const std::string& by) { hero.OnHit(damage, by); }, Default("nobody"));
+          "Hit", [](Hero& hero, int damage, const std::string& by) { hero.OnHit(damage, by); }, Default("nobody"))
+      .Method("Score",
+              [](const Hero& hero, int points, float scale, bool twice, Mood mood, const std::string& by) {
+                return (static_cast<double>(hero.id) + points) * scale * (twice ? 2 : 1) + static_cast<int>(mood) +
+                       static_cast<double>(by.size());
+              })
+      .Method("IsCalm", [](const Hero& hero) { return hero.mood == Mood::Calm; })
+      .Method("Tally", [](Hero& hero, std::int64_t step) { return hero.id += static_cast<std::uint64_t>(step); });
   types.Class<Tools>("Game.Tools")
       .StaticMethod("Which", [](const Any&) { return "any"; })
       .StaticMethod("Which", [](float) { return "float"; })
@@ -128,6 +135,25 @@ TEST_F(Binding, ValuesCrossBothWays) {
   EXPECT_THAT(hero->bags["left"], ElementsAre(1, 2));
   hero->id = ~std::uint64_t{0};
   EXPECT_EQ(script.Eval<int>("hero.id"), -1);
+}
+
+TEST_F(Binding, PlainArgumentsAndResultsCrossAsTheyAre) {
+  script.Run(R"(
+    local score = hero:Score(2.0, 0.5, true, Native.Mood.Angry, 'a\0b')
+    assert(score == 9 and math.type(score) == 'float')
+    assert(hero:IsCalm() == true and hero:Tally(1 << 40) == 1 << 40 and math.type(hero:Tally(0)) == 'integer'))");
+  const std::pair<const char*, const char*> cases[] = {
+      {"hero:Score('2', 1, true, 1, 'x')", "Bad argument #1 of Hero.Score: Expected integer but got string."},
+      {"hero:Score(2, '1', true, 1, 'x')", "Bad argument #2 of Hero.Score"},
+      {"hero:Score(2, 1, 1, 1, 'x')", "Bad argument #3 of Hero.Score"},
+      {"hero:Score(2, 1, true, 1.5, 'x')", "Bad argument #4 of Hero.Score"},
+      {"hero:Score(2, 1, true, 1, 5)", "Bad argument #5 of Hero.Score"},
+      {"hero:Score(1 << 40, 1, true, 1, 'x')", "outside"},
+      {"hero:Score(2, 1, true, 1)", "got nil"},
+      {"hero.IsCalm(hero.Transform)", "Expected Game.Hero"},
+      {"hero.IsCalm(1)", "call it with ':'"},
+  };
+  for (const auto& [code, reason] : cases) EXPECT_THAT(script.ErrorOf(code), HasSubstr(reason)) << code;
 }
 
 TEST_F(Binding, TheBestOverloadIsChosen) {
@@ -245,7 +271,7 @@ TEST_F(Binding, ADestroyedObjectKeepsItsIdentityAndRefusesUse) {
   hero->GetSceneObject().Destroy();
   StepFrames(2);
   script.Run("assert(seen[hero] and not Native.Engine.Object.IsAlive(hero) and tostring(hero))");
-  for (const char* code : {"return hero.id", "hero.id = 1", "hero:Hit(1)", "on_hit:Add(print)"}) {
+  for (const char* code : {"return hero.id", "hero.id = 1", "hero:Hit(1)", "hero:IsCalm()", "on_hit:Add(print)"}) {
     EXPECT_THAT(script.ErrorOf(code), HasSubstr("destroyed")) << code;
   }
 }
