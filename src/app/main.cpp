@@ -26,14 +26,21 @@ int main(int argc, char** argv) {
 
   CLI::App command("The Tarvex game client.", "tarvex");
   command.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  command.add_option("--package", surroundings.package, "What ships with the app")->required()->check(CLI::ExistingDirectory);
+  command.add_option("--package", surroundings.package, "What ships with the app")
+      ->required()
+      ->check(CLI::ExistingDirectory);
   command.add_option("--data", surroundings.data, "The writable area")->required();
-  command.add_flag("--headless", surroundings.headless, "Draw without a window, and answer the update's questions with yes");
-  command.add_option_function<std::string>("--size", [&](const std::string& text) { ReadSize(text, surroundings); }, "The screen, as WxH");
+  command.add_flag("--headless", surroundings.headless,
+                   "Draw without a window, and answer the update's questions with yes");
+  command.add_option_function<std::string>(
+      "--size", [&](const std::string& text) { ReadSize(text, surroundings); }, "The screen, as WxH");
   command.add_option("--device", device, "The kind of device to act as")->check(CLI::IsMember({"android", "desktop"}));
-  command.add_option("--script", options.script, "A Lua file that stands in for the main module")->check(CLI::ExistingFile);
-  command.add_option("--frames", options.frames, "End so many frames after the main module has started")->check(CLI::NonNegativeNumber);
-  command.add_flag("--fixed-step", options.fixedStep, "From the main module on, give each frame 1/60 s and do not pace");
+  command.add_option("--script", options.script, "A Lua file that stands in for the main module")
+      ->check(CLI::ExistingFile);
+  command.add_option("--frames", options.frames, "End so many frames after the main module has started")
+      ->check(CLI::NonNegativeNumber);
+  command.add_flag("--fixed-step", options.fixedStep,
+                   "From the main module on, give each frame 1/60 s and do not pace");
   command.add_option("--screenshot", options.screenshot, "Save the last frame as this PNG file");
   try {
     command.parse(argc, argv);

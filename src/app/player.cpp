@@ -70,7 +70,8 @@ void OpenPlayer(const Surroundings& surroundings) {
 
   Graphics::Open({surroundings.headless, surroundings.width, surroundings.height, player.title});
   if (!player.renderPipeline.empty()) {
-    GraphicsSettings::Get().renderPipelineAsset = Assets::Resolve(player.renderPipeline, typeid(RenderPipelineAsset)).As<RenderPipelineAsset>();
+    GraphicsSettings::Get().renderPipelineAsset =
+        Assets::Resolve(player.renderPipeline, typeid(RenderPipelineAsset)).As<RenderPipelineAsset>();
   }
 
   for (std::string& scene : player.scenes) scene = application.packagePath / scene;

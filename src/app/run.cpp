@@ -54,7 +54,8 @@ class Client {
       FrameLoop::RunFrame();
       if (m_Options.surroundings.headless && !Status()) AnswerQuestion();
     }
-    if (m_Options.surroundings.headless && !m_MainStartFrame && Status() == 0) Fail("The game quit before it had started.");
+    if (m_Options.surroundings.headless && !m_MainStartFrame && Status() == 0)
+      Fail("The game quit before it had started.");
     if (!m_Options.screenshot.empty()) Screen::SaveScreenshot(m_Options.screenshot);
     return *Status();
   }
@@ -65,7 +66,8 @@ class Client {
     if (m_Failed) return kFailure;
     if (interruption != 0) return 128 + interruption;
     if (Application::QuitStatus()) return Application::QuitStatus();
-    const bool frames_ran = m_Options.frames && m_MainStartFrame && Clock::FrameCount() - *m_MainStartFrame >= *m_Options.frames;
+    const bool frames_ran =
+        m_Options.frames && m_MainStartFrame && Clock::FrameCount() - *m_MainStartFrame >= *m_Options.frames;
     return frames_ran ? std::optional(0) : std::nullopt;
   }
 
@@ -73,8 +75,9 @@ class Client {
     if (!m_MainStartFrame) m_MainStartFrame = Clock::FrameCount();
     if (m_Options.fixedStep) Clock::Drive(kFixedStep);
     if (!m_Script) return;
-    const auto preload = state.DoString("return function(code, name) package.preload.Main = assert(load(code, name, 't')) end",
-                                        "chunk", kValueType<Callback<void(std::string, std::string)>>);
+    const auto preload =
+        state.DoString("return function(code, name) package.preload.Main = assert(load(code, name, 't')) end", "chunk",
+                       kValueType<Callback<void(std::string, std::string)>>);
     preload.As<Callback<void(std::string, std::string)>>()(*m_Script, "@" + m_Options.script.string());
   }
 

@@ -8,8 +8,8 @@
 
 namespace tarvex::boot {
 
-// The boot scene's component through which the engine first enters the client. By itself it runs the hot update and then
-// starts the scripts' main module; a game derives from it for more.
+// The boot scene's component through which the engine first enters the client. By itself it runs the hot update and
+// then starts the scripts' main module; a game derives from it for more.
 class OstLauncher : public Component {
  public:
   // The boot scene binds this to the hot update's success.

@@ -92,7 +92,8 @@ void XGameStart::OstAwake() {
 Routine XGameStart::OstStart() {
   co_await EndOfFrame();
   OrStall([this] {
-    GlobalDataMgr::IsNexaSDK ? sdk::NexaSDKManager::GetInstance()->OpenSDK(Bind(this, &XGameStart::GameStart)) : GameStart();
+    GlobalDataMgr::IsNexaSDK ? sdk::NexaSDKManager::GetInstance()->OpenSDK(Bind(this, &XGameStart::GameStart))
+                             : GameStart();
   });
 }
 
@@ -152,7 +153,8 @@ void XGameStart::OnUpdateComplete() {
 
 void XGameStart::InitHotFixDll() {
   const std::vector<std::string> sections = SplitAt(AsText(ReadBinary(kHotFixList)), "||");
-  if (sections.size() < 2) throw FormatError(fmt::format("'{}' needs two sections with \"||\" between them.", kHotFixList));
+  if (sections.size() < 2)
+    throw FormatError(fmt::format("'{}' needs two sections with \"||\" between them.", kHotFixList));
   for (const std::string& name : SplitAt(sections[0], ",")) Modules::Load(ReadBinary(name), name);
   for (const std::string& name : SplitAt(sections[1], ",")) {
     if (const int code = Modules::RegisterMetadata(ReadBinary(name)); code != 0) {
@@ -164,7 +166,8 @@ void XGameStart::InitHotFixDll() {
 void XGameStart::LoadHotFixTemplate() {
   const auto loader = runtime::ResLoader::Alloc();
   // A running load owns its loader; a strong capture would make a cycle of it.
-  const auto on_loaded = [this, loading = std::weak_ptr(loader)](bool success, const std::string&, const Ref<Object>& asset) {
+  const auto on_loaded = [this, loading = std::weak_ptr(loader)](bool success, const std::string&,
+                                                                 const Ref<Object>& asset) {
     if (!success || !asset.As<SceneObject>()) {
       constexpr const char* kFailure = "加载HotFix.prefab失败";
       EngineLog::Error(kFailure);

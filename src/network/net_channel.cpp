@@ -23,14 +23,10 @@ constexpr int kPlainCaptureOpCode = 10101;
 
 std::shared_ptr<INetClient> CreateClient(ClientTypeEnum type) {
   switch (type) {
-    case ClientTypeEnum::UDP:
-      return std::make_shared<UDPSocketClient>();
-    case ClientTypeEnum::KCP:
-      return std::make_shared<KCPSocketClient>();
-    case ClientTypeEnum::WebSocket:
-      return std::make_shared<WebSocketClient>();
-    default:
-      return std::make_shared<TCPSocketClient>();
+    case ClientTypeEnum::UDP: return std::make_shared<UDPSocketClient>();
+    case ClientTypeEnum::KCP: return std::make_shared<KCPSocketClient>();
+    case ClientTypeEnum::WebSocket: return std::make_shared<WebSocketClient>();
+    default: return std::make_shared<TCPSocketClient>();
   }
 }
 
@@ -214,7 +210,9 @@ void NetChannel::ExpireConnectWindow() {
   if (m_netClient) m_netClient->IsConnectingServer = false;
 }
 
-bool NetChannel::IsAttemptUnderWay() const { return m_AttemptPending && m_netClient && m_netClient->IsConnectingServer; }
+bool NetChannel::IsAttemptUnderWay() const {
+  return m_AttemptPending && m_netClient && m_netClient->IsConnectingServer;
+}
 
 void NetChannel::ResetClientConnectState(bool state) {
   ExpireConnectWindow();

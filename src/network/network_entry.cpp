@@ -26,7 +26,8 @@ Ref<NetChannel> NetworkEntry::GetChannel(std::string_view name) {
   return found == Channels().end() ? nullptr : found->second;
 }
 
-void OstNetwork::SendBytes(std::string_view channel_name, int id, std::optional<Bytes> bytes, std::string_view msg_name) {
+void OstNetwork::SendBytes(std::string_view channel_name, int id, std::optional<Bytes> bytes,
+                           std::string_view msg_name) {
   if (const auto channel = GetChannel(channel_name)) channel->SendBytes(id, std::move(bytes), {}, msg_name);
 }
 

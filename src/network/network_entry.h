@@ -21,7 +21,8 @@ class NetworkEntry {
 // SendBytes.
 class OstNetwork : public NetworkEntry {
  public:
-  static void SendBytes(std::string_view channel_name, int id, std::optional<Bytes> bytes, std::string_view msg_name = {});
+  static void SendBytes(std::string_view channel_name, int id, std::optional<Bytes> bytes,
+                        std::string_view msg_name = {});
   static void Send(std::string_view channel_name, int id, Any data);
   static void StartUp(std::string_view channel_name, const Any& custom_data = {});
   static void ShutDown(std::string_view channel_name);

@@ -11,8 +11,8 @@
 #include "platform/io/crypto.h"
 #include "platform/reflection/describe.h"
 #include "platform/scene/scene_object.h"
-#include "script_host/session/global_data_mgr.h"
 #include "script_host/register_types.h"
+#include "script_host/session/global_data_mgr.h"
 
 namespace tarvex::network {
 namespace {
@@ -51,7 +51,8 @@ void DescribePackets(TypeRegistry& types) {
       .Property("Id", &IPacket::Id)
       .Property("message", &IPacket::message)
       .Property("rawData", &IPacket::rawData);
-  types.Class<BasicPacket, IPacket>(InNetwork("DataStruct.BasicPacket")).Property("customData", &BasicPacket::customData);
+  types.Class<BasicPacket, IPacket>(InNetwork("DataStruct.BasicPacket"))
+      .Property("customData", &BasicPacket::customData);
 
   types.Class<ProtoMessage>("Com.Dunro.Rix.Protocol.ProtoMessage");
   types.Class<PingRequest, ProtoMessage>("Com.Dunro.Rix.Protocol.PingRequest")
@@ -70,10 +71,12 @@ void DescribeHelpers(TypeRegistry& types) {
 
   types.Class<DefaultPacketHeaderHelper, IPacketHeaderHelper>(InNetwork("Helpers.DefaultPacketHeaderHelper"));
   types.Class<DefaultPacketBodyHelper, IPacketBodyHelper>(InNetwork("Helpers.DefaultPacketBodyHelper"));
-  types.Class<DefaultPacketSerializerHelper, IPacketSerializedHelper>(InNetwork("Helpers.DefaultPacketSerializerHelper"));
+  types.Class<DefaultPacketSerializerHelper, IPacketSerializedHelper>(
+      InNetwork("Helpers.DefaultPacketSerializerHelper"));
   types.Class<DefaultChannelHeartBeatHelper, IHeartBeatHelper>(InNetwork("Helpers.DefaultChannelHeartBeatHelper"));
 
-  types.Class<XPacketDeserializerHelper, IPacketHeaderHelper, IPacketBodyHelper>(InGameHelpers("XPacketDeserializerHelper"));
+  types.Class<XPacketDeserializerHelper, IPacketHeaderHelper, IPacketBodyHelper>(
+      InGameHelpers("XPacketDeserializerHelper"));
   types.Class<XPacketSerializerHelper, IPacketSerializedHelper>(InGameHelpers("XPacketSerializerHelper"));
   types.Class<XMainChannelHeartBeatHelper, DefaultChannelHeartBeatHelper>(InGameHelpers("XMainChannelHeartBeatHelper"));
   types.Class<VKServerPackDeserializerHelper, IPacketHeaderHelper, IPacketBodyHelper>(
@@ -116,8 +119,10 @@ void DescribeCipher(TypeRegistry& types) {
       .StaticMethod("GetDiffieHellmanKey", &EncryptAES::GetDiffieHellmanKey)
       .StaticMethod("SetKey", [](Text key) { EncryptAES::SetKey(key.value_or("")); })
       .StaticMethod("AESEncrypt", [](ByteView data) { return EncryptAES::AESEncrypt(data); })
-      .StaticMethod("AESEncrypt", [](Text data, Text key) { return EncryptAES::AESEncrypt(data.value_or(""), key.value_or("")); })
-      .StaticMethod("AESDecrypt", [](Text data, Text key) { return DecryptForScript(data.value_or(""), key.value_or("")); });
+      .StaticMethod("AESEncrypt",
+                    [](Text data, Text key) { return EncryptAES::AESEncrypt(data.value_or(""), key.value_or("")); })
+      .StaticMethod("AESDecrypt",
+                    [](Text data, Text key) { return DecryptForScript(data.value_or(""), key.value_or("")); });
 }
 
 void DescribeComponents(TypeRegistry& types) {
@@ -169,8 +174,10 @@ void NetChannel::Describe(TypeRegistry& types) {
   type.Method("Setup", &NetChannel::Setup)
       .Method("StartUp", &NetChannel::StartUp, Default(Any{}))
       .Method("ConnectServer", &NetChannel::ConnectServer, Default(Any{}))
-      .Method("ShutDown", [](NetChannel& self, bool by_user, bool destroy_self) { self.ShutDown(by_user, destroy_self); })
-      .Method("ShutDown", [](NetChannel& self, bool destroy_self) { self.ShutDown(destroy_self); }, Default(false))
+      .Method("ShutDown",
+              [](NetChannel& self, bool by_user, bool destroy_self) { self.ShutDown(by_user, destroy_self); })
+      .Method(
+          "ShutDown", [](NetChannel& self, bool destroy_self) { self.ShutDown(destroy_self); }, Default(false))
       .Method("ShutDownInternal", &NetChannel::ShutDownInternal, Default(false))
       .Method("TestCloseSocket", &NetChannel::TestCloseSocket)
       .Method("CloseSocket", &NetChannel::CloseSocket)

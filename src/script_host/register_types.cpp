@@ -4,8 +4,8 @@
 #include "resource_runtime/game_scene/procedure_steps.h"
 #include "resource_runtime/register_types.h"
 #include "script_host/boot_components.h"
-#include "script_host/loom.h"
 #include "script_host/debug_log.h"
+#include "script_host/loom.h"
 #include "script_host/lua/lua_manager.h"
 #include "script_host/session/routine_provider.h"
 

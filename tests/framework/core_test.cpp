@@ -42,10 +42,12 @@ struct Foreign : Module<'f', 0> {
 };
 
 TEST(FrameworkEntry, FindsAModuleByItsInterfaceAndRefusesForeignNames) {
-  EXPECT_THAT(MessageOf(&FrameworkEntry::GetModule<IResourceManager>), ::testing::StartsWith("Can not find ResourceManagerV2"));
+  EXPECT_THAT(MessageOf(&FrameworkEntry::GetModule<IResourceManager>),
+              ::testing::StartsWith("Can not find ResourceManagerV2"));
   const auto manager = FrameworkEntry::GetModule<ResourceManager>();
   EXPECT_EQ(FrameworkEntry::GetModule<IResourceManager>(), manager);
-  EXPECT_EQ(MessageOf(&FrameworkEntry::GetModule<Foreign>), "You must get a ResourceManagerV2 module, but 'Game.Foreign' is not.");
+  EXPECT_EQ(MessageOf(&FrameworkEntry::GetModule<Foreign>),
+            "You must get a ResourceManagerV2 module, but 'Game.Foreign' is not.");
 }
 
 TEST(FrameworkLog, FormatsOnlyForAHelperAndTheResourceLogAddsItsPrefix) {
@@ -141,7 +143,8 @@ TEST(FrameworkSerializer, WritesTheHighestVersionAndNamesAMissingOne) {
   EXPECT_EQ(MessageOf([&] { serializer.Serialize(stream, 9); }), "No serialize callback registered.");
   EXPECT_EQ(MessageOf([&] { serializer.Deserialize(stream); }), "Deserialize callback '255' is not exist.");
   for (const int version : {4, 1}) {
-    serializer.RegisterSerializeCallback(version, [](Stream& out, const int& value) { return out.WriteValue<char>(value), true; });
+    serializer.RegisterSerializeCallback(
+        version, [](Stream& out, const int& value) { return out.WriteValue<char>(value), true; });
   }
   serializer.Serialize(stream, 9);
   EXPECT_EQ(MessageOf([&] { serializer.Serialize(stream, 9, 7); }), "Serialize callback '7' is not exist.");

@@ -51,7 +51,9 @@ Files Contents(LFileSystem& container) {
 
 // Reads a container by its published layout alone.
 Files ReadIndependently(const Bytes& file) {
-  const auto number = [&](std::size_t at) { return file.at(at) | file[at + 1] << 8 | file[at + 2] << 16 | file[at + 3] << 24; };
+  const auto number = [&](std::size_t at) {
+    return file.at(at) | file[at + 1] << 8 | file[at + 2] << 16 | file[at + 3] << 24;
+  };
   Files files;
   for (int block = 0; block < number(16); ++block) {
     const int record = 20 + 12 * block;
@@ -112,7 +114,8 @@ TEST(LFileSystem, AgreesWithAMapThroughRandomChangesAndReopening) {
     const std::string name = Format("file{0}", random() % 24);
     const std::string other = Format("file{0}", random() % 24);
     if (step % 4 < 2) {
-      ASSERT_TRUE(container->WriteFile(name, model[name] = Bytes(random() % 5 * 2048, static_cast<std::uint8_t>(step))));
+      ASSERT_TRUE(
+          container->WriteFile(name, model[name] = Bytes(random() % 5 * 2048, static_cast<std::uint8_t>(step))));
     } else if (step % 4 == 2) {
       ASSERT_EQ(container->DeleteFile(name), model.erase(name) > 0);
     } else if (container->RenameFile(name, other) && name != other) {
@@ -134,9 +137,10 @@ TEST(LFileSystem, HoldsTheOldOrTheNewStateWhereverTheProcessDies) {
   setup->DeleteFile("c");
   const Files before = Contents(*setup);
 
-  const std::function<bool(LFileSystem&)> changes[] = {[](LFileSystem& c) { return c.WriteFile("b", Bytes(10, 1)); },
-                                                       [](LFileSystem& c) { return c.WriteFile("new", Bytes(9000, 2)); },
-                                                       [](LFileSystem& c) { return c.DeleteFile("b"); }};
+  const std::function<bool(LFileSystem&)> changes[] = {
+      [](LFileSystem& c) { return c.WriteFile("b", Bytes(10, 1)); },
+      [](LFileSystem& c) { return c.WriteFile("new", Bytes(9000, 2)); },
+      [](LFileSystem& c) { return c.DeleteFile("b"); }};
   for (const auto& change : changes) {
     MemoryStream whole = original;
     change(*Load(whole));
@@ -163,10 +167,17 @@ TEST(LFileSystem, RefusesADamagedFile) {
   const auto container = Create(sound);
   container->WriteFile("a", Bytes(10));
   container->WriteFile("b", Bytes(10));
-  const std::tuple<const char*, int, int> damages[] = {
-      {"magic", 0, 0x464647 + 1}, {"version", 0, 0x1464647}, {"slots", 8, -1},        {"blocks", 12, INT_MAX},
-      {"block count", 16, 2049},  {"name slot", 20, 128},    {"cluster in the tables", 24, 1}, {"overlap", 24, 16},
-      {"cluster", 24, INT_MAX},   {"length", 40, 4097},      {"negative length", 28, -1}};
+  const std::tuple<const char*, int, int> damages[] = {{"magic", 0, 0x464647 + 1},
+                                                       {"version", 0, 0x1464647},
+                                                       {"slots", 8, -1},
+                                                       {"blocks", 12, INT_MAX},
+                                                       {"block count", 16, 2049},
+                                                       {"name slot", 20, 128},
+                                                       {"cluster in the tables", 24, 1},
+                                                       {"overlap", 24, 16},
+                                                       {"cluster", 24, INT_MAX},
+                                                       {"length", 40, 4097},
+                                                       {"negative length", 28, -1}};
   for (const auto& [what, offset, value] : damages) {
     MemoryStream disk = sound;
     disk.SetPosition(offset);
@@ -201,7 +212,8 @@ TEST(LFileSystem, ChecksNamesAndRangesBeforeItTakesSpace) {
 TEST(FileSystemManager, KeepsOneContainerForEachPathUntilShutdown) {
   const TempDir dir;
   const auto manager = FrameworkEntry::GetModule<FileSystemManager>();
-  EXPECT_EQ(MessageOf([&] { manager->CreateFileSystem(dir / "a.dat", FileSystemAccess::Read, 1, 1); }), "Access read is invalid.");
+  EXPECT_EQ(MessageOf([&] { manager->CreateFileSystem(dir / "a.dat", FileSystemAccess::Read, 1, 1); }),
+            "Access read is invalid.");
   const auto container = manager->CreateFileSystem(dir.Path().string() + "\\a.dat", kReadWrite, 4, 4);
   EXPECT_EQ(manager->GetFileSystem(dir / "a.dat"), container);
   EXPECT_THROW(manager->LoadFileSystem(dir / "a.dat", kReadWrite), FrameworkException);

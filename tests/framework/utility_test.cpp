@@ -77,7 +77,8 @@ TEST(Verifier, GivesTheStandardChecksums) {
 
   const Bytes code{1, 2, 3};
   MemoryStream zeros{Bytes(9000)};
-  EXPECT_EQ(Verifier::GetCrc32(zeros, code, 5000), Verifier::GetCrc32(Encryption::GetXorBytes(Bytes(9000), 0, 5000, code)));
+  EXPECT_EQ(Verifier::GetCrc32(zeros, code, 5000),
+            Verifier::GetCrc32(Encryption::GetXorBytes(Bytes(9000), 0, 5000, code)));
 }
 
 TEST(Encryption, MasksByAbsolutePositionAndLeavesShortArraysAlone) {

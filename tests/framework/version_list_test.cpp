@@ -17,11 +17,11 @@ std::string Text(const std::string& text) { return static_cast<char>(text.size()
 // Two assets, a compressed bundle, and a raw asset in a container.
 std::string HandWrittenList(const std::string& suffix = kSuffix, const std::string& raw_name = "raw/b",
                             const std::string& container = "lua") {
-  return "\3" + Text("1.2") +                                         //
-         "\2" + Text("a") + "\1\1" + Text("b") + "\0"s +              //
-         "\2" + Text("ui") + Text(suffix) + "\0\xAC\2\x7F\1\0"s +     //
-         Text(raw_name) + Text(kSuffix) + "\1\5\5\1\1" +              //
-         "\1" + Text(container) + "\1\1" +                            //
+  return "\3" + Text("1.2") +                                      //
+         "\2" + Text("a") + "\1\1" + Text("b") + "\0"s +           //
+         "\2" + Text("ui") + Text(suffix) + "\0\xAC\2\x7F\1\0"s +  //
+         Text(raw_name) + Text(kSuffix) + "\1\5\5\1\1" +           //
+         "\1" + Text(container) + "\1\1" +                         //
          "\2" + Text("login") + "\3\0\1\x09"s + Text("none") + "\0"s;
 }
 
@@ -73,11 +73,12 @@ TEST(VersionList, ReadsAndWritesLocalRecords) {
 
 TEST(VersionList, FailsCleanlyOnEveryTruncationAndOnImpossibleNumbers) {
   const std::string list = HandWrittenList();
-  for (std::size_t length = 0; length < list.size(); ++length) EXPECT_THROW(Parse(list.substr(0, length)), Error) << length;
+  for (std::size_t length = 0; length < list.size(); ++length)
+    EXPECT_THROW(Parse(list.substr(0, length)), Error) << length;
 
   const std::string head = "\3" + Text("1");
-  for (const std::string& body : {"\xFF\xFF\xFF\xFF\x07"s, "\xFF\xFF\xFF\xFF\x0F\0\0\0"s, "\0\0\1\1c\1\0\0"s,
-                                  "\0\1\1b\1s\0\1\1\1\0\0\0"s}) {
+  for (const std::string& body :
+       {"\xFF\xFF\xFF\xFF\x07"s, "\xFF\xFF\xFF\xFF\x0F\0\0\0"s, "\0\0\1\1c\1\0\0"s, "\0\1\1b\1s\0\1\1\1\0\0\0"s}) {
     EXPECT_THROW(Parse(head + body), FormatError);
   }
   EXPECT_EQ(MessageOf([&] { Parse(head + "\x80\x80\x80\x80\x80"); }), "7 bit encoded int is invalid.");

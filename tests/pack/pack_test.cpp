@@ -18,7 +18,8 @@ using ::testing::HasSubstr;
 class PackTest : public ::testing::Test {
  protected:
   PackTest() {
-    SetRules(R"({"kind": "binary", "include": "Assets/Lua", "suffix": ".bytes", "container": "lua", "mask": true, "ship": true},
+    SetRules(
+        R"({"kind": "binary", "include": "Assets/Lua", "suffix": ".bytes", "container": "lua", "mask": true, "ship": true},
                 {"kind": "bundle", "name": "ui", "include": "Assets/UI", "ship": true, "groups": "login"},
                 {"kind": "raw", "include": "Assets/RawAssets"},
                 {"kind": "bundle", "include": "Assets"})");
@@ -34,7 +35,9 @@ class PackTest : public ::testing::Test {
   }
 
   void Put(const std::string& file, const std::string& text) { WriteTestFile(dir / ("source/" + file), text); }
-  void SetRules(const std::string& rules) { Put("content.json", R"({"appVersion": "1.2", "resources": [)" + rules + "]}"); }
+  void SetRules(const std::string& rules) {
+    Put("content.json", R"({"appVersion": "1.2", "resources": [)" + rules + "]}");
+  }
   PackResult Run(const std::string& out = "out") { return Pack(dir / "source", dir / out, "http://host/"); }
 
   std::shared_ptr<UpdatableVersionList> Catalogue() const {
@@ -66,7 +69,8 @@ TEST_F(PackTest, WritesACatalogueThatDescribesTheServedAndShippedFiles) {
   const auto& ui = list->GetResources()[2];
   EXPECT_EQ(list->GetAssets()[ui.ContainAssets.at(0)->DependencyAssetIndexes.at(0)].AssetName, "assets/icon.txt");
   EXPECT_THAT(list->GetResourceGroups()[0].ResourceIndexes, ElementsAre(1, 2));
-  EXPECT_THAT(AssetBundle::LoadFromFile(dir / ("out/package/AB/" + ui.ResLocalName()))->AssetNames(), ElementsAre("Assets/UI/Panel.json"));
+  EXPECT_THAT(AssetBundle::LoadFromFile(dir / ("out/package/AB/" + ui.ResLocalName()))->AssetNames(),
+              ElementsAre("Assets/UI/Panel.json"));
   EXPECT_EQ(ListFiles(dir / "out/package/AB").size(), 5);
 
   const Json config = Json::Parse(ReadAllText(dir / "out/package/Resources/appConfig.txt"));
@@ -99,7 +103,8 @@ TEST_F(PackTest, SpreadsBinariesOverContainersAndLeavesThemThere) {
   Run();
   const auto second = Catalogue();
   EXPECT_EQ(second->GetResources()[0].FileName(), "lua_1");
-  for (int i = 0; i < 130; ++i) EXPECT_EQ(second->GetResources()[i + 1].FileName(), first->GetResources()[i].FileName());
+  for (int i = 0; i < 130; ++i)
+    EXPECT_EQ(second->GetResources()[i + 1].FileName(), first->GetResources()[i].FileName());
 }
 
 TEST_F(PackTest, NamesBadContentAndKeepsTheLastGoodOutput) {

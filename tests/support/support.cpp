@@ -74,7 +74,8 @@ std::vector<std::string> LogCapture::Lines(LogType type) const {
 
 int LogCapture::Count(std::string_view part) const {
   const std::lock_guard lock(m_Mutex);
-  return static_cast<int>(std::ranges::count_if(m_Lines, [part](const auto& line) { return Contains(line.second, part); }));
+  return static_cast<int>(
+      std::ranges::count_if(m_Lines, [part](const auto& line) { return Contains(line.second, part); }));
 }
 
 void LogCapture::Clear() {

@@ -74,7 +74,8 @@ class Session {
 
   std::string ExchangeKeys(const std::string& client_text) {
     std::string client_key(kKeyTextLength, '\0');
-    if (client_text.size() != kKeyTextLength || EVP_DecodeBlock(Raw(client_key), Raw(client_text), kKeyTextLength) < 0) {
+    if (client_text.size() != kKeyTextLength ||
+        EVP_DecodeBlock(Raw(client_key), Raw(client_text), kKeyTextLength) < 0) {
       throw std::runtime_error("bad key");
     }
     const Owned<EVP_PKEY> own(EVP_PKEY_Q_keygen(nullptr, nullptr, "X25519"), &EVP_PKEY_free);
@@ -112,9 +113,10 @@ class Session {
     std::string plain(frame.size() + 16, '\0');
     int body = 0;
     int tail = 0;
-    const bool valid = EVP_DecryptInit(context.get(), EVP_aes_128_ecb(), Raw(m_Secret), nullptr) &&
-                       EVP_DecryptUpdate(context.get(), Raw(plain), &body, Raw(frame), static_cast<int>(frame.size())) &&
-                       EVP_DecryptFinal(context.get(), Raw(plain) + body, &tail);
+    const bool valid =
+        EVP_DecryptInit(context.get(), EVP_aes_128_ecb(), Raw(m_Secret), nullptr) &&
+        EVP_DecryptUpdate(context.get(), Raw(plain), &body, Raw(frame), static_cast<int>(frame.size())) &&
+        EVP_DecryptFinal(context.get(), Raw(plain) + body, &tail);
     return valid ? plain.substr(0, body + tail) : std::string();
   }
 

@@ -50,9 +50,12 @@ void ServeUntilInterrupted(const Options& options) {
 int main(int argc, char** argv) {
   Options options;
   CLI::App app("Serves packed content, and a tiny game server, on loopback until it is interrupted.", "tarvex-serve");
-  app.add_option("folder", options.folder, "The server folder that tarvex-pack wrote")->required()->check(CLI::ExistingDirectory);
+  app.add_option("folder", options.folder, "The server folder that tarvex-pack wrote")
+      ->required()
+      ->check(CLI::ExistingDirectory);
   app.add_option("--port", options.port, "The HTTP port; 0 takes any free one")->check(CLI::Range(0, 65535));
-  app.add_option("--game-port", options.gamePort, "The game server's port; 0 takes any free one")->check(CLI::Range(0, 65535));
+  app.add_option("--game-port", options.gamePort, "The game server's port; 0 takes any free one")
+      ->check(CLI::Range(0, 65535));
   app.add_flag("--verbose", options.verbose, "Print every HTTP request");
   try {
     app.parse(argc, argv);

@@ -33,7 +33,9 @@ std::string FormatText(const std::string& format, const Args&... args) {
   }
 }
 
-std::string DialogTitle() { return FormatText(S_LanguageConfig::Instance()->UpdateTitle, S_VersionInfo::GetCurResVer()); }
+std::string DialogTitle() {
+  return FormatText(S_LanguageConfig::Instance()->UpdateTitle, S_VersionInfo::GetCurResVer());
+}
 
 void Quit() {
   LuaHelper::SDKFunnelDataReport("GAME_RES_UPDATE_EXIT", 2);
@@ -88,9 +90,9 @@ void XCustomUpdateResourceVersion::OnBegin() {
 
   if (needed < kAskFromMegabytes) return length > 0 ? StartDownload() : OnFinish();
   if (!XHotUpdateLogic::OnShowConfirm) return;
-  XHotUpdateLogic::OnShowConfirm(DialogTitle(),
-                                 FormatText(texts->UpdateCheck, S_VersionInfo::GetCurResVer(), GetByteLengthString(length)),
-                                 Bind(this, &XCustomUpdateResourceVersion::StartDownload), &Quit);
+  XHotUpdateLogic::OnShowConfirm(
+      DialogTitle(), FormatText(texts->UpdateCheck, S_VersionInfo::GetCurResVer(), GetByteLengthString(length)),
+      Bind(this, &XCustomUpdateResourceVersion::StartDownload), &Quit);
 }
 
 void XCustomUpdateResourceVersion::StartDownload() {

@@ -18,8 +18,9 @@ const std::string kFailure = "Language    OnCheckLanguageWebRequestFailure:";
 
 bool Store(const HttpResponse& response, const std::string& url) {
   if (!HasSuccessStatus(response)) {
-    VerboseError(response.failure == HttpFailure::TimedOut ? "Language    OnCheckLanguageWebRequestTimeout:" + url
-                                                           : kFailure + (response.IsNetworkError() ? response.error : url));
+    VerboseError(response.failure == HttpFailure::TimedOut
+                     ? "Language    OnCheckLanguageWebRequestTimeout:" + url
+                     : kFailure + (response.IsNetworkError() ? response.error : url));
     return false;
   }
   Verbose("Language    OnCheckLanguageWebRequestSuccess  {}", response.Text());

@@ -13,7 +13,9 @@ namespace tarvex::boot {
 std::string StampedUrl(std::string_view base_url);
 // Waits at most 30 seconds, and inflates a gzip answer.
 Task<HttpResponse> RequestText(std::string url);
-inline bool HasSuccessStatus(const HttpResponse& response) { return response.Succeeded() && response.status / 100 == 2; }
+inline bool HasSuccessStatus(const HttpResponse& response) {
+  return response.Succeeded() && response.status / 100 == 2;
+}
 void LogUnreadableAnswer(const std::string& text);
 // An error line, in a verbose build only.
 void VerboseError(std::string_view line);

@@ -93,7 +93,9 @@ void XPackageURL::Initialize(std::string_view json_str) {
   const Json list = Json::Parse(json_str);
   runtime::PackageURLData data;
   for (const Json& entry : list.Items()) {
-    const auto text = [&entry](std::string_view key) { return entry[key].IsNumber() ? entry[key].Dump() : entry[key].AsText(); };
+    const auto text = [&entry](std::string_view key) {
+      return entry[key].IsNumber() ? entry[key].Dump() : entry[key].AsText();
+    };
     data.configs.push_back({text("bundleName"), text("opgameid"), text("opid"), text("url")});
   }
   s_Data = std::move(data);

@@ -130,7 +130,8 @@ void DownloadAgent::StartTransfer(const std::string& uri) {
 
   const int expected = m_Task->UserData()->UpdateLength();
   if (expected > 0 && present >= expected) return OnDownloadAgentHelperComplete(0);
-  m_Attempt.budget = kBaseBudgetSeconds + static_cast<float>(std::max<std::int64_t>(expected - present, 0) / kBudgetBytesPerSecond);
+  m_Attempt.budget =
+      kBaseBudgetSeconds + static_cast<float>(std::max<std::int64_t>(expected - present, 0) / kBudgetBytesPerSecond);
   present > 0 ? m_Helper->Download(uri, ToInteger(static_cast<double>(present))) : m_Helper->Download(uri);
 }
 
@@ -223,7 +224,8 @@ void DownloadAgent::OnDownloadAgentHelperComplete(int length) {
   const DownloadInfoBase& info = *m_Task->UserData();
   if (SavedLength() != CurrentLength()) return SetError("Internal download error.");
   if (info.UpdateLength() != 0 && info.UpdateLength() != SavedLength()) {
-    return SetError(Format("Resource zip length error, need '{0}', downloaded '{1}'.", info.UpdateLength(), SavedLength()));
+    return SetError(
+        Format("Resource zip length error, need '{0}', downloaded '{1}'.", info.UpdateLength(), SavedLength()));
   }
   const auto verification = std::make_shared<Verification>(std::move(*m_Attempt.cacheFile), info);
   ThreadPool::Queue([verification] { verification->Run(); });

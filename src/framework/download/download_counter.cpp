@@ -24,7 +24,8 @@ void DownloadCounter::SetRecordInterval(float seconds) {
 void DownloadCounter::RecordDownloadedLength(int length) {
   if (length < 1) return;
   auto* node = m_DownloadCounterNodes.Last();
-  if (!node || node->Value.elapseSeconds >= m_UpdateInterval) node = m_DownloadCounterNodes.AddLast(DownloadCounterNode());
+  if (!node || node->Value.elapseSeconds >= m_UpdateInterval)
+    node = m_DownloadCounterNodes.AddLast(DownloadCounterNode());
   node->Value.downloadedLength += length;
 }
 

@@ -25,7 +25,8 @@ void RotatingDownloadInfo::SetSource(std::span<const std::string> servers, std::
 
 std::string RotatingDownloadInfo::GetDownUrl(int attempt) const {
   if (m_DownloadUris.empty()) return {};
-  const std::string& plain = m_DownloadUris[static_cast<std::size_t>(attempt / kVariantsPerServer) % m_DownloadUris.size()];
+  const std::string& plain =
+      m_DownloadUris[static_cast<std::size_t>(attempt / kVariantsPerServer) % m_DownloadUris.size()];
   switch (attempt % kVariantsPerServer) {
     case 1: return plain + "?1";
     case 2:

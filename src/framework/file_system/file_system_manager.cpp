@@ -14,7 +14,8 @@ std::unique_ptr<FileSystemStream> OpenStream(const std::string& full_path, FileS
   if (!full_path.starts_with(FileSystemManager::AndroidFileSystemPrefixString)) {
     return std::make_unique<CommonFileSystemStream>(full_path, access, create_new);
   }
-  std::unique_ptr<FileSystemStream> stream = PackageStreams() ? PackageStreams()(full_path, access, create_new) : nullptr;
+  std::unique_ptr<FileSystemStream> stream =
+      PackageStreams() ? PackageStreams()(full_path, access, create_new) : nullptr;
   if (!stream) throw FrameworkException(Format("Create file system stream for '{0}' failure.", full_path));
   return stream;
 }

@@ -12,7 +12,8 @@ int Copy(Stream& from, Stream& to, int length) {
   std::array<std::uint8_t, 4096> buffer;
   int copied = 0;
   while (copied < length) {
-    const std::size_t count = from.Read({buffer.data(), std::min(buffer.size(), static_cast<std::size_t>(length - copied))});
+    const std::size_t count =
+        from.Read({buffer.data(), std::min(buffer.size(), static_cast<std::size_t>(length - copied))});
     if (count == 0) break;
     to.Write({buffer.data(), count});
     copied += static_cast<int>(count);

@@ -147,7 +147,8 @@ bool LFileSystem::AreBlocksApart(std::int64_t stream_length) const {
 bool LFileSystem::ReadName(int block_index) {
   Block& block = m_Blocks[block_index];
   std::array<std::uint8_t, sizeof(NameSlot)> image;
-  if (block.stringIndex >= m_Header.maxFileCount || m_Stream->ReadAt(NameOffset(block.stringIndex), image) != image.size()) {
+  if (block.stringIndex >= m_Header.maxFileCount ||
+      m_Stream->ReadAt(NameOffset(block.stringIndex), image) != image.size()) {
     return false;
   }
   const auto slot = Utility::Marshal::BytesToStructure<NameSlot>(image);
@@ -160,7 +161,8 @@ bool LFileSystem::ReadName(int block_index) {
     }
     return true;
   }
-  const Bytes name = Utility::Encryption::GetXorBytes(ByteView(slot.bytes).first(slot.length), 0, slot.length, m_Header.mask);
+  const Bytes name =
+      Utility::Encryption::GetXorBytes(ByteView(slot.bytes).first(slot.length), 0, slot.length, m_Header.mask);
   return m_FileDatas.emplace(AsText(name), block_index).second;
 }
 
@@ -228,7 +230,9 @@ int LFileSystem::ReadFile(std::string_view name, Buffer buffer, int start_index,
   return ReadFileSegment(name, 0, buffer, start_index, length);
 }
 
-int LFileSystem::ReadFile(std::string_view name, Stream& stream) { return ReadFileSegment(name, 0, stream, kWholeFile); }
+int LFileSystem::ReadFile(std::string_view name, Stream& stream) {
+  return ReadFileSegment(name, 0, stream, kWholeFile);
+}
 
 std::optional<Bytes> LFileSystem::ReadFileSegment(std::string_view name, int length) {
   return ReadFileSegment(name, 0, length);
@@ -446,7 +450,8 @@ void LFileSystem::FreeBlock(int block_index) {
   for (int index = 0; capacity > 0 && index < m_Header.blockCount; ++index) {
     const Block other = m_Blocks[index];
     const bool is_neighbour = other.Offset() + other.length == begin || other.Offset() == end;
-    if (other.stringIndex >= 0 || other.length == 0 || !is_neighbour || other.length > kMaxCapacity - capacity) continue;
+    if (other.stringIndex >= 0 || other.length == 0 || !is_neighbour || other.length > kMaxCapacity - capacity)
+      continue;
     m_FreeBlockIndexes.Remove(other.length, index);
     SetFreeBlock(index, 0, 0);
     cluster = std::min(cluster, other.clusterIndex);

@@ -50,8 +50,8 @@ void ResourceChecker::OnUpdatableListLoaded(const std::string& uri, LoadResource
     m_IsChecking = false;
     // A bad copy would pass the header test at every start. Without it, the next run downloads the list.
     if (!m_IsPackageMode) RunLogged([&] { DeleteFile(ReadWriteFile(ResourceManager::RemoteVersionListFileName)); });
-    m_ResourceManager.OnCheckerResourceCheckFailure(
-        Format("Updatable version list '{0}' is invalid, error message is '{1}'.", uri, reason.empty() ? "<Empty>" : reason));
+    m_ResourceManager.OnCheckerResourceCheckFailure(Format(
+        "Updatable version list '{0}' is invalid, error message is '{1}'.", uri, reason.empty() ? "<Empty>" : reason));
   };
   if (status != LoadResourceStatus::Success || !bytes) return fail(NameOf(status));
   try {

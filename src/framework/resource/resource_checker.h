@@ -26,8 +26,8 @@ class ResourceChecker final : public std::enable_shared_from_this<ResourceChecke
 
   std::string ReadOnlyFile(std::string_view name) const;
   std::string ReadWriteFile(std::string_view name) const;
-  void LoadList(const std::string& path, void (ResourceChecker::*loaded)(const std::string&, LoadResourceStatus,
-                                                                         const std::optional<Bytes>&));
+  void LoadList(const std::string& path,
+                void (ResourceChecker::*loaded)(const std::string&, LoadResourceStatus, const std::optional<Bytes>&));
   void OnUpdatableListLoaded(const std::string& uri, LoadResourceStatus status, const std::optional<Bytes>& bytes);
   void OnReadOnlyListLoaded(const std::string& uri, LoadResourceStatus status, const std::optional<Bytes>& bytes);
   Routine UnpackAndFinish(std::optional<Bytes> read_only_list);

@@ -24,7 +24,8 @@ std::string& UpdateVersionListInfo::Timestamp() const {
 std::shared_ptr<VersionListProcessor> VersionListProcessor::Create(ResourceManager& resource_manager,
                                                                    std::shared_ptr<DownloadManager> download_manager) {
   auto processor = std::make_shared<VersionListProcessor>(resource_manager, download_manager);
-  processor->m_Subscription.Start(std::move(download_manager), Bind(processor, &VersionListProcessor::OnDownloadSuccess),
+  processor->m_Subscription.Start(std::move(download_manager),
+                                  Bind(processor, &VersionListProcessor::OnDownloadSuccess),
                                   Bind(processor, &VersionListProcessor::OnDownloadFailure));
   return processor;
 }
@@ -46,7 +47,8 @@ CheckVersionListResult VersionListProcessor::CheckVersionList(const std::string&
     File file(Utility::Path::Combine(m_ResourceManager.ReadWritePath(), ResourceManager::RemoteVersionListFileName),
               FileMode::Read);
     std::shared_ptr<UpdatableVersionList> header;
-    const bool is_current = UpdatableVersionList::GetSerializer().TryGetHeader(file, header) && header->ResVer() == remote_res_ver;
+    const bool is_current =
+        UpdatableVersionList::GetSerializer().TryGetHeader(file, header) && header->ResVer() == remote_res_ver;
     return is_current ? CheckVersionListResult::Updated : CheckVersionListResult::NeedUpdate;
   } catch (const Error&) {
     return CheckVersionListResult::NeedUpdate;

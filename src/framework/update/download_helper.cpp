@@ -95,7 +95,9 @@ std::shared_ptr<ResourceManager> Manager() { return FrameworkEntry::FindModule<R
 // Answers the damaged resources; none, should the framework be shut down meanwhile.
 Task<std::vector<ResourcePtr>> FindDamage(std::shared_ptr<ResourceManager> manager) {
   const auto check = std::make_shared<LocalCheck>(static_cast<int>(manager->ResourceArray().size()));
-  const auto share = [&check](int count) { return static_cast<float>(count) / static_cast<float>(check->TotalCount()); };
+  const auto share = [&check](int count) {
+    return static_cast<float>(count) / static_cast<float>(check->TotalCount());
+  };
   float paused_at = 0;
   for (int index = 0; index < check->TotalCount(); ++index) {
     const ResourcePtr resource = manager->GetResourceInfo(index);

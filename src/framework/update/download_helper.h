@@ -57,7 +57,8 @@ class DownloadHelper {
   static void ReDownloadFailedResources();
   // Whether the content has the resource's length and MD5. That of a compressed resource is the MD5 of its download,
   // so the content is compressed again, into `compress_stream`. Any thread may call.
-  static bool CheckLocalFileIsRight(Stream& source_stream, Stream& compress_stream, const VersionList::Resource& resource);
+  static bool CheckLocalFileIsRight(Stream& source_stream, Stream& compress_stream,
+                                    const VersionList::Resource& resource);
 };
 
 }  // namespace tarvex::framework

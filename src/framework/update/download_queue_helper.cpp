@@ -79,18 +79,20 @@ void DownloadQueueHelper::PostAssetInfo() {
 
 void DownloadQueueHelper::Post(Report& report, std::string_view content_type) {
   m_IsPosting = true;
-  WebRequest::Send(HttpRequest::Post(report.url, AsBytes(report.body), content_type), [this, &report](WebRequest& request) {
-    m_IsPosting = false;
-    const HttpResponse& response = request.Response();
-    if (response.Succeeded() && response.status / 100 == 2) {
-      m_ErrorCount = kErrorTolerance;
-      report.body.clear();
-      return;
-    }
-    // Only a server's rejection counts; being offline does not.
-    if (!response.IsNetworkError()) --m_ErrorCount;
-    Log::Warning("清单webserver异常，可以忽略，不影响正常使用{0}", response.IsNetworkError() ? response.error : StatusName(response.status));
-  });
+  WebRequest::Send(HttpRequest::Post(report.url, AsBytes(report.body), content_type),
+                   [this, &report](WebRequest& request) {
+                     m_IsPosting = false;
+                     const HttpResponse& response = request.Response();
+                     if (response.Succeeded() && response.status / 100 == 2) {
+                       m_ErrorCount = kErrorTolerance;
+                       report.body.clear();
+                       return;
+                     }
+                     // Only a server's rejection counts; being offline does not.
+                     if (!response.IsNetworkError()) --m_ErrorCount;
+                     Log::Warning("清单webserver异常，可以忽略，不影响正常使用{0}",
+                                  response.IsNetworkError() ? response.error : StatusName(response.status));
+                   });
 }
 
 }  // namespace tarvex::framework

@@ -15,7 +15,8 @@ namespace tarvex::framework {
 // Downloads again the stored resources that the local file check found damaged. They stay recorded as they are.
 class ReCheckDownloadAgent final : public Component {
  public:
-  void Init(std::shared_ptr<ResourceManager> resource_manager, const std::vector<ResourceManager::ResourcePtr>& damaged);
+  void Init(std::shared_ptr<ResourceManager> resource_manager,
+            const std::vector<ResourceManager::ResourcePtr>& damaged);
   // 0 before Init. Reading it when all is repaired destroys the agent's scene object.
   float ProgressTotal();
   // Tries the resources that were given up again, from their first attempt.

@@ -147,7 +147,8 @@ void ResourceUpdater::FailRemovedDownloads() {
 
 void ResourceUpdater::UpdateQuietDownloading() {
   const int room = m_QuietDownloadSpeed - UpdatingCount();
-  for (int moved = 0; moved < room && std::ssize(m_WaitingDownloadQueue) < room && !m_SlientDownloadList.empty(); ++moved) {
+  for (int moved = 0; moved < room && std::ssize(m_WaitingDownloadQueue) < room && !m_SlientDownloadList.empty();
+       ++moved) {
     AddWaitingDownload(*m_SlientDownloadList.back());
     m_SlientDownloadList.pop_back();
   }
@@ -197,7 +198,9 @@ void ResourceUpdater::ChangeQuietDownloadSort(const Resource& resource) {
 
 void ResourceUpdater::ChangeDownloadSpeed(int new_speed) {
   const int total = m_DownloadManager->TotalAgentCount();
-  int speed = new_speed >= 100 ? total - 1 : static_cast<int>(static_cast<float>(std::max(new_speed, 0)) / 100 * static_cast<float>(total));
+  int speed = new_speed >= 100
+                  ? total - 1
+                  : static_cast<int>(static_cast<float>(std::max(new_speed, 0)) / 100 * static_cast<float>(total));
   if ((speed == 0 && new_speed >= 1) || (speed > 1 && Device::IsOnCarrierData())) speed = 1;
   m_QuietDownloadSpeed = std::min(speed, total - 1);
 }

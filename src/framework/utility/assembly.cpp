@@ -12,7 +12,8 @@ const std::vector<CodeModule>& Assembly::GetAssemblies() {
     const CodeModule program;
     std::vector<CodeModule> found{program};
     for (const ClassInfo& type : TypeRegistry::Instance().Classes()) {
-      if (std::ranges::count(found, type.module, &CodeModule::fullName) == 0) found.push_back({type.module, {program.fullName}});
+      if (std::ranges::count(found, type.module, &CodeModule::fullName) == 0)
+        found.push_back({type.module, {program.fullName}});
     }
     return found;
   }();

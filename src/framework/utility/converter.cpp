@@ -96,7 +96,9 @@ std::string Converter::GetString(ByteView value, int start_index, int length, En
 float Converter::ScreenDpi() { return screen_dpi; }
 void Converter::SetScreenDpi(float dpi) { screen_dpi = dpi; }
 float Converter::GetCentimetersFromPixels(float pixels) { return pixels * InchesToCentimeters / RequireDpi(); }
-float Converter::GetPixelsFromCentimeters(float centimeters) { return centimeters * CentimetersToInches * RequireDpi(); }
+float Converter::GetPixelsFromCentimeters(float centimeters) {
+  return centimeters * CentimetersToInches * RequireDpi();
+}
 float Converter::GetInchesFromPixels(float pixels) { return pixels / RequireDpi(); }
 float Converter::GetPixelsFromInches(float inches) { return inches * RequireDpi(); }
 

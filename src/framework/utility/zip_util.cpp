@@ -61,7 +61,9 @@ std::shared_ptr<ZipHelper> ZipUtil::GetZipHelper() {
   return pools.prototype->CreateAnother();
 }
 
-void ZipUtil::ReleaseZipHelper(std::shared_ptr<ZipHelper> zip_helper) { ThePools().helpers.Give(std::move(zip_helper)); }
+void ZipUtil::ReleaseZipHelper(std::shared_ptr<ZipHelper> zip_helper) {
+  ThePools().helpers.Give(std::move(zip_helper));
+}
 
 std::unique_ptr<MemoryStream> ZipUtil::GetMemoryStream() {
   std::unique_ptr<MemoryStream> idle = ThePools().streams.Take();
@@ -92,7 +94,8 @@ bool ZipUtil::Compress(ByteView bytes, Stream& compressed_stream) {
 
 bool ZipUtil::Compress(ByteView bytes, int offset, int length, Stream& compressed_stream) {
   CheckRange(bytes, offset, length);
-  return WithHelper("compress", [&](ZipHelper& helper) { return helper.Compress(bytes, offset, length, compressed_stream); });
+  return WithHelper("compress",
+                    [&](ZipHelper& helper) { return helper.Compress(bytes, offset, length, compressed_stream); });
 }
 
 bool ZipUtil::Compress(Stream& stream, Stream& compressed_stream) {
@@ -112,7 +115,8 @@ bool ZipUtil::Decompress(ByteView bytes, Stream& decompressed_stream) {
 
 bool ZipUtil::Decompress(ByteView bytes, int offset, int length, Stream& decompressed_stream) {
   CheckRange(bytes, offset, length);
-  return WithHelper("decompress", [&](ZipHelper& helper) { return helper.Decompress(bytes, offset, length, decompressed_stream); });
+  return WithHelper("decompress",
+                    [&](ZipHelper& helper) { return helper.Decompress(bytes, offset, length, decompressed_stream); });
 }
 
 bool ZipUtil::Decompress(Stream& stream, Stream& decompressed_stream) {

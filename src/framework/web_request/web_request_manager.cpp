@@ -72,7 +72,8 @@ class WebRequestAgent final : public ITaskAgent<WebRequestTask> {
 
 std::shared_ptr<WebRequestTask> WebRequestTask::Create(std::string web_request_uri,
                                                        std::optional<tarvex::Bytes> post_data,
-                                                       std::optional<HttpFields> www_form, float timeout, Any user_data) {
+                                                       std::optional<HttpFields> www_form, float timeout,
+                                                       Any user_data) {
   static int serial = 0;
   auto task = ReferencePool::Acquire<WebRequestTask>();
   task->Initialize(++serial, DefaultPriority);

@@ -16,7 +16,9 @@ constexpr std::size_t kMaxFrameLength = 65535;
 // No LZ4 block expands further.
 constexpr std::int64_t kMaxExpansion = 255;
 
-void WriteShort(Stream& stream, auto value) { stream.WriteValue(Converter::GetBigEndian(static_cast<std::uint16_t>(value))); }
+void WriteShort(Stream& stream, auto value) {
+  stream.WriteValue(Converter::GetBigEndian(static_cast<std::uint16_t>(value)));
+}
 
 template <class Number>
 Number Read(MemoryStream& stream) {

@@ -65,7 +65,8 @@ HeaderPtr VKServerPackDeserializerHelper::DeserializeHeader(MemoryStream& source
   return std::make_shared<BasicPacketHeader>(kFieldLength, has_room_for_id ? total - kFieldLength : 0);
 }
 
-PacketPtr VKServerPackDeserializerHelper::DeserializePacketCore(const IPacketHeader& header, MemoryStream& source, Any&) {
+PacketPtr VKServerPackDeserializerHelper::DeserializePacketCore(const IPacketHeader& header, MemoryStream& source,
+                                                                Any&) {
   const auto id = source.ReadValue<std::int32_t>();
   if (EngineLog::Enabled()) EngineLog::Info(fmt::format("Receive:  {}", id));
   return std::make_shared<BasicPacket>(id, ToBytes(source.ReadView(header.PacketLength() - kFieldLength)));

@@ -23,7 +23,8 @@ class IPacketBodyHelper {
   virtual ~IPacketBodyHelper() = default;
 
   // Makes a packet with `Id` and `rawData` of the header's PacketLength bytes.
-  virtual PacketPtr DeserializePacketCore(const IPacketHeader& header, MemoryStream& source, Any& custom_error_data) = 0;
+  virtual PacketPtr DeserializePacketCore(const IPacketHeader& header, MemoryStream& source,
+                                          Any& custom_error_data) = 0;
   // Turns `rawData` into `message`.
   virtual PacketPtr DeserializePacketContent(PacketPtr packet, Any& custom_error_data) = 0;
 };

@@ -104,7 +104,8 @@ void Assets::Run(Import& import) {
   } catch (const std::exception& error) {
     for (const Ref<Object>& object : std::exchange(*import.objects, {})) DestroyImmediate(object);
     const std::string_view message = error.what();
-    throw FormatError(message.starts_with(import.path) ? std::string(message) : fmt::format("{}: {}", import.path, message));
+    throw FormatError(message.starts_with(import.path) ? std::string(message)
+                                                       : fmt::format("{}: {}", import.path, message));
   }
 }
 

@@ -11,8 +11,8 @@
 namespace tarvex {
 namespace {
 
-constexpr std::string_view kObjectKeys[] = {"name",     "id",       "active", "layer",      "tag",     "position",
-                                            "rotation", "scale",    "components", "children"};
+constexpr std::string_view kObjectKeys[] = {"name",     "id",       "active", "layer",      "tag",
+                                            "position", "rotation", "scale",  "components", "children"};
 
 std::vector<std::string>& BuildScenes() {
   static std::vector<std::string> paths;
@@ -26,7 +26,9 @@ class HierarchyReader {
  public:
   explicit HierarchyReader(std::string path) : m_Path(std::move(path)) {}
   // Of a document that failed, nothing stays.
-  ~HierarchyReader() { std::ranges::for_each(m_Roots, [](const Ref<SceneObject>& root) { DestroyImmediate(root); }); }
+  ~HierarchyReader() {
+    std::ranges::for_each(m_Roots, [](const Ref<SceneObject>& root) { DestroyImmediate(root); });
+  }
 
   Ref<SceneObject> AddRoot(const Json& json, const std::string& place) {
     const Ref<SceneObject> root = m_Roots.emplace_back(SceneObject::CreateTemplate({}));
@@ -142,7 +144,8 @@ SceneSource SceneLoader::FromText(std::string path, std::string text) {
   return [path = std::move(path), text = std::move(text)] {
     HierarchyReader reader(path);
     const Json document = reader.At("", [&] { return Json::Parse(text); });
-    for (const Json& object : reader.At("", [&]() -> auto& { return document["objects"].Items(); })) {
+    for (const Json& object : reader.At(
+             "", [&]() -> auto& { return document["objects"].Items(); })) {
       reader.AddRoot(object, "");
     }
     return reader.Finish();
@@ -164,7 +167,8 @@ std::shared_ptr<SceneOperation> SceneLoader::LoadAsync(std::string_view name, Lo
   for (const Ref<AssetBundle>& bundle : AssetBundle::Open()) {
     for (const std::string& path : bundle->ScenePaths()) {
       if (!IsScene(path, name)) continue;
-      return SceneManager::LoadAsync(SceneName(path), FromText(path, std::string(AsText(bundle->ReadFile(path)))), mode);
+      return SceneManager::LoadAsync(SceneName(path), FromText(path, std::string(AsText(bundle->ReadFile(path)))),
+                                     mode);
     }
   }
   for (const std::string& path : BuildScenes()) {

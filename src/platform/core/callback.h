@@ -106,8 +106,8 @@ Callback<R(Args...)> Bind(const std::shared_ptr<T>& receiver, R (Owner::*method)
 // destroyed: `tween->OnComplete(WhileAlive(this, [this] { Arrive(); }))`.
 template <class F>
 auto WhileAlive(Ref<Object> owner, F function) {
-  return [owner = std::move(owner), function = std::move(function)]<class... Args>(Args && ... args) mutable
-      ->void requires std::is_invocable_v<F&, Args...> {
+  return [ owner = std::move(owner), function = std::move(function) ]<class... Args>(
+             Args && ... args) mutable -> void requires std::is_invocable_v<F&, Args...> {
     if (owner) function(std::forward<Args>(args)...);
   };
 }

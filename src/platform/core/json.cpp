@@ -105,14 +105,14 @@ Json Json::Parse(std::string_view text) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   JsonCodec codec;
   rapidjson::MemoryStream stream(text.data(), text.size());
-  const rapidjson::ParseResult result =
-      rapidjson::Reader().Parse<rapidjson::kParseNumbersAsStringsFlag>(stream, codec);
+  const rapidjson::ParseResult result = rapidjson::Reader().Parse<rapidjson::kParseNumbersAsStringsFlag>(stream, codec);
   if (result && stream.Tell() == text.size()) return std::move(codec.root);
 
   const std::string_view before = text.substr(0, result ? stream.Tell() : result.Offset());
-  const char* reason = result                                              ? "There is a zero byte."
-                       : result.Code() == rapidjson::kParseErrorTermination ? codec.problem
-                                                                           : rapidjson::GetParseError_En(result.Code());
+  const char* reason = result ? "There is a zero byte."
+                       : result.Code() == rapidjson::kParseErrorTermination
+                           ? codec.problem
+                           : rapidjson::GetParseError_En(result.Code());
   throw FormatError(fmt::format("Malformed JSON at line {}, column {}: {}", std::ranges::count(before, '\n') + 1,
                                 before.size() - before.rfind('\n'), reason));
 }

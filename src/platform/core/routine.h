@@ -118,8 +118,8 @@ class RoutineHandle {
  public:
   RoutineHandle() = default;
 
-  // Runs the routine to its first wait. It goes on until it ends, is stopped or the engine shuts down; an exception that
-  // leaves it is logged. Routines that use an object belong on a component: see Component::StartRoutine.
+  // Runs the routine to its first wait. It goes on until it ends, is stopped or the engine shuts down; an exception
+  // that leaves it is logged. Routines that use an object belong on a component: see Component::StartRoutine.
   // `started`, when given, receives the handle before the first step runs.
   static RoutineHandle Start(Routine routine, const Callback<void(const RoutineHandle&)>& started = {});
 

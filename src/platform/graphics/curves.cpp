@@ -19,7 +19,8 @@ Value Sample(const std::vector<Key>& keys, float time, Value Key::*value, Blend 
 template <class Key, class Value>
 Value SampleLinearly(const std::vector<Key>& keys, float time, Value Key::*value) {
   if (keys.empty()) return Key().*value;
-  return Sample(keys, time, value, [value](const Key& a, const Key& b, float t) { return Lerp(a.*value, b.*value, t); });
+  return Sample(keys, time, value,
+                [value](const Key& a, const Key& b, float t) { return Lerp(a.*value, b.*value, t); });
 }
 
 float Hermite(const Keyframe& a, const Keyframe& b, float t) {

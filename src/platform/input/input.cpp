@@ -14,10 +14,19 @@
 namespace tarvex {
 namespace {
 
-struct KeyEvent { std::size_t key; bool down; };
-struct MoveEvent { Vector2 position; };
-struct ScrollEvent { Vector2 notches; };
-struct TextEvent { std::string text; };
+struct KeyEvent {
+  std::size_t key;
+  bool down;
+};
+struct MoveEvent {
+  Vector2 position;
+};
+struct ScrollEvent {
+  Vector2 notches;
+};
+struct TextEvent {
+  std::string text;
+};
 using InputEvent = std::variant<KeyEvent, MoveEvent, ScrollEvent, TextEvent, Touch>;
 using Keys = std::bitset<kKeyCodeCount>;
 

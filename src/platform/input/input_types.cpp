@@ -21,8 +21,11 @@ void RegisterInputTypes(TypeRegistry& types) {
       {"Mouse0", Mouse0}, {"Mouse1", Mouse1}, {"Mouse2", Mouse2},
   });
   // clang-format on
-  types.Enum<TouchPhase>("Engine.TouchPhase", {{"Began", TouchPhase::Began}, {"Moved", TouchPhase::Moved},
-      {"Stationary", TouchPhase::Stationary}, {"Ended", TouchPhase::Ended}, {"Canceled", TouchPhase::Canceled}});
+  types.Enum<TouchPhase>("Engine.TouchPhase", {{"Began", TouchPhase::Began},
+                                               {"Moved", TouchPhase::Moved},
+                                               {"Stationary", TouchPhase::Stationary},
+                                               {"Ended", TouchPhase::Ended},
+                                               {"Canceled", TouchPhase::Canceled}});
   types.Class<Touch>("Engine.Touch")
       .Field("fingerId", &Touch::fingerId)
       .Field("position", &Touch::position)

@@ -25,14 +25,10 @@ void Check(std::string_view verb, const fs::path& path, const std::error_code& e
 
 int OpenFlags(FileMode mode) {
   switch (mode) {
-    case FileMode::Read:
-      return O_RDONLY;
-    case FileMode::ReadWrite:
-      return O_RDWR;
-    case FileMode::Create:
-      return O_RDWR | O_CREAT | O_TRUNC;
-    default:
-      return O_RDWR | O_CREAT;
+    case FileMode::Read: return O_RDONLY;
+    case FileMode::ReadWrite: return O_RDWR;
+    case FileMode::Create: return O_RDWR | O_CREAT | O_TRUNC;
+    default: return O_RDWR | O_CREAT;
   }
 }
 

@@ -104,7 +104,8 @@ class HttpService {
     return service;
   }
 
-  std::shared_ptr<WebRequest> Start(HttpRequest what, WebRequest::ChunkHandler on_chunk, WebRequest::Completion on_done) {
+  std::shared_ptr<WebRequest> Start(HttpRequest what, WebRequest::ChunkHandler on_chunk,
+                                    WebRequest::Completion on_done) {
     if (!std::exchange(m_Hooked, true)) {
       FrameLoop::Hook(FramePhase::Completions, Bind(this, &HttpService::Pump));
       FrameLoop::AtShutdown(FrameLoop::Stage::Services, Bind(this, &HttpService::Shutdown));
@@ -240,13 +241,30 @@ HttpResponse SendBlocking(const HttpRequest& request) {
 }
 
 std::string_view HttpReasonPhrase(int status) {
-  static constexpr std::pair<int, std::string_view> kPhrases[] = {
-      {200, "OK"}, {201, "Created"}, {202, "Accepted"}, {204, "No Content"}, {206, "Partial Content"},
-      {301, "Moved Permanently"}, {302, "Found"}, {304, "Not Modified"}, {400, "Bad Request"}, {401, "Unauthorized"},
-      {403, "Forbidden"}, {404, "Not Found"}, {405, "Method Not Allowed"}, {408, "Request Timeout"}, {409, "Conflict"},
-      {410, "Gone"}, {413, "Payload Too Large"}, {416, "Range Not Satisfiable"}, {429, "Too Many Requests"},
-      {500, "Internal Server Error"}, {501, "Not Implemented"}, {502, "Bad Gateway"}, {503, "Service Unavailable"},
-      {504, "Gateway Timeout"}};
+  static constexpr std::pair<int, std::string_view> kPhrases[] = {{200, "OK"},
+                                                                  {201, "Created"},
+                                                                  {202, "Accepted"},
+                                                                  {204, "No Content"},
+                                                                  {206, "Partial Content"},
+                                                                  {301, "Moved Permanently"},
+                                                                  {302, "Found"},
+                                                                  {304, "Not Modified"},
+                                                                  {400, "Bad Request"},
+                                                                  {401, "Unauthorized"},
+                                                                  {403, "Forbidden"},
+                                                                  {404, "Not Found"},
+                                                                  {405, "Method Not Allowed"},
+                                                                  {408, "Request Timeout"},
+                                                                  {409, "Conflict"},
+                                                                  {410, "Gone"},
+                                                                  {413, "Payload Too Large"},
+                                                                  {416, "Range Not Satisfiable"},
+                                                                  {429, "Too Many Requests"},
+                                                                  {500, "Internal Server Error"},
+                                                                  {501, "Not Implemented"},
+                                                                  {502, "Bad Gateway"},
+                                                                  {503, "Service Unavailable"},
+                                                                  {504, "Gateway Timeout"}};
   for (const auto& [code, phrase] : kPhrases) {
     if (code == status) return phrase;
   }

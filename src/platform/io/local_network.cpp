@@ -46,7 +46,8 @@ std::vector<IpAddress> InterfaceAddresses() {
       std::memcpy(addresses.emplace_back(IpAddress{IpFamily::V4}).bytes.data(), &raw.sin_addr, 4);
     } else if (family == AF_INET6) {
       const auto& raw = *reinterpret_cast<const sockaddr_in6*>(entry->ifa_addr);
-      std::memcpy(addresses.emplace_back(IpAddress{IpFamily::V6, {}, raw.sin6_scope_id}).bytes.data(), &raw.sin6_addr, 16);
+      std::memcpy(addresses.emplace_back(IpAddress{IpFamily::V6, {}, raw.sin6_scope_id}).bytes.data(), &raw.sin6_addr,
+                  16);
     }
   }
   return addresses;

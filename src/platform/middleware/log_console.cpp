@@ -15,7 +15,9 @@ constexpr std::size_t kLongestLine = 300;
 constexpr float kRowHeight = 20;
 
 Color ColorOf(LogType type) {
-  return type == LogType::Error ? Color{1, 0.45f, 0.4f} : type == LogType::Warning ? Color{1, 0.85f, 0.4f} : Color::White();
+  return type == LogType::Error     ? Color{1, 0.45f, 0.4f}
+         : type == LogType::Warning ? Color{1, 0.85f, 0.4f}
+                                    : Color::White();
 }
 
 }  // namespace

@@ -151,7 +151,8 @@ bool Any::Fits(const ValueType& type) const {
     case Wanted::Number: return m_Kind == Kind::Integer || m_Kind == Kind::Number;
     case Wanted::Text:
     case Wanted::Bytes: return m_Kind == Kind::Text;
-    case Wanted::Object: return m_Kind == Kind::Object && (m_Object ? IsInstanceOf(*m_Object, *type.cpp) : type.nullable);
+    case Wanted::Object:
+      return m_Kind == Kind::Object && (m_Object ? IsInstanceOf(*m_Object, *type.cpp) : type.nullable);
     case Wanted::Record:
     case Wanted::Shared: return NativeAs(*type.cpp) != nullptr;
     case Wanted::List:

@@ -197,11 +197,16 @@ void ClassEditor::AddConstant(std::string_view name, Any value, const ValueType&
 }
 
 void ClassEditor::AddEvent(std::string_view name, bool is_static, const Code& add, const Code& remove) {
-  m_Info.events.push_back({std::string(name), Function(name, add, is_static), Function(name, remove, is_static), is_static});
+  m_Info.events.push_back(
+      {std::string(name), Function(name, add, is_static), Function(name, remove, is_static), is_static});
 }
 
-void ClassEditor::Apply(FunctionInfo& function, Default option) { function.defaults.push_back(std::move(option.value)); }
-void ClassEditor::Apply(FunctionInfo& function, Out option) { function.out |= 1u << (option.index + !function.isStatic); }
+void ClassEditor::Apply(FunctionInfo& function, Default option) {
+  function.defaults.push_back(std::move(option.value));
+}
+void ClassEditor::Apply(FunctionInfo& function, Out option) {
+  function.out |= 1u << (option.index + !function.isStatic);
+}
 void ClassEditor::Apply(FunctionInfo& function, Variadic) { function.isVariadic = true; }
 
 }  // namespace detail

@@ -103,8 +103,8 @@ class Loader {
  private:
   std::string Locate(std::string_view message) const {
     const std::string& source = m_Options.source;
-    return fmt::format("{}{}{}{}{}", source, source.empty() ? "" : ": ", Trim(m_Place, "."), m_Place.empty() ? "" : ": ",
-                       message);
+    return fmt::format("{}{}{}{}{}", source, source.empty() ? "" : ": ", Trim(m_Place, "."),
+                       m_Place.empty() ? "" : ": ", message);
   }
 
   void Field(const Json& json, const Any& instance, const FieldInfo& field) {
@@ -138,7 +138,8 @@ class Loader {
     const TypeRegistry& types = TypeRegistry::Instance();
     const ClassInfo* info = types.FindClass(name->AsText());
     if (const ClassInfo* base = info ? nullptr : types.FindClass(declared)) {
-      if (const Any* stand_in = base->FindAttribute("unknownClass")) info = types.FindClass(stand_in->As<std::string>());
+      if (const Any* stand_in = base->FindAttribute("unknownClass"))
+        info = types.FindClass(stand_in->As<std::string>());
     }
     if (!info) throw Error(fmt::format("There is no class \"{}\".", name->AsText()));
     if (!info->DerivesFrom(declared)) throw Error(fmt::format("{} is no {}.", info->fullName, FullTypeName(declared)));

@@ -58,7 +58,8 @@ ClassInfo& TypeRegistry::AddClass(std::string_view full_name, const std::type_in
   static_cast<TypeInfo&>(info) = {std::string(full_name), &type, tables.module};
   tables.byFullName.emplace(full_name, &info);
   tables.byType.emplace(type, &info);
-  if (const auto [entry, is_new] = tables.byShortName.emplace(info.ShortName(), &info); !is_new) entry->second = nullptr;
+  if (const auto [entry, is_new] = tables.byShortName.emplace(info.ShortName(), &info); !is_new)
+    entry->second = nullptr;
   return info;
 }
 
@@ -105,7 +106,8 @@ void TypeRegistry::SetCurrentModule(std::string module) { m_Tables->module = std
 std::string FullTypeName(const std::type_info& type) {
   if (const TypeInfo* info = TypeRegistry::Instance().FindClass(type)) return info->fullName;
   if (const TypeInfo* info = TypeRegistry::Instance().FindEnum(type)) return info->fullName;
-  const std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, nullptr), std::free);
+  const std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, nullptr),
+                                                    std::free);
   return name ? name.get() : type.name();
 }
 

@@ -38,7 +38,8 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     return {};
   }
   std::erase_if(m_Routines, [](const RoutineHandle& handle) { return !handle.IsRunning(); });
-  return RoutineHandle::Start(std::move(routine), [this](const RoutineHandle& handle) { m_Routines.push_back(handle); });
+  return RoutineHandle::Start(std::move(routine),
+                              [this](const RoutineHandle& handle) { m_Routines.push_back(handle); });
 }
 
 void Component::StopAllRoutines() {

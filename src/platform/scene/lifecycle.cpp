@@ -84,7 +84,9 @@ void Lifecycle::Refresh(SceneObject& root) {
 }
 
 void Lifecycle::Refresh(Component& component) {
-  const auto is_active = [&component] { return component.m_SceneObject && component.m_SceneObject->m_ActiveInHierarchy; };
+  const auto is_active = [&component] {
+    return component.m_SceneObject && component.m_SceneObject->m_ActiveInHierarchy;
+  };
   if (!is_active()) {
     component.StopAllRoutines();
   } else if (!std::exchange(component.m_Created, true)) {

@@ -82,7 +82,9 @@ void RegisterSceneTypes(TypeRegistry& types) {
       .Field("method", &SceneEvent::Call::method);
   types.Class<SceneEvent>("Engine.SceneEvent").Field("calls", &SceneEvent::calls);
 
-  types.Class<Layers>("Engine.Layers").StaticMethod("NameToLayer", &Layers::NameToLayer).StaticMethod("Mask", &Layers::Mask);
+  types.Class<Layers>("Engine.Layers")
+      .StaticMethod("NameToLayer", &Layers::NameToLayer)
+      .StaticMethod("Mask", &Layers::Mask);
   types.Enum<LoadSceneMode>("Engine.LoadSceneMode",
                             {{"Single", LoadSceneMode::Single}, {"Additive", LoadSceneMode::Additive}});
   types.Class<Scene, Object>("Engine.Scene").Property("Roots", &Scene::Roots);

@@ -18,7 +18,8 @@ int Controller::PageIndex(std::string_view page) const {
 }
 
 void Controller::SetSelectedIndex(int index) {
-  if (index < 0 || index >= PageCount()) throw Error(fmt::format("The controller \"{}\" has no page {}.", Name(), index));
+  if (index < 0 || index >= PageCount())
+    throw Error(fmt::format("The controller \"{}\" has no page {}.", Name(), index));
   if (std::exchange(m_Selected, index) == index) return;
   m_Driven(index);
   Raise(onChanged, {}, index);

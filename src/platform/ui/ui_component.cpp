@@ -11,7 +11,8 @@ namespace {
 
 template <class T>
 Ref<T> FindNamed(const std::vector<Ref<T>>& objects, std::string_view name) {
-  const auto found = std::ranges::find_if(objects, [&](const Ref<T>& object) { return object && object->Name() == name; });
+  const auto found =
+      std::ranges::find_if(objects, [&](const Ref<T>& object) { return object && object->Name() == name; });
   return found == objects.end() ? Ref<T>() : *found;
 }
 
@@ -48,7 +49,8 @@ Ref<UIObject> UIComponent::GetChild(std::string_view path) const {
 }
 
 void UIComponent::ThrowMissingChild(std::string_view path, const std::type_info& type) const {
-  throw Error(fmt::format("The UI component \"{}\" has no child \"{}\" that is a {}.", Name(), path, ShortTypeName(type)));
+  throw Error(
+      fmt::format("The UI component \"{}\" has no child \"{}\" that is a {}.", Name(), path, ShortTypeName(type)));
 }
 
 Ref<Controller> UIComponent::GetController(std::string_view name) const { return FindNamed(m_Controllers, name); }

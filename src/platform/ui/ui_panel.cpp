@@ -16,7 +16,8 @@ Ref<UIComponent> UIPanel::View() {
     m_Holder->SetVisible(Enabled() && GetSceneObject().ActiveInHierarchy());
     Stage& stage = Stage::Instance();
     const auto& layers = stage.Children();
-    stage.AddChildAt(m_Holder, static_cast<int>(std::ranges::find(layers, Ref<UIObject>(&stage.Root())) - layers.begin()));
+    stage.AddChildAt(m_Holder,
+                     static_cast<int>(std::ranges::find(layers, Ref<UIObject>(&stage.Root())) - layers.begin()));
   }
   Fit();
   m_Holder->AddChild(m_View);

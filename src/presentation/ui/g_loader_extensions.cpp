@@ -37,7 +37,9 @@ void GLoaderExtensions::OnArrived(const Ref<ui::UITexture>& texture) {
   host::Util::CallLuaEvent("REFRESH_RICH_TEXT_FIELD");
 }
 
-void GLoaderExtensions::FreeExterNalExtension(const Ref<ui::UITexture>&) { LetGo(std::exchange(oldUrlLoader, nullptr)); }
+void GLoaderExtensions::FreeExterNalExtension(const Ref<ui::UITexture>&) {
+  LetGo(std::exchange(oldUrlLoader, nullptr));
+}
 
 void GLoaderExtensions::FreeExternal(const Ref<ui::UITexture>&) {
   if (kIsOpenLog && InlineField()) Verbose("=================================FreeExternal:{}", ++count);

@@ -59,8 +59,9 @@ class PackageQueue {
     if (info.uiPackage.IsSet()) return OnSettled(name, std::exchange(info.callBackList, {}));
     if (info.loader) return;
     const auto loader = info.loader = runtime::ResLoader::Alloc();
-    loader->Add2LoadRapid(info.desBundleResName,
-                          [this, name](bool success, const std::string&, const Ref<Object>&) { OnLoaded(name, success); });
+    loader->Add2LoadRapid(info.desBundleResName, [this, name](bool success, const std::string&, const Ref<Object>&) {
+      OnLoaded(name, success);
+    });
     try {
       loader->Load();
     } catch (const std::exception&) {

@@ -107,7 +107,8 @@ TEST(Json, KeepsOrderAndExactIntegers) {
 
 TEST(Json, SaysWhereATextIsMalformed) {
   EXPECT_THAT([] { Json::Parse("{\n \"a\" 1}"); }, ThrowsMessage<FormatError>(HasSubstr("line 2, column 6")));
-  for (const std::string& bad : {std::string(), std::string(100000, '['), std::string("1\0 2", 4), std::string("1e999")}) {
+  for (const std::string& bad :
+       {std::string(), std::string(100000, '['), std::string("1\0 2", 4), std::string("1e999")}) {
     EXPECT_THROW(Json::Parse(bad), FormatError);
   }
 }

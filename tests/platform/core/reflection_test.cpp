@@ -56,9 +56,10 @@ TEST_F(ReflectionTest, OneDescriptionLoadsSavesAndCopies) {
   const Sheet sheet = *FromJson<Sheet>(R"({"id": 9007199254740993, "mood": "Wild", "tint": "#FF0000", "other": 1,
       "points": {"7": [0.1, 2]}, "shapes": [{"$type": "Circle", "radius": 2}, null, {"$type": "Blob"}]})");
   EXPECT_EQ(sheet.loads, 1);
-  EXPECT_EQ(ToJson(sheet).Dump(),
-            R"({"id":9007199254740993,"small":3,"mood":1,"tint":[1.0,0.0,0.0,1.0],"note":null,"points":{"7":[0.1,2.0]},)"
-            R"("shapes":[{"$type":"Test.Circle","radius":2.0},null,{"$type":"Test.UnknownShape"}]})");
+  EXPECT_EQ(
+      ToJson(sheet).Dump(),
+      R"({"id":9007199254740993,"small":3,"mood":1,"tint":[1.0,0.0,0.0,1.0],"note":null,"points":{"7":[0.1,2.0]},)"
+      R"("shapes":[{"$type":"Test.Circle","radius":2.0},null,{"$type":"Test.UnknownShape"}]})");
 
   const Sheet copy = DeepCopy(sheet).As<Sheet>();
   EXPECT_EQ(ToJson(copy), ToJson(sheet));

@@ -60,7 +60,8 @@ TEST_F(Drawing, LinearGreyReachesTheCameraTargetAs188) {
 }
 
 TEST_F(Drawing, EveryColourFormatIsDrawnIntoAndStartsAsZeros) {
-  for (const auto format : {ARGB32, RGB111110Float, ARGBHalf, ARGBFloat, RGHalf, RGFloat, RHalf, RFloat, R8, RG16, R16}) {
+  for (const auto format :
+       {ARGB32, RGB111110Float, ARGBHalf, ARGBFloat, RGHalf, RGFloat, RHalf, RFloat, R8, RG16, R16}) {
     SCOPED_TRACE(static_cast<int>(format));
     const Ref<RenderTexture> texture = LinearTarget(format);
     EXPECT_TRUE(GraphicsInfo::SupportsRenderTextureFormat(format));
@@ -85,7 +86,8 @@ TEST_F(Drawing, SeveralTargetsTakeTheirOwnOutputsAndAColourAsDepthMeansNone) {
 
 TEST_F(Drawing, ATemporaryKeepsItsNameWhileTheGlobalOfThatNameIsRebound) {
   const int id = Shader::PropertyToID("_Scratch");
-  const Ref<Material> sampler = MaterialOf("", "uniform sampler2D _Scratch; void main() { o_Color = texture(_Scratch, v_UV); }");
+  const Ref<Material> sampler =
+      MaterialOf("", "uniform sampler2D _Scratch; void main() { o_Color = texture(_Scratch, v_UV); }");
   commands.ReleaseTemporaryRT(id);
   commands.GetTemporaryRT(id, {8, 8});
   commands.SetRenderTarget(id);
@@ -116,7 +118,8 @@ TEST_F(Drawing, ATemporaryKeepsItsNameWhileTheGlobalOfThatNameIsRebound) {
 TEST_F(Drawing, BindingResetsTheViewportAndABlitMayReadWhatItWrites) {
   commands.SetViewport({0, 0, 2, 2});
   Cover(Tinted(kRed));
-  commands.Blit(target, target, MaterialOf("", "uniform sampler2D _MainTex; void main() { o_Color = texture(_MainTex, 1.0 - v_UV); }"));
+  commands.Blit(target, target,
+                MaterialOf("", "uniform sampler2D _MainTex; void main() { o_Color = texture(_MainTex, 1.0 - v_UV); }"));
   Run();
   const Picture picture = Picture::Of(target);
   EXPECT_EQ(picture.At(7, 7), kRed);
@@ -134,7 +137,10 @@ TEST_F(Drawing, ARenderPassAttachesInTheSubPassesOrderAndReadsItsOwnDepth) {
   Run();
   context.BeginRenderPass(8, 8, 1, attachments, 0);
   context.BeginSubPass(std::array{3, 2});
-  Cover(MaterialOf("", "layout(location = 1) out vec4 o_Second; void main() { o_Color = vec4(0, 1, 0, 1); o_Second = vec4(1, 0, 0, 1); }"), -0.5f);
+  Cover(MaterialOf("",
+                   "layout(location = 1) out vec4 o_Second; void main() { o_Color = vec4(0, 1, 0, 1); o_Second = "
+                   "vec4(1, 0, 0, 1); }"),
+        -0.5f);
   Run();
   context.EndSubPass();
 
@@ -155,11 +161,13 @@ TEST_F(Drawing, ARenderPassAttachesInTheSubPassesOrderAndReadsItsOwnDepth) {
 }
 
 TEST_F(Drawing, MultisamplesAreResolvedAndMipsMadeBeforeSampling) {
-  const Ref<RenderTexture> smooth = New<RenderTexture>(RenderTextureDescriptor{.width = 8, .height = 8, .depthBufferBits = 24,
-      .useMipMap = true, .autoGenerateMips = true, .msaaSamples = 8});
+  const Ref<RenderTexture> smooth = New<RenderTexture>(RenderTextureDescriptor{
+      .width = 8, .height = 8, .depthBufferBits = 24, .useMipMap = true, .autoGenerateMips = true, .msaaSamples = 8});
   commands.SetRenderTarget(smooth);
   commands.DrawMesh(Mesh::Primitive(PrimitiveType::Quad), Trs({}, Euler({0, 0, 20}), Vector3(1)), Tinted(kRed));
-  commands.Blit(smooth, target, MaterialOf("", "uniform sampler2D _MainTex; void main() { o_Color = textureLod(_MainTex, v_UV, 3.0); }"));
+  commands.Blit(
+      smooth, target,
+      MaterialOf("", "uniform sampler2D _MainTex; void main() { o_Color = textureLod(_MainTex, v_UV, 3.0); }"));
   EXPECT_NEAR(Result().r, 0.25f, 0.03f);
   EXPECT_GT(Picture::Of(smooth).Count([](const Color& c) { return c.r > 0.1f && c.r < 0.9f; }), 4);
 }

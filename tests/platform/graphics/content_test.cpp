@@ -37,7 +37,8 @@ class Content : public Viewing {
 TEST_F(Content, ATemplateOfMeshMaterialAndPictureIsDrawnUprightAndCaptured) {
   Write("Card.mesh", R"({"vertices": [[-1, -1, 0], [-1, 1, 0], [1, -1, 0], [1, 1, 0]],
       "uv": [[0, 0], [0, 1], [1, 0], [1, 1]], "subMeshes": [[0, 1, 2], [2, 1, 3]]})");
-  Write("Paper.mat", R"({"floats": {"_Extra": 2}, "shader": "shader:Sprites/Default", "textures": {"_MainTex": "builtin:Flag"}})");
+  Write("Paper.mat",
+        R"({"floats": {"_Extra": 2}, "shader": "shader:Sprites/Default", "textures": {"_MainTex": "builtin:Flag"}})");
   Write("Thing.prefab", R"({"position": [0, 0, 2], "components": [{"$type": "MeshRenderer", "mesh": "builtin:Card",
       "materials": ["builtin:Paper", "builtin:Paper"]}, {"$type": "MeshRenderer", "mesh": "mesh:Cube"}]})");
   Instantiate(Load<SceneObject>("Thing"));
@@ -101,7 +102,8 @@ TEST_F(Content, BadFilesAreRefusedByName) {
   for (const auto& [name, contents, reason] : cases) {
     const std::string path = Write(name, contents);
     std::vector<Ref<Object>> objects;
-    EXPECT_THAT([&] { Assets::ImportFile(path, objects); }, ThrowsMessage<FormatError>(AllOf(HasSubstr(name), HasSubstr(reason))));
+    EXPECT_THAT([&] { Assets::ImportFile(path, objects); },
+                ThrowsMessage<FormatError>(AllOf(HasSubstr(name), HasSubstr(reason))));
   }
 }
 

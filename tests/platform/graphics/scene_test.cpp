@@ -33,7 +33,9 @@ TEST(Primitives, FaceOutwardsWithClockwiseTriangles) {
     const Mesh& mesh = *Mesh::Primitive(type);
     const Vector3 inside = type == PrimitiveType::Plane ? -kUp : type == PrimitiveType::Quad ? kForward : Vector3();
     for (std::size_t i = 0; i < mesh.Triangles().size(); i += 3) {
-      const auto corner = [&](std::size_t k) { return mesh.Vertices()[static_cast<std::size_t>(mesh.Triangles()[i + k])]; };
+      const auto corner = [&](std::size_t k) {
+        return mesh.Vertices()[static_cast<std::size_t>(mesh.Triangles()[i + k])];
+      };
       const Vector3& normal = mesh.Normals()[static_cast<std::size_t>(mesh.Triangles()[i])];
       ASSERT_GT(glm::dot(normal, corner(0) - inside), 0) << mesh.Name();
       ASSERT_GT(glm::dot(glm::cross(corner(1) - corner(0), corner(2) - corner(0)), normal), -1e-7f) << mesh.Name();
@@ -96,21 +98,26 @@ TEST_F(Viewing, TheSkyboxStaysBehindAndImageEffectsRunInOrder) {
 @pass
 @fragment
 out vec4 o_Color;
-void main() { o_Color = vec4(0, 0, 1, 1); })", "sky.shader"));
+void main() { o_Color = vec4(0, 0, 1, 1); })",
+                                                             "sky.shader"));
   AddQuad(Tinted(kRed), {0, 0, 900}, 300);
   EXPECT_EQ(NextFrame().Center(), kRed);
   EXPECT_EQ(NextFrame().At(0, 0), kBlue);
 
   for (const char* expression : {"c.brga", "c * vec4(1, 1, 0, 1) + vec4(0, 0, c.g, 0)"}) {
-    const auto material = MaterialOf("", fmt::format("uniform sampler2D _MainTex; void main() {{ vec4 c = texture(_MainTex, v_UV); o_Color = {}; }}", expression));
-    camera->AddImageEffect([material](const auto& source, const auto& destination) { Graphics::Blit(source, destination, material); });
+    const auto material = MaterialOf(
+        "", fmt::format("uniform sampler2D _MainTex; void main() {{ vec4 c = texture(_MainTex, v_UV); o_Color = {}; }}",
+                        expression));
+    camera->AddImageEffect(
+        [material](const auto& source, const auto& destination) { Graphics::Blit(source, destination, material); });
   }
   EXPECT_EQ(NextFrame().Center(), (Color{0, 1, 1}));
 }
 
 TEST_F(Viewing, RenderersGetTheirOwnMaterialOnceAndBlocksStayApart) {
   const Ref<Material> shared = Tinted(kRed);
-  const auto left = AddQuad(shared, {-1, 0, 3}), middle = AddQuad(shared, {0, 0, 3}), right = AddQuad(shared, {1, 0, 3});
+  const auto left = AddQuad(shared, {-1, 0, 3}), middle = AddQuad(shared, {0, 0, 3}),
+             right = AddQuad(shared, {1, 0, 3});
   left->GetMaterial()->SetVector("_Tint", kGreen.ToVector());
   EXPECT_EQ(left->GetMaterial(), left->Materials()[0]);
   EXPECT_EQ(left->GetMaterial()->Name(), "Test (Instance)");
@@ -191,7 +198,8 @@ TEST_F(Viewing, TheCameraRemembersLastFramesViewAndRefusesDegenerateOnes) {
   StepFrames();
   const Matrix4x4 before = camera->CullingMatrix();
   camera->GetTransform().SetPosition({5, 0, 0});
-  RenderPipelineManager::CameraEnded().Add([before](Camera& drawn) { EXPECT_EQ(drawn.PreviousViewProjectionMatrix(), before); });
+  RenderPipelineManager::CameraEnded().Add(
+      [before](Camera& drawn) { EXPECT_EQ(drawn.PreviousViewProjectionMatrix(), before); });
   StepFrames();
 
   camera->SetProjectionMatrix(camera->CalculateObliqueMatrix({0, 0.6f, -0.8f, -4}));

@@ -78,12 +78,16 @@ TEST_F(Drawing, ValuesAreFittedToTheDeclaredTypesAlsoInUniformBlocks) {
 TEST_F(Drawing, ACompileErrorNamesFileAndLineOnceAndDrawsMagenta) {
   const TempDir root;
   WriteTestFile(root / "inc/bad.glsl", "// first\n#include \"inc/bad.glsl\"\nfloat Bad() { return oops; }\n");
-  WriteTestFile(root / "any.shader", "@shader \"Bad\"\n@pass\n#if 0\n#include \"inc/bad.glsl\"\n#endif\n#include \"inc/bad.glsl\"\nvoid main() {}");
+  WriteTestFile(
+      root / "any.shader",
+      "@shader \"Bad\"\n@pass\n#if 0\n#include \"inc/bad.glsl\"\n#endif\n#include \"inc/bad.glsl\"\nvoid main() {}");
   Shader::SetRoot(root.Path());
   const std::pair<Ref<Material>, const char*> cases[] = {
       {Material::Create("Bad"), "inc/bad.glsl:3"},
-      {New<Material>(Shader::Parse("@shader \"A\"\n@pass\nvoid main() {}\n@fragment\n\nwrong;", "a.shader")), "a.shader:6"},
-      {New<Material>(Shader::Parse("@shader \"B\"\n@pass\n#include \"../secret\"", "b.shader")), "b.shader:3: there is no include"}};
+      {New<Material>(Shader::Parse("@shader \"A\"\n@pass\nvoid main() {}\n@fragment\n\nwrong;", "a.shader")),
+       "a.shader:6"},
+      {New<Material>(Shader::Parse("@shader \"B\"\n@pass\n#include \"../secret\"", "b.shader")),
+       "b.shader:3: there is no include"}};
   for (const auto& [material, place] : cases) {
     const LogCapture log;
     commands.ClearRenderTarget(true, true, Color::Black());
@@ -103,7 +107,8 @@ TEST(ShaderFile, BadDirectivesAreRefusedWithTheirPlace) {
       {"@shader \"X\"\n@cull Sideways", "'Sideways' is not a value of @cull"},
       {"@shader \"X\"\n@stencil 256 Always", "'256' is not a number"}};
   for (const auto& [source, message] : cases) {
-    EXPECT_THAT([source = source] { Shader::Parse(source, "x.shader"); }, ThrowsMessage<FormatError>(HasSubstr(message)));
+    EXPECT_THAT([source = source] { Shader::Parse(source, "x.shader"); },
+                ThrowsMessage<FormatError>(HasSubstr(message)));
   }
 }
 
@@ -143,7 +148,8 @@ TEST_F(Drawing, KernelsSeeGlobalsAndTheirResultsComeBackInALaterFrame) {
   commands.SetGlobalFloat("_Scale", 10);
   commands.SetComputeBufferParam(shader, square, "_Numbers", buffer);
   commands.DispatchCompute(shader, square, 1, 1, 1);
-  commands.RequestAsyncReadback(buffer, [&](const auto& result) { read = ComputeBuffer::ValuesOf<float>(result.data); });
+  commands.RequestAsyncReadback(buffer,
+                                [&](const auto& result) { read = ComputeBuffer::ValuesOf<float>(result.data); });
   commands.RequestAsyncReadback(buffer, cancelled);
   commands.RequestAsyncReadback({}, [&](const auto& result) { errors += result.hasError; });
   commands.SetComputeFloatParam(shader, "_Scale", 1);
@@ -161,10 +167,15 @@ TEST_F(Drawing, KernelsWriteVolumesAndIntegersThatLaterDrawsRead) {
   const Ref<ComputeShader> shader = ComputeShader::Parse(kKernels, "kernels.compute");
   const int fill = shader->FindKernel("Fill");
   EXPECT_EQ(shader->GetKernelThreadGroupSizes(fill), Vector3Int(8, 8, 2));
-  const auto cells = New<RenderTexture>(RenderTextureDescriptor{.width = 8, .height = 8, .colorFormat = RenderTextureFormat::ARGBInt, .enableRandomWrite = true});
+  const auto cells = New<RenderTexture>(RenderTextureDescriptor{
+      .width = 8, .height = 8, .colorFormat = RenderTextureFormat::ARGBInt, .enableRandomWrite = true});
   // One channel of half floats cannot be stored to, so it is widened.
-  commands.GetTemporaryRT("_Volume", {.width = 8, .height = 8, .colorFormat = RenderTextureFormat::RHalf,
-      .enableRandomWrite = true, .volumeDepth = 4, .dimension = TextureDimension::Tex3D});
+  commands.GetTemporaryRT("_Volume", {.width = 8,
+                                      .height = 8,
+                                      .colorFormat = RenderTextureFormat::RHalf,
+                                      .enableRandomWrite = true,
+                                      .volumeDepth = 4,
+                                      .dimension = TextureDimension::Tex3D});
   commands.SetComputeTextureParam(shader, fill, "_Cells", cells);
   commands.DispatchCompute(shader, fill, 1, 1, 2);
   commands.SetGlobalTexture("_Cells", cells);

@@ -102,7 +102,9 @@ TEST_F(Shadows, ACasterOutsideTheViewDarkensTheGroundByTheMaskOfTheMoment) {
 
 TEST_F(Shadows, ACascadeEnclosesItsSliceAndMovesByWholeTexels) {
   AddLight(LightType::Directional)->GetTransform().SetEulerAngles({50, 30, 0});
-  const auto cascade = [this] { return Cull().ComputeDirectionalShadowMatrices(0, 1, 4, {0.25f, 0.5f, 0.75f}, 256, 0).value(); };
+  const auto cascade = [this] {
+    return Cull().ComputeDirectionalShadowMatrices(0, 1, 4, {0.25f, 0.5f, 0.75f}, 256, 0).value();
+  };
   const ShadowMatrices first = cascade();
   const Vector4 sphere = first.splitData.cullingSphere;
   for (const float distance : {3.0f, 6.0f}) {

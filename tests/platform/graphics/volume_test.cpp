@@ -39,7 +39,8 @@ TEST(Volumes, BlendByRisingPriorityFromTheDefaultsInPlace) {
 
   fog->tint.SetValue(Color::White());
   VolumeManager::Update({}, 1);
-  EXPECT_EQ(std::tuple(fog->density.Value(), fog->thick.Value(), fog->tint.Value()), std::tuple(2.0f, false, Color::Black()));
+  EXPECT_EQ(std::tuple(fog->density.Value(), fog->thick.Value(), fog->tint.Value()),
+            std::tuple(2.0f, false, Color::Black()));
   EXPECT_NE(fog->Hash(), hash);
   VolumeManager::Update({}, -1);
   EXPECT_EQ(fog->Hash(), hash);
@@ -63,8 +64,12 @@ TEST(Volumes, ALocalOneFadesOverItsBlendDistanceAndNeedsATrigger) {
 }
 
 TEST(Volumes, AProfileLoadsFromAFileAndKeepsRangesAndDefaults) {
-  TypeRegistry::Instance().Class<Fog, VolumeComponent>("Test.Fog")
-      .Field("density", &Fog::density).Field("tint", &Fog::tint).Field("thick", &Fog::thick).Field("falloff", &Fog::falloff);
+  TypeRegistry::Instance()
+      .Class<Fog, VolumeComponent>("Test.Fog")
+      .Field("density", &Fog::density)
+      .Field("tint", &Fog::tint)
+      .Field("thick", &Fog::thick)
+      .Field("falloff", &Fog::falloff);
   const TempDir folder;
   WriteTestFile(folder / "Fog.asset", R"({"$type": "VolumeProfile", "components": [{"$type": "Test.Fog",
       "density": {"value": 50}, "tint": {"overrideState": false, "value": [1, 0, 0, 1]}, "thick": {"overrideState": true},

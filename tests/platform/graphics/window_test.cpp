@@ -56,7 +56,8 @@ class VirtualDisplay {
     int differences = 0;
     for (int y = 0; y < picture.height; ++y) {
       for (int x = 0; x < picture.width; ++x) {
-        const ByteView bgr = AsBytes(dump).subspan(static_cast<std::size_t>(start + (window.bottom - 1 - y) * row + (window.left + x) * 4), 3);
+        const ByteView bgr = AsBytes(dump).subspan(
+            static_cast<std::size_t>(start + (window.bottom - 1 - y) * row + (window.left + x) * 4), 3);
         differences += !ColorNear(Color32{bgr[2], bgr[1], bgr[0]}.ToColor(), picture.At(x, y), 1.5f / 255);
       }
     }
@@ -74,7 +75,8 @@ void Perform(const std::string& action) {
 
 TEST(RealWindow, ShowsThePictureAndCanBeResizedAndClicked) {
   const VirtualDisplay display;
-  Graphics::Open({.headless = false, .width = 96, .height = 64, .title = "Test window", .shaderPath = SourcePath("shaders")});
+  Graphics::Open(
+      {.headless = false, .width = 96, .height = 64, .title = "Test window", .shaderPath = SourcePath("shaders")});
   UseUnlitPipeline();
   MakeCamera({0.2f, 0.5f, 0.7f});
   AddQuad(Tinted({0.5f, 0.1f, 0}), {1, 1, 4});
@@ -83,7 +85,8 @@ TEST(RealWindow, ShowsThePictureAndCanBeResizedAndClicked) {
   EXPECT_NEAR(Picture::OfScreen().BytesAt(62, 46).r, 188, 1);
   EXPECT_TRUE(RunUntil([&] { return display.Differences() == 0; }));
 
-  Window::BorderDragged().Add([](WindowEdge, WindowRect& rect) { rect.bottom = rect.top + (rect.right - rect.left) / 2; });
+  Window::BorderDragged().Add(
+      [](WindowEdge, WindowRect& rect) { rect.bottom = rect.top + (rect.right - rect.left) / 2; });
   Perform("windowsize %1 160 100");
   ASSERT_TRUE(RunUntil([] { return Screen::Width() == 160; }));
   EXPECT_EQ(Screen::Height(), 80);

@@ -31,7 +31,8 @@ TEST(Codecs, Base64IsStrict) {
     EXPECT_EQ(FromBase64(text), ToBytes(plain));
   }
   EXPECT_EQ(FromBase64(" Zm\r\n9v "), ToBytes("foo"));
-  for (const char* bad : {"Zg", "Zg=", "Z===", "====", "Zg==Zg==", "Zm9-", "Z=9v"}) EXPECT_FALSE(FromBase64(bad)) << bad;
+  for (const char* bad : {"Zg", "Zg=", "Z===", "====", "Zg==Zg==", "Zm9-", "Z=9v"})
+    EXPECT_FALSE(FromBase64(bad)) << bad;
 }
 
 TEST(Ciphers, X25519AgreesWithRfc7748) {

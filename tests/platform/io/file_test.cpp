@@ -75,7 +75,8 @@ TEST(Paths, JoinAndContainment) {
   EXPECT_EQ(JoinPath("/", "b"), "/b");
   EXPECT_EQ(JoinPath("", "b"), "b");
   for (const char* name : {"a", "a/b..c", "..a/b.."}) EXPECT_TRUE(IsContainedPath(name)) << name;
-  for (const char* name : {"", "/a", "..", "a/../../b", "a\\..\\b", "a/.."}) EXPECT_FALSE(IsContainedPath(name)) << name;
+  for (const char* name : {"", "/a", "..", "a/../../b", "a\\..\\b", "a/.."})
+    EXPECT_FALSE(IsContainedPath(name)) << name;
 }
 
 TEST(Preferences, AreSavedByTheFrameLoopAndKeepTheirTypes) {

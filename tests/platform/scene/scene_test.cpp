@@ -75,11 +75,13 @@ TEST_F(SceneTest, CallbacksRunInTheStatedOrder) {
   Load(R"({"name": "a", "components": [{"$type": "Probe"}]}, {"name": "b", "components": [{"$type": "Probe"}]})");
   EXPECT_THAT(TakeTrace(), ElementsAre("a.create", "a.enable", "b.create", "b.enable"));
   StepFrames(1, 0.025);
-  EXPECT_THAT(TakeTrace(), ElementsAre("a.start", "b.start", "a.fixed", "b.fixed", "a.update", "b.update", "a.late", "b.late"));
+  EXPECT_THAT(TakeTrace(),
+              ElementsAre("a.start", "b.start", "a.fixed", "b.fixed", "a.update", "b.update", "a.late", "b.late"));
 
   SceneObject::Find("b")->Destroy();
   StepFrames(1, 0.001);
-  EXPECT_THAT(TakeTrace(), ElementsAre("a.update", "a.routine", "b.routine", "a.late", "a.end", "b.end", "b.disable", "b.destroy"));
+  EXPECT_THAT(TakeTrace(),
+              ElementsAre("a.update", "a.routine", "b.routine", "a.late", "a.end", "b.end", "b.disable", "b.destroy"));
 
   Application::PauseChanged()(true);
   FrameLoop::Shutdown();
@@ -112,12 +114,14 @@ TEST_F(SceneTest, AnyCallbackMayDestroyItselfItsParentOrTheScene) {
   };
   SceneManager::KeptScene();
   const std::size_t objects = Object::Count();
-  for (const std::string trigger : {"create", "enable", "start", "fixed", "update", "routine", "late", "end", "disable", "destroy"}) {
+  for (const std::string trigger :
+       {"create", "enable", "start", "fixed", "update", "routine", "late", "end", "disable", "destroy"}) {
     for (const Victim victim : victims) {
       for (const auto destroy : {&Destroy, &DestroyImmediate}) {
         Probe::action = [=](Probe& probe) { destroy(victim(probe)); };
         const Ref<Scene> scene = Load(R"({"name": "top", "children": [
-            {"name": "a", "components": [{"$type": "Probe", "trigger": ")" + trigger + R"("}, {"$type": "Probe"}],
+            {"name": "a", "components": [{"$type": "Probe", "trigger": ")" +
+                                      trigger + R"("}, {"$type": "Probe"}],
              "children": [{"name": "b", "components": [{"$type": "Probe"}]}]}]})");
         StepFrames(3, 0.02);
         Destroy(SceneObject::Find("a"));
@@ -125,7 +129,9 @@ TEST_F(SceneTest, AnyCallbackMayDestroyItselfItsParentOrTheScene) {
         Destroy(scene);
         StepFrames();
 
-        const auto count = [](std::string_view end) { return std::ranges::count_if(trace, [end](auto& line) { return line.ends_with(end); }); };
+        const auto count = [](std::string_view end) {
+          return std::ranges::count_if(trace, [end](auto& line) { return line.ends_with(end); });
+        };
         EXPECT_EQ(count(".create"), count(".destroy")) << trigger;
         EXPECT_EQ(count(".enable"), count(".disable")) << trigger;
         EXPECT_EQ(Object::Count(), objects) << trigger;
@@ -169,12 +175,14 @@ TEST_F(SceneTest, ReplacingScenesSparesKeptObjectsAndABadSceneReplacesNothing) {
       {R"({"name": "a",)", "line 1"},
       {R"({"name": "a", "children": [{"name": "b", "layer": 32}]})", "a/b: The layer 32"},
       {R"({"name": "a", "components": [{"$type": "Nothing"}]})", "a: There is no class"},
-      {R"({"name": "a", "components": [{"$type": "Probe", "fired": {"calls": [{"method": 1}]}}]})", "a: Probe.fired.calls[0].method"},
+      {R"({"name": "a", "components": [{"$type": "Probe", "fired": {"calls": [{"method": 1}]}}]})",
+       "a: Probe.fired.calls[0].method"},
       {R"({"name": "a", "components": [{"$type": "Probe", "peer": "#x"}]})", "Nothing has the id"},
   };
   const std::size_t objects = Object::Count();
   for (const auto& [json, place] : faults) {
-    EXPECT_THAT([json = json] { Load(json); }, ThrowsMessage<FormatError>(AllOf(HasSubstr("Level.scene: "), HasSubstr(place))));
+    EXPECT_THAT([json = json] { Load(json); },
+                ThrowsMessage<FormatError>(AllOf(HasSubstr("Level.scene: "), HasSubstr(place))));
   }
   StepFrames();
   EXPECT_EQ(Object::Count(), objects);

@@ -79,7 +79,8 @@ TEST(UIPackage, TransitionsChainTracksInBothDirectionsWhileTheGameIsPaused) {
 TEST(UIPackage, MistakesNameTheFileAndThePlace) {
   const std::pair<const char*, const char*> cases[] = {
       {R"({"Children": [{"Name": "a", "Colour": 1}]})", "Main.a.Colour: A UIComponent has no property"},
-      {R"({"Children": [{}, {"$type": "UIGraph", "Color": "#12"}]})", "Main.Children[1].Color: \"#12\" is not a colour"},
+      {R"({"Children": [{}, {"$type": "UIGraph", "Color": "#12"}]})",
+       "Main.Children[1].Color: \"#12\" is not a colour"},
       {R"({"$type": "Camera"})", "\"Camera\" is not a class of UI objects"},
       {R"({"Size": "big"})", "Main.Size"},
       {R"({"Children": [{"$use": "Main"}]})", "contains itself"},
@@ -91,7 +92,8 @@ TEST(UIPackage, MistakesNameTheFileAndThePlace) {
   int serial = 0;
   for (const auto& [main, message] : cases) {
     const std::string path = "Bad" + std::to_string(++serial);
-    WriteTestFile(ResourcePath(path + "_ui.bytes"), std::string(R"({"Name": "Test", "Components": {"Main": )") + main + "}}");
+    WriteTestFile(ResourcePath(path + "_ui.bytes"),
+                  std::string(R"({"Name": "Test", "Components": {"Main": )") + main + "}}");
     const auto build = [&] {
       UIPackage::AddPackage(path);
       UIPackage::CreateObject("Test", "Main");
@@ -101,7 +103,8 @@ TEST(UIPackage, MistakesNameTheFileAndThePlace) {
 }
 
 TEST(UIPackage, AbandonedAndDisposedScreensLeaveNothingBehind) {
-  Show(R"("Main": {"$type": "UIButton", "Controllers": {"state": ["up", "down"]}, "States": {"state": {"down": {"X": 1}}},
+  Show(
+      R"("Main": {"$type": "UIButton", "Controllers": {"state": ["up", "down"]}, "States": {"state": {"down": {"X": 1}}},
     "Children": [{"$type": "RichTextField", "Name": "title", "Text": "<img src=''>"}, {"$type": "UILoader"}],
     "Transitions": {"spin": {"AutoPlay": true, "Times": -1, "Tracks": [{"Property": "Rotation", "To": 360, "Seconds": 1}]}}})");
   StepFrames(2);

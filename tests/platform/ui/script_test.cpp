@@ -9,7 +9,8 @@ namespace {
 using ::testing::HasSubstr;
 
 TEST(UIScripts, BuildAScreenHearItsClicksAndTweenIt) {
-  Show(R"("Main": {}, "Row": {"$type": "UIButton", "Size": [100, 40], "Children": [{"$type": "TextField", "Name": "title"}]})");
+  Show(
+      R"("Main": {}, "Row": {"$type": "UIButton", "Size": [100, 40], "Children": [{"$type": "TextField", "Name": "title"}]})");
   const Script script(&RegisterPlatformTypes);
   script.Run(R"lua(
     local E = Native.Engine

@@ -31,7 +31,7 @@ TEST_F(UITouch, HitsTheFrontMostTouchableShapeThroughTransformsAndClips) {
     {"$type": "UIGraph", "Name": "turned", "Position": [150, 50], "Pivot": [0.5, 0.5], "Size": [100, 10], "Rotation": 90},
     {"Position": [0, 100], "Size": [50, 50], "Clip": true, "Children": [{"$type": "UIGraph", "Name": "cut", "Size": [99, 99]}]}]})");
   UIRoot::Instance().SetContentScaleFactor(200, 200, MatchMode::MatchWidth);
-  const std::pair<Vector2, const char*> cases[] = {{{100, 100}, "disc"},   {{6, 6}, "back"},   {{300, 20}, "turned"},
+  const std::pair<Vector2, const char*> cases[] = {{{100, 100}, "disc"},  {{6, 6}, "back"},   {{300, 20}, "turned"},
                                                    {{380, 100}, "Stage"}, {{50, 250}, "cut"}, {{150, 250}, "Stage"}};
   for (const auto& [point, name] : cases) EXPECT_EQ(Stage::Instance().ObjectAt(point)->Name(), name);
   EXPECT_EQ(Stage::Instance().ObjectAt({100, 100}, false)->Name(), "ghost");
@@ -41,7 +41,8 @@ TEST_F(UITouch, ClicksBubbleFromWhatWasPressedAndReleasedAndAlwaysReachTheStage)
   const auto view = Show(R"("Main": {"Children": [{"$type": "UIButton", "Name": "a", "Size": [100, 100]},
                                                   {"$type": "UIButton", "Name": "b", "X": 100, "Size": [100, 100]}]})");
   Stage& stage = Stage::Instance();
-  for (const Ref<UIObject>& object : {view->GetChild("a"), view->GetChild("b"), Ref<UIObject>(view), Ref<UIObject>(&stage)}) {
+  for (const Ref<UIObject>& object :
+       {view->GetChild("a"), view->GetChild("b"), Ref<UIObject>(view), Ref<UIObject>(&stage)}) {
     Watch(object->onClick);
   }
   // At its very edge, which the pressed button has shrunk away from.
@@ -90,7 +91,9 @@ TEST_F(UITouch, RadioButtonsExcludeEachOtherAndShowTheirState) {
   const auto view = Show(R"(
     "Tab": {"$type": "UIButton", "Mode": "Radio", "Size": [50, 50], "Controllers": {"state": ["up", "down", "selected"]}},
     "Main": {"Children": [{"$use": "Tab", "Name": "a", "Selected": true}, {"$use": "Tab", "Name": "b", "X": 50}]})");
-  const auto page = [&](const char* name) { return view->RequireChild<UIButton>(name)->GetController("state")->SelectedPage(); };
+  const auto page = [&](const char* name) {
+    return view->RequireChild<UIButton>(name)->GetController("state")->SelectedPage();
+  };
   Watch(view->RequireChild<UIButton>("b")->onChanged);
   Finger(Began, 75, 25);
   EXPECT_EQ(page("a") + " " + page("b"), "selected down");
@@ -103,7 +106,8 @@ TEST_F(UITouch, RadioButtonsExcludeEachOtherAndShowTheirState) {
 
 TEST_F(UITouch, DraggingAListScrollsItWithinItsEndsAndClicksNothing) {
   const auto list = Show(R"("Row": {"Size": [100, 40], "Opaque": true},
-    "Main": {"$type": "UIList", "Size": [100, 100], "Gap": 10, "DefaultItem": "ui://Test/Row", "ItemCount": 6})").As<UIList>();
+    "Main": {"$type": "UIList", "Size": [100, 100], "Gap": 10, "DefaultItem": "ui://Test/Row", "ItemCount": 6})")
+                        .As<UIList>();
   Watch(list->onClickItem);
   Finger(Began, 50, 90);
   Finger(Moved, 50, 60);

@@ -30,7 +30,8 @@ class Quality : public PresentationTest {
     const auto grading = SceneObject::Create("Boot")->AddComponent<UEDevicesGrading>();
     std::vector<UEDevicesGrading::DeviceGrade> grades;
     for (int call = 0; call < 2; ++call) {
-      grading->Init([&](auto grade) { grades.push_back(grade); }, [&](const Any& line) { last_line = line.ToString(); });
+      grading->Init([&](auto grade) { grades.push_back(grade); },
+                    [&](const Any& line) { last_line = line.ToString(); });
     }
     content.Settle();
     EXPECT_EQ(grades.size(), 1u);

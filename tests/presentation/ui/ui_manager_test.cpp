@@ -20,9 +20,9 @@ namespace tarvex::testing {
 namespace {
 
 using namespace presentation;
+using ::testing::ElementsAre;
 using ui::UIPackage;
 using ui::UIRoot;
-using ::testing::ElementsAre;
 
 constexpr const char* kMaskFile = "sample/Assets/ResourcesAssets/UIToolkit/UIExport/IpadMask_ui.bytes";
 
@@ -109,8 +109,11 @@ TEST_F(UIScaling, TheLetterBoxBarsShowOnceAndGoWithTheirPackage) {
 
 TEST_F(UIScaling, SceneCamerasStackBelowTheUIAndShrinkWithIt) {
   const auto make = [](const char* name) { return SceneObject::Create(name)->AddComponent<Camera>(); };
-  const auto data = [](const Ref<Camera>& camera) { return render::CameraExtensions::GetHybridAdditionalCameraData(*camera); };
-  const Ref<Camera> main = make("3DCamera"), early = make("early"), world = make("world"), map = make("map"), touch = make("touch");
+  const auto data = [](const Ref<Camera>& camera) {
+    return render::CameraExtensions::GetHybridAdditionalCameraData(*camera);
+  };
+  const Ref<Camera> main = make("3DCamera"), early = make("early"), world = make("world"), map = make("map"),
+                    touch = make("touch");
   map->orthographic = true;
   map->GetSceneObject().SetTag("UICamera");
   touch->GetSceneObject().AddComponent<CameraController>();
@@ -120,7 +123,8 @@ TEST_F(UIScaling, SceneCamerasStackBelowTheUIAndShrinkWithIt) {
   SceneCameraManager::SetMainCamera(&early->GetTransform());
   UIManager::InitUIToolkit();
   SceneCameraManager::InitCamera();
-  for (const Ref<Camera>& camera : {world, map, touch, world}) SceneCameraManager::SetMainCamera(&camera->GetTransform());
+  for (const Ref<Camera>& camera : {world, map, touch, world})
+    SceneCameraManager::SetMainCamera(&camera->GetTransform());
   const Ref<Camera> stage = ui::Stage::Instance().GetCamera();
   EXPECT_THAT(*data(main)->cameraStack(), ElementsAre(touch, map, world, stage));
   EXPECT_EQ(data(early)->renderType(), render::CameraRenderType::Overlay);

@@ -32,12 +32,14 @@ void Camera::OnEnable() { EnabledCameras().emplace_back(this); }
 void Camera::OnDisable() { std::erase(EnabledCameras(), this); }
 
 Ref<Camera> Camera::Main() {
-  const auto main = std::ranges::find_if(All(), [](const Ref<Camera>& c) { return c->GetSceneObject().Tag() == "MainCamera"; });
+  const auto main =
+      std::ranges::find_if(All(), [](const Ref<Camera>& c) { return c->GetSceneObject().Tag() == "MainCamera"; });
   return main == All().end() ? nullptr : *main;
 }
 
 Vector2 Camera::TargetSize() const {
-  return targetTexture ? Vector2(targetTexture->Width(), targetTexture->Height()) : Vector2(Screen::Width(), Screen::Height());
+  return targetTexture ? Vector2(targetTexture->Width(), targetTexture->Height())
+                       : Vector2(Screen::Width(), Screen::Height());
 }
 
 Rect Camera::PixelRect() const {
@@ -128,7 +130,8 @@ bool Camera::TryGetCullingParameters(CullingParameters& parameters) {
   const Matrix4x4 matrix = CullingMatrix();
   if (const double volume = glm::determinant(glm::dmat4(matrix)); !std::isfinite(volume) || volume == 0) return false;
 
-  if (std::exchange(m_DrawnFrame, Clock::FrameCount()) != Clock::FrameCount()) m_EarlierViewProjection = m_DrawnViewProjection;
+  if (std::exchange(m_DrawnFrame, Clock::FrameCount()) != Clock::FrameCount())
+    m_EarlierViewProjection = m_DrawnViewProjection;
   m_DrawnViewProjection = ProjectionMatrix() * WorldToCameraMatrix();
   parameters = {this, matrix, cullingMask, farClipPlane};
   return true;

@@ -17,7 +17,8 @@ void Light::OnDisable() { std::erase(EnabledLights(), this); }
 
 void Light::OnEnable() {
   std::vector<Ref<Light>>& lights = EnabledLights();
-  lights.emplace(std::ranges::upper_bound(lights, InstanceId(), {}, [](const Ref<Light>& l) { return l->InstanceId(); }), this);
+  lights.emplace(
+      std::ranges::upper_bound(lights, InstanceId(), {}, [](const Ref<Light>& l) { return l->InstanceId(); }), this);
 }
 
 Color Light::FinalColor() const {

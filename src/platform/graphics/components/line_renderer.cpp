@@ -30,8 +30,8 @@ struct Ribbon {
     uv.insert(uv.end(), {{along, 0}, {along, 1}});
   }
 
-  void AddJoint(const Vector3& point, const Vector3& before, const Vector3& after, int corner_vertices, float half_width,
-                float along, const Color& color) {
+  void AddJoint(const Vector3& point, const Vector3& before, const Vector3& after, int corner_vertices,
+                float half_width, float along, const Color& color) {
     const Vector3 middle = Normalized(before + after);
     if (corner_vertices == 0 || before == after) {
       const Vector3 side = middle == Vector3() ? before : middle / std::max(glm::dot(middle, after), 1 / kMaxMitre);
@@ -91,9 +91,9 @@ void LineRenderer::CollectDraws(const Camera& camera, std::vector<DrawItem>& dra
   for (std::size_t i = 0; i < points.size(); ++i) {
     if (i > 0) travelled += glm::distance(points[i], points[i - 1]);
     const float along = travelled / length;
-    ribbon.AddJoint(points[i], side_of(i > 0 ? i - 1 : 0, points[i]), side_of(std::min(i, points.size() - 2), points[i]),
-                    Clamp(numCornerVertices, 0, kMaxCornerVertices), Lerp(startWidth, endWidth, along) / 2, along,
-                    colorGradient.Evaluate(along).Linear());
+    ribbon.AddJoint(points[i], side_of(i > 0 ? i - 1 : 0, points[i]),
+                    side_of(std::min(i, points.size() - 2), points[i]), Clamp(numCornerVertices, 0, kMaxCornerVertices),
+                    Lerp(startWidth, endWidth, along) / 2, along, colorGradient.Evaluate(along).Linear());
   }
 
   if (!m_Mesh) m_Mesh = New<Mesh>();

@@ -11,13 +11,23 @@
 namespace tarvex::gl {
 namespace {
 
-constexpr std::pair<SDL_Keycode, KeyCode> kNamedKeys[] = {
-    {SDLK_UP, KeyCode::UpArrow}, {SDLK_DOWN, KeyCode::DownArrow}, {SDLK_RIGHT, KeyCode::RightArrow},
-    {SDLK_LEFT, KeyCode::LeftArrow}, {SDLK_INSERT, KeyCode::Insert}, {SDLK_HOME, KeyCode::Home},
-    {SDLK_END, KeyCode::End}, {SDLK_PAGEUP, KeyCode::PageUp}, {SDLK_PAGEDOWN, KeyCode::PageDown},
-    {SDLK_LSHIFT, KeyCode::LeftShift}, {SDLK_RSHIFT, KeyCode::RightShift}, {SDLK_LCTRL, KeyCode::LeftControl},
-    {SDLK_RCTRL, KeyCode::RightControl}, {SDLK_LALT, KeyCode::LeftAlt}, {SDLK_RALT, KeyCode::RightAlt},
-    {SDLK_KP_ENTER, KeyCode::Return}, {SDLK_AC_BACK, KeyCode::Escape}};
+constexpr std::pair<SDL_Keycode, KeyCode> kNamedKeys[] = {{SDLK_UP, KeyCode::UpArrow},
+                                                          {SDLK_DOWN, KeyCode::DownArrow},
+                                                          {SDLK_RIGHT, KeyCode::RightArrow},
+                                                          {SDLK_LEFT, KeyCode::LeftArrow},
+                                                          {SDLK_INSERT, KeyCode::Insert},
+                                                          {SDLK_HOME, KeyCode::Home},
+                                                          {SDLK_END, KeyCode::End},
+                                                          {SDLK_PAGEUP, KeyCode::PageUp},
+                                                          {SDLK_PAGEDOWN, KeyCode::PageDown},
+                                                          {SDLK_LSHIFT, KeyCode::LeftShift},
+                                                          {SDLK_RSHIFT, KeyCode::RightShift},
+                                                          {SDLK_LCTRL, KeyCode::LeftControl},
+                                                          {SDLK_RCTRL, KeyCode::RightControl},
+                                                          {SDLK_LALT, KeyCode::LeftAlt},
+                                                          {SDLK_RALT, KeyCode::RightAlt},
+                                                          {SDLK_KP_ENTER, KeyCode::Return},
+                                                          {SDLK_AC_BACK, KeyCode::Escape}};
 
 KeyCode ToKeyCode(SDL_Keycode key) {
   if (key > 0 && key <= SDLK_DELETE) return static_cast<KeyCode>(key);

@@ -202,7 +202,8 @@ void Device::Transfer(const Image& from, bool multisampled, const Image& to) {
   BindFramebuffer(m_DrawScratch);
   Attach(GL_READ_FRAMEBUFFER, 0, from, multisampled);
   Attach(GL_DRAW_FRAMEBUFFER, 0, to, false);
-  const GLbitfield planes = IsDepthFormat(layout.format) ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : GL_COLOR_BUFFER_BIT;
+  const GLbitfield planes =
+      IsDepthFormat(layout.format) ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : GL_COLOR_BUFFER_BIT;
   glBlitFramebuffer(0, 0, layout.width, layout.height, 0, 0, layout.width, layout.height, planes, GL_NEAREST);
   Detach(GL_READ_FRAMEBUFFER);
   Detach(GL_DRAW_FRAMEBUFFER);

@@ -149,9 +149,10 @@ bool Buffer::Read(std::span<std::uint8_t> bytes) const {
   return glUnmapBuffer(GL_COPY_READ_BUFFER);
 }
 
-Fence::Fence() : m_Sync(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), [](void* sync) {
-  if (Device::Current()) glDeleteSync(static_cast<GLsync>(sync));
-}) {}
+Fence::Fence()
+    : m_Sync(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), [](void* sync) {
+        if (Device::Current()) glDeleteSync(static_cast<GLsync>(sync));
+      }) {}
 
 Fence::Status Fence::Poll() const {
   switch (glClientWaitSync(static_cast<GLsync>(m_Sync.get()), GL_SYNC_FLUSH_COMMANDS_BIT, 0)) {

@@ -31,7 +31,9 @@ class Name {
   unsigned m_Value = 0;
 };
 
-inline int FullMipCount(int width, int height) { return static_cast<int>(std::bit_width(static_cast<unsigned>(width | height))); }
+inline int FullMipCount(int width, int height) {
+  return static_cast<int>(std::bit_width(static_cast<unsigned>(width | height)));
+}
 
 struct ImageLayout {
   int width = 1;

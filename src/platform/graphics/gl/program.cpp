@@ -22,13 +22,21 @@ struct Shape {
   int columns = 1;
 };
 
-constexpr Shape kShapes[] = {
-    {GL_FLOAT, Scalar::Float, 1}, {GL_FLOAT_VEC2, Scalar::Float, 2}, {GL_FLOAT_VEC3, Scalar::Float, 3},
-    {GL_FLOAT_VEC4, Scalar::Float, 4}, {GL_INT, Scalar::Int, 1}, {GL_INT_VEC2, Scalar::Int, 2},
-    {GL_INT_VEC3, Scalar::Int, 3}, {GL_INT_VEC4, Scalar::Int, 4}, {GL_UNSIGNED_INT, Scalar::Unsigned, 1},
-    {GL_UNSIGNED_INT_VEC2, Scalar::Unsigned, 2}, {GL_UNSIGNED_INT_VEC3, Scalar::Unsigned, 3},
-    {GL_UNSIGNED_INT_VEC4, Scalar::Unsigned, 4}, {GL_BOOL, Scalar::Bool, 1}, {GL_FLOAT_MAT3, Scalar::Float, 3, 3},
-    {GL_FLOAT_MAT4, Scalar::Float, 4, 4}};
+constexpr Shape kShapes[] = {{GL_FLOAT, Scalar::Float, 1},
+                             {GL_FLOAT_VEC2, Scalar::Float, 2},
+                             {GL_FLOAT_VEC3, Scalar::Float, 3},
+                             {GL_FLOAT_VEC4, Scalar::Float, 4},
+                             {GL_INT, Scalar::Int, 1},
+                             {GL_INT_VEC2, Scalar::Int, 2},
+                             {GL_INT_VEC3, Scalar::Int, 3},
+                             {GL_INT_VEC4, Scalar::Int, 4},
+                             {GL_UNSIGNED_INT, Scalar::Unsigned, 1},
+                             {GL_UNSIGNED_INT_VEC2, Scalar::Unsigned, 2},
+                             {GL_UNSIGNED_INT_VEC3, Scalar::Unsigned, 3},
+                             {GL_UNSIGNED_INT_VEC4, Scalar::Unsigned, 4},
+                             {GL_BOOL, Scalar::Bool, 1},
+                             {GL_FLOAT_MAT3, Scalar::Float, 3, 3},
+                             {GL_FLOAT_MAT4, Scalar::Float, 4, 4}};
 
 std::optional<SamplerType> SamplerTypeOf(GLint type) {
   switch (type) {
@@ -119,8 +127,10 @@ void Program::ReflectBlocks() {
 void Program::ReflectUniform(unsigned index) {
   const auto query = [&](GLenum property) { return Query(m_Name, GL_UNIFORM, index, property); };
   const GLint type = query(GL_TYPE);
-  Uniform uniform{.name = NameOf(m_Name, GL_UNIFORM, index), .count = query(GL_ARRAY_SIZE),
-                  .location = query(GL_LOCATION), .block = query(GL_BLOCK_INDEX)};
+  Uniform uniform{.name = NameOf(m_Name, GL_UNIFORM, index),
+                  .count = query(GL_ARRAY_SIZE),
+                  .location = query(GL_LOCATION),
+                  .block = query(GL_BLOCK_INDEX)};
 
   if (const auto sampler = SamplerTypeOf(type); sampler && uniform.count == 1 && m_Samplers.size() < Device::kUnits) {
     const int unit = static_cast<int>(m_Samplers.size());
@@ -210,7 +220,8 @@ void Program::Set(const Uniform& uniform, std::span<const float> numbers, int st
 
 void Program::Set(const Uniform& uniform, int value) {
   const bool exact = uniform.scalar == Scalar::Int || uniform.scalar == Scalar::Unsigned;
-  const std::uint32_t word = exact ? static_cast<std::uint32_t>(value) : ToWord(static_cast<float>(value), uniform.scalar);
+  const std::uint32_t word =
+      exact ? static_cast<std::uint32_t>(value) : ToWord(static_cast<float>(value), uniform.scalar);
   Store(uniform, [word](int element, int part) { return element == 0 && part == 0 ? word : 0; });
 }
 

@@ -36,21 +36,66 @@ Slot SlotOf(const Ref<ComputeShader>& shader, PropertyId id, std::optional<int> 
 
 namespace command {
 
-struct Targets { Slice colors; RenderTargetIdentifier depth; };
-struct Clear { bool depth, color; Color background; float depthValue; };
-struct Viewport { Rect pixels; };
-struct Scissor { std::optional<Rect> pixels; };
-struct Matrices { Slice both; };
-struct Draw { Ref<Mesh> mesh; Ref<Material> material; std::size_t matrix; int subMesh, pass; std::optional<std::size_t> block; };
-struct Blit { RenderTargetIdentifier source, destination; Ref<Material> material; int pass; };
-struct Allocate { int id; RenderTextureDescriptor descriptor; FilterMode filter; };
-struct Release { int id; };
-struct Keyword { int index; bool on; };
+struct Targets {
+  Slice colors;
+  RenderTargetIdentifier depth;
+};
+struct Clear {
+  bool depth, color;
+  Color background;
+  float depthValue;
+};
+struct Viewport {
+  Rect pixels;
+};
+struct Scissor {
+  std::optional<Rect> pixels;
+};
+struct Matrices {
+  Slice both;
+};
+struct Draw {
+  Ref<Mesh> mesh;
+  Ref<Material> material;
+  std::size_t matrix;
+  int subMesh, pass;
+  std::optional<std::size_t> block;
+};
+struct Blit {
+  RenderTargetIdentifier source, destination;
+  Ref<Material> material;
+  int pass;
+};
+struct Allocate {
+  int id;
+  RenderTextureDescriptor descriptor;
+  FilterMode filter;
+};
+struct Release {
+  int id;
+};
+struct Keyword {
+  int index;
+  bool on;
+};
 template <class T>
-struct Set { Slot slot; T value; };
-struct Numbers { Slice values; int stride; };
-struct Dispatch { Ref<ComputeShader> shader; int kernel; Vector3Int groups; };
-struct Readback { Ref<ComputeBuffer> buffer; AsyncReadback::Handler done; };
+struct Set {
+  Slot slot;
+  T value;
+};
+struct Numbers {
+  Slice values;
+  int stride;
+};
+struct Dispatch {
+  Ref<ComputeShader> shader;
+  int kernel;
+  Vector3Int groups;
+};
+struct Readback {
+  Ref<ComputeBuffer> buffer;
+  AsyncReadback::Handler done;
+};
 
 using Any = std::variant<Targets, Clear, Viewport, Scissor, Matrices, Draw, Blit, Allocate, Release, Keyword, Set<int>,
                          Set<float>, Set<Vector4>, Set<Color>, Set<Numbers>, Set<RenderTargetIdentifier>,
@@ -92,14 +137,17 @@ struct CommandBuffer::Recording {
   void Run(const command::Clear& c) const { TargetState::Get().Clear(c.depth, c.color, c.background, c.depthValue); }
   void Run(const command::Viewport& c) const { TargetState::Get().SetViewport(c.pixels); }
   void Run(const command::Scissor& c) const { TargetState::Get().SetScissor(c.pixels); }
-  void Run(const command::Matrices& c) const { TargetState::SetMatrices(matrices[c.both.start], matrices[c.both.start + 1]); }
+  void Run(const command::Matrices& c) const {
+    TargetState::SetMatrices(matrices[c.both.start], matrices[c.both.start + 1]);
+  }
   void Run(const command::Allocate& c) const { TargetState::Get().AllocateTemporary(c.id, c.descriptor, c.filter); }
   void Run(const command::Release& c) const { TargetState::Get().ReleaseTemporary(c.id); }
   void Run(const command::Keyword& c) const { Shader::GlobalKeywords().Set(c.index, c.on); }
   void Run(const command::Dispatch& c) const { c.shader->Dispatch(c.kernel, c.groups.x, c.groups.y, c.groups.z); }
   void Run(const command::Readback& c) const { AsyncReadback::Request(c.buffer, c.done); }
   void Run(const command::Draw& c) const {
-    DrawBatch().Draw({&*c.mesh, c.subMesh, &*c.material, c.block ? &blocks[*c.block] : nullptr}, matrices[c.matrix], c.pass);
+    DrawBatch().Draw({&*c.mesh, c.subMesh, &*c.material, c.block ? &blocks[*c.block] : nullptr}, matrices[c.matrix],
+                     c.pass);
   }
   void Run(const command::Blit& c) const {
     TargetState& state = TargetState::Get();
@@ -157,7 +205,8 @@ void CommandBuffer::SetRenderTarget(const RenderTargetIdentifier& color, const R
   SetRenderTarget(std::span(&color, 1), depth);
 }
 
-void CommandBuffer::SetRenderTarget(std::span<const RenderTargetIdentifier> colors, const RenderTargetIdentifier& depth) {
+void CommandBuffer::SetRenderTarget(std::span<const RenderTargetIdentifier> colors,
+                                    const RenderTargetIdentifier& depth) {
   m_Recording->commands.emplace_back(command::Targets{Append(m_Recording->targets, colors), depth});
 }
 
@@ -166,11 +215,14 @@ void CommandBuffer::ClearRenderTarget(bool clear_depth, bool clear_color, const 
 }
 
 void CommandBuffer::SetViewport(const Rect& pixels) { m_Recording->commands.emplace_back(command::Viewport{pixels}); }
-void CommandBuffer::EnableScissorRect(const Rect& pixels) { m_Recording->commands.emplace_back(command::Scissor{pixels}); }
+void CommandBuffer::EnableScissorRect(const Rect& pixels) {
+  m_Recording->commands.emplace_back(command::Scissor{pixels});
+}
 void CommandBuffer::DisableScissorRect() { m_Recording->commands.emplace_back(command::Scissor{}); }
 
 void CommandBuffer::SetViewProjectionMatrices(const Matrix4x4& view, const Matrix4x4& projection) {
-  m_Recording->commands.emplace_back(command::Matrices{Append<Matrix4x4>(m_Recording->matrices, std::array{view, projection})});
+  m_Recording->commands.emplace_back(
+      command::Matrices{Append<Matrix4x4>(m_Recording->matrices, std::array{view, projection})});
 }
 
 void CommandBuffer::DrawMesh(const Ref<Mesh>& mesh, const Matrix4x4& matrix, const Ref<Material>& material,
@@ -197,7 +249,9 @@ void CommandBuffer::GetTemporaryRT(PropertyId id, const RenderTextureDescriptor&
   m_Recording->commands.emplace_back(command::Allocate{id.value, descriptor, filter});
 }
 
-void CommandBuffer::ReleaseTemporaryRT(PropertyId id) { m_Recording->commands.emplace_back(command::Release{id.value}); }
+void CommandBuffer::ReleaseTemporaryRT(PropertyId id) {
+  m_Recording->commands.emplace_back(command::Release{id.value});
+}
 
 void CommandBuffer::SetKeyword(std::string_view keyword, bool on) {
   m_Recording->commands.emplace_back(command::Keyword{KeywordSet::IndexOf(keyword), on});
@@ -208,23 +262,57 @@ void CommandBuffer::SetGlobalFloat(PropertyId id, float value) { m_Recording->Se
 void CommandBuffer::SetGlobalVector(PropertyId id, const Vector4& value) { m_Recording->Set({id.value}, value); }
 void CommandBuffer::SetGlobalColor(PropertyId id, const Color& value) { m_Recording->Set({id.value}, value); }
 void CommandBuffer::SetGlobalMatrix(PropertyId id, const Matrix4x4& value) { SetGlobalMatrixArray(id, {&value, 1}); }
-void CommandBuffer::SetGlobalFloatArray(PropertyId id, std::span<const float> values) { m_Recording->SetArray({id.value}, values); }
-void CommandBuffer::SetGlobalVectorArray(PropertyId id, std::span<const Vector4> values) { m_Recording->SetArray({id.value}, values); }
-void CommandBuffer::SetGlobalMatrixArray(PropertyId id, std::span<const Matrix4x4> values) { m_Recording->SetArray({id.value}, values); }
-void CommandBuffer::SetGlobalTexture(PropertyId id, const RenderTargetIdentifier& texture) { m_Recording->Set({id.value}, texture); }
-void CommandBuffer::SetGlobalBuffer(PropertyId id, const Ref<ComputeBuffer>& buffer) { m_Recording->Set({id.value}, buffer); }
+void CommandBuffer::SetGlobalFloatArray(PropertyId id, std::span<const float> values) {
+  m_Recording->SetArray({id.value}, values);
+}
+void CommandBuffer::SetGlobalVectorArray(PropertyId id, std::span<const Vector4> values) {
+  m_Recording->SetArray({id.value}, values);
+}
+void CommandBuffer::SetGlobalMatrixArray(PropertyId id, std::span<const Matrix4x4> values) {
+  m_Recording->SetArray({id.value}, values);
+}
+void CommandBuffer::SetGlobalTexture(PropertyId id, const RenderTargetIdentifier& texture) {
+  m_Recording->Set({id.value}, texture);
+}
+void CommandBuffer::SetGlobalBuffer(PropertyId id, const Ref<ComputeBuffer>& buffer) {
+  m_Recording->Set({id.value}, buffer);
+}
 
-void CommandBuffer::SetComputeIntParam(const Ref<ComputeShader>& shader, PropertyId id, int value) { m_Recording->Set(SlotOf(shader, id), value); }
-void CommandBuffer::SetComputeFloatParam(const Ref<ComputeShader>& shader, PropertyId id, float value) { m_Recording->Set(SlotOf(shader, id), value); }
-void CommandBuffer::SetComputeVectorParam(const Ref<ComputeShader>& shader, PropertyId id, const Vector4& value) { m_Recording->Set(SlotOf(shader, id), value); }
-void CommandBuffer::SetComputeMatrixParam(const Ref<ComputeShader>& shader, PropertyId id, const Matrix4x4& value) { SetComputeMatrixArrayParam(shader, id, {&value, 1}); }
-void CommandBuffer::SetComputeFloatArrayParam(const Ref<ComputeShader>& shader, PropertyId id, std::span<const float> values) { m_Recording->SetArray(SlotOf(shader, id), values); }
-void CommandBuffer::SetComputeVectorArrayParam(const Ref<ComputeShader>& shader, PropertyId id, std::span<const Vector4> values) { m_Recording->SetArray(SlotOf(shader, id), values); }
-void CommandBuffer::SetComputeMatrixArrayParam(const Ref<ComputeShader>& shader, PropertyId id, std::span<const Matrix4x4> values) { m_Recording->SetArray(SlotOf(shader, id), values); }
-void CommandBuffer::SetComputeTextureParam(const Ref<ComputeShader>& shader, int kernel, PropertyId id, const RenderTargetIdentifier& texture) { m_Recording->Set(SlotOf(shader, id, kernel), texture); }
-void CommandBuffer::SetComputeBufferParam(const Ref<ComputeShader>& shader, int kernel, PropertyId id, const Ref<ComputeBuffer>& buffer) { m_Recording->Set(SlotOf(shader, id, kernel), buffer); }
+void CommandBuffer::SetComputeIntParam(const Ref<ComputeShader>& shader, PropertyId id, int value) {
+  m_Recording->Set(SlotOf(shader, id), value);
+}
+void CommandBuffer::SetComputeFloatParam(const Ref<ComputeShader>& shader, PropertyId id, float value) {
+  m_Recording->Set(SlotOf(shader, id), value);
+}
+void CommandBuffer::SetComputeVectorParam(const Ref<ComputeShader>& shader, PropertyId id, const Vector4& value) {
+  m_Recording->Set(SlotOf(shader, id), value);
+}
+void CommandBuffer::SetComputeMatrixParam(const Ref<ComputeShader>& shader, PropertyId id, const Matrix4x4& value) {
+  SetComputeMatrixArrayParam(shader, id, {&value, 1});
+}
+void CommandBuffer::SetComputeFloatArrayParam(const Ref<ComputeShader>& shader, PropertyId id,
+                                              std::span<const float> values) {
+  m_Recording->SetArray(SlotOf(shader, id), values);
+}
+void CommandBuffer::SetComputeVectorArrayParam(const Ref<ComputeShader>& shader, PropertyId id,
+                                               std::span<const Vector4> values) {
+  m_Recording->SetArray(SlotOf(shader, id), values);
+}
+void CommandBuffer::SetComputeMatrixArrayParam(const Ref<ComputeShader>& shader, PropertyId id,
+                                               std::span<const Matrix4x4> values) {
+  m_Recording->SetArray(SlotOf(shader, id), values);
+}
+void CommandBuffer::SetComputeTextureParam(const Ref<ComputeShader>& shader, int kernel, PropertyId id,
+                                           const RenderTargetIdentifier& texture) {
+  m_Recording->Set(SlotOf(shader, id, kernel), texture);
+}
+void CommandBuffer::SetComputeBufferParam(const Ref<ComputeShader>& shader, int kernel, PropertyId id,
+                                          const Ref<ComputeBuffer>& buffer) {
+  m_Recording->Set(SlotOf(shader, id, kernel), buffer);
+}
 
-void CommandBuffer::DispatchCompute(const Ref<ComputeShader>& shader, int kernel, int groups_x, int groups_y, int groups_z) {
+void CommandBuffer::DispatchCompute(const Ref<ComputeShader>& shader, int kernel, int groups_x, int groups_y,
+                                    int groups_z) {
   m_Recording->commands.emplace_back(command::Dispatch{shader, kernel, {groups_x, groups_y, groups_z}});
 }
 

@@ -63,7 +63,8 @@ bool Frustum::Intersects(const Bounds& box) const {
 }
 
 bool Frustum::Intersects(const Vector3& center, float radius) const {
-  return std::ranges::none_of(m_Planes, [&](const Vector4& plane) { return glm::dot(plane, Vector4(center, 1)) < -radius; });
+  return std::ranges::none_of(m_Planes,
+                              [&](const Vector4& plane) { return glm::dot(plane, Vector4(center, 1)) < -radius; });
 }
 
 struct CullingResults::Data::Pool {
@@ -103,11 +104,12 @@ void CullingResults::Data::CullLights(const Frustum& frustum) {
   lights.clear();
   for (const bool directional : {true, false}) {
     for (const Ref<Light>& light : Light::All()) {
-      if ((light->type == LightType::Directional) != directional || !(parameters.cullingMask & LayerBit(*light))) continue;
+      if ((light->type == LightType::Directional) != directional || !(parameters.cullingMask & LayerBit(*light)))
+        continue;
       const Transform& transform = light->GetTransform();
       if (!directional && !(light->range > 0 && frustum.Intersects(transform.Position(), light->range))) continue;
-      lights.push_back({light, light->type, light->FinalColor(), Trs(transform.Position(), transform.Rotation(), Vector3(1)),
-                        light->range, light->spotAngle});
+      lights.push_back({light, light->type, light->FinalColor(),
+                        Trs(transform.Position(), transform.Rotation(), Vector3(1)), light->range, light->spotAngle});
     }
   }
 }
@@ -136,16 +138,19 @@ void CullingResults::Data::GatherCasters() {
   std::erase_if(m_Casters, [](const CulledDraw& draw) { return !HasCasterPass(*draw.item.material); });
 }
 
-void CullingResults::Data::Collect(Renderer& renderer, const Bounds& bounds, int layer_bit, std::vector<CulledDraw>& into) {
+void CullingResults::Data::Collect(Renderer& renderer, const Bounds& bounds, int layer_bit,
+                                   std::vector<CulledDraw>& into) {
   m_Items.clear();
   renderer.CollectDraws(*parameters.camera, m_Items);
   for (const DrawItem& item : m_Items) {
-    if (item.mesh && item.material) into.push_back({item, &renderer, &renderer.GetTransform().LocalToWorld(), bounds, layer_bit});
+    if (item.mesh && item.material)
+      into.push_back({item, &renderer, &renderer.GetTransform().LocalToWorld(), bounds, layer_bit});
   }
 }
 
 const VisibleLight* CullingResults::Data::LightAt(int index) const {
-  const VisibleLight* light = index >= 0 && index < std::ssize(lights) ? &lights[static_cast<std::size_t>(index)] : nullptr;
+  const VisibleLight* light =
+      index >= 0 && index < std::ssize(lights) ? &lights[static_cast<std::size_t>(index)] : nullptr;
   return light && light->light ? light : nullptr;
 }
 
@@ -191,7 +196,10 @@ std::optional<Bounds> CullingResults::GetShadowCasterBounds(int light_index) con
 }
 
 std::optional<ShadowMatrices> CullingResults::ComputeDirectionalShadowMatrices(int light_index, int cascade_index,
-    int cascade_count, const Vector3& split_ratios, int resolution, float near_plane_offset) const {
+                                                                               int cascade_count,
+                                                                               const Vector3& split_ratios,
+                                                                               int resolution,
+                                                                               float near_plane_offset) const {
   const VisibleLight* light = m_Data ? m_Data->LightAt(light_index) : nullptr;
   if (!light || light->lightType != LightType::Directional || !m_Data->parameters.camera) return std::nullopt;
   if (cascade_index < 0 || cascade_index >= cascade_count || cascade_count > 4 || resolution < 4) return std::nullopt;
@@ -214,7 +222,8 @@ std::optional<ShadowMatrices> CullingResults::ComputeDirectionalShadowMatrices(i
     nearest = std::min(nearest, draw->bounds.Transformed(axes).Min().z);
   }
   const Vector3 eye(glm::round(Vector2(center) / texel) * texel, nearest - std::max(near_plane_offset, 0.0f));
-  return ShadowMatrices{ViewFrom(axes, eye), Orthographic(-half, half, -half, half, 0, center.z + half - eye.z), {sphere}};
+  return ShadowMatrices{
+      ViewFrom(axes, eye), Orthographic(-half, half, -half, half, 0, center.z + half - eye.z), {sphere}};
 }
 
 std::optional<ShadowMatrices> CullingResults::ComputeSpotShadowMatrices(int light_index) const {
@@ -226,7 +235,8 @@ std::optional<ShadowMatrices> CullingResults::ComputeSpotShadowMatrices(int ligh
 
   const Matrix4x4 axes = LightAxes(*light);
   const Vector4 position = light->localToWorldMatrix[3];
-  return ShadowMatrices{ViewFrom(axes, axes * position), Perspective(light->spotAngle, 1, near_plane, light->range),
+  return ShadowMatrices{ViewFrom(axes, axes * position),
+                        Perspective(light->spotAngle, 1, near_plane, light->range),
                         {Vector4(Vector3(position), light->range)}};
 }
 

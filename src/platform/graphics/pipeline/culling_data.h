@@ -27,7 +27,8 @@ struct CullingResults::Data {
 
   // Null for a bad index or a destroyed light.
   const VisibleLight* LightAt(int index) const;
-  // The draws that can throw the light's shadow into `sphere`, or anywhere when its radius is 0. Valid until the next call.
+  // The draws that can throw the light's shadow into `sphere`, or anywhere when its radius is 0. Valid until the next
+  // call.
   std::span<const CulledDraw* const> CastersOf(const VisibleLight& light, const Vector4& sphere);
 
   CullingParameters parameters;

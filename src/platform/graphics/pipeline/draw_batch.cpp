@@ -39,8 +39,8 @@ void DrawBatch::Blit(const Ref<Texture>& source, const Ref<Material>& material, 
   if (!material && !full_screen.copy) full_screen.copy = Material::Create("Hidden/Blit");
   Shader::Globals().SetTexture(kMainTexture, source);
   full_screen.blitValues.SetTexture(kMainTexture, source);
-  DrawBatch().Draw({full_screen.quad.Get(), 0, (material ? material : full_screen.copy).Get()}, {},
-                   material ? pass : 0, &full_screen.blitValues, Mode::Blit);
+  DrawBatch().Draw({full_screen.quad.Get(), 0, (material ? material : full_screen.copy).Get()}, {}, material ? pass : 0,
+                   &full_screen.blitValues, Mode::Blit);
 }
 
 void DrawBatch::Skybox(Material& material) {

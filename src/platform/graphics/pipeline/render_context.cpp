@@ -45,7 +45,8 @@ class Sorter {
     m_Eye = pose[3];
     if (mode == TransparencySortMode::CustomAxis && Has(SortingCriteria::BackToFront)) {
       m_Axis = own ? camera.transparencySortAxis : settings.transparencySortAxis;
-    } else if (mode == TransparencySortMode::Orthographic || (mode != TransparencySortMode::Perspective && camera.orthographic)) {
+    } else if (mode == TransparencySortMode::Orthographic ||
+               (mode != TransparencySortMode::Perspective && camera.orthographic)) {
       m_Axis = -Vector3(pose[2]);
     }
   }
@@ -79,7 +80,8 @@ class Sorter {
 std::uint64_t PassesWithTags(const Material& material, std::span<const ShaderTagId> tags) {
   std::uint64_t passes = 0;
   for (int pass = 0, count = DrawBatch::PassCount(material); pass < count; ++pass) {
-    if (std::ranges::find(tags, DrawBatch::PassOf(material, pass).tag) != tags.end()) passes |= std::uint64_t{1} << pass;
+    if (std::ranges::find(tags, DrawBatch::PassOf(material, pass).tag) != tags.end())
+      passes |= std::uint64_t{1} << pass;
   }
   return passes;
 }
@@ -111,7 +113,8 @@ void RenderContext::SetupCameraProperties(Camera& camera) {
   state.Bind(BuiltinRenderTextureType::CameraTarget);
   state.SetScissor(std::nullopt);
   TargetState::SetMatrices(camera.WorldToCameraMatrix(), camera.ProjectionMatrix());
-  Shader::Globals().SetVector(kProjectionParams, {1, camera.nearClipPlane, camera.farClipPlane, 1 / camera.farClipPlane});
+  Shader::Globals().SetVector(kProjectionParams,
+                              {1, camera.nearClipPlane, camera.farClipPlane, 1 / camera.farClipPlane});
   Shader::Globals().SetVector(kPosition, Vector4(camera.GetTransform().Position(), 0));
 }
 
@@ -128,7 +131,8 @@ void RenderContext::DrawRenderers(const CullingResults& results, const DrawingSe
     if (!(draw.layerBit & filtering.layerMask) || !draw.IsAlive()) continue;
     const Material& material = *draw.item.material;
     const int render_queue = material.RenderQueue();
-    if (render_queue < filtering.renderQueueRange.lowerBound || render_queue > filtering.renderQueueRange.upperBound) continue;
+    if (render_queue < filtering.renderQueueRange.lowerBound || render_queue > filtering.renderQueueRange.upperBound)
+      continue;
     if (const Shader* shader = material.GetShader().Get(); !shader || shader != last_shader) {
       passes = PassesWithTags(material, drawing.shaderPassNames);
       last_shader = shader;

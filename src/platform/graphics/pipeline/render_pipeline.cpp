@@ -120,7 +120,8 @@ void RenderPipelineManager::RenderFrame() {
   std::vector<Ref<Camera>>& cameras = TheHost().cameras;
   const ScopeExit forget([&cameras] { cameras.clear(); });
   for (const Ref<Camera>& camera : Camera::All()) {
-    const auto deeper = std::ranges::find_if(cameras, [&](const Ref<Camera>& other) { return other->depth > camera->depth; });
+    const auto deeper =
+        std::ranges::find_if(cameras, [&](const Ref<Camera>& other) { return other->depth > camera->depth; });
     cameras.insert(deeper, camera);
   }
   const auto draws_screen = [](const Ref<Camera>& camera) { return camera && !camera->targetTexture; };
@@ -140,7 +141,9 @@ Ref<RenderPipelineAsset> GraphicsSettings::CurrentRenderPipeline() {
   return own ? own : Get().renderPipelineAsset;
 }
 
-void QualitySettings::SetLevel(int level) { m_Level = std::max(std::min(level, static_cast<int>(levels.size()) - 1), 0); }
+void QualitySettings::SetLevel(int level) {
+  m_Level = std::max(std::min(level, static_cast<int>(levels.size()) - 1), 0);
+}
 
 Ref<RenderPipelineAsset> QualitySettings::RenderPipelineAt(int level) const {
   return level >= 0 && level < std::ssize(levels) ? levels[static_cast<std::size_t>(level)].renderPipeline : nullptr;

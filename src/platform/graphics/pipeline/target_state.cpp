@@ -71,7 +71,8 @@ void TargetState::Bind(std::span<const RenderTargetIdentifier> colors, const Ren
   Binding binding;
   binding.depth = Resolve(depth).As<RenderTexture>();
   for (std::size_t i = 0; i < colors.size(); ++i) binding.colors[i] = Resolve(colors[i]).As<RenderTexture>();
-  if (m_Camera && binding.colors[0] == CameraTarget()) binding.viewport = binding.clearArea = ToArea(m_Camera->PixelRect());
+  if (m_Camera && binding.colors[0] == CameraTarget())
+    binding.viewport = binding.clearArea = ToArea(m_Camera->PixelRect());
   m_Bound = std::move(binding);
   m_EverBound = true;
 }
@@ -118,7 +119,8 @@ void TargetState::Apply() {
   device.SetTargets(targets);
   device.SetScissor(m_Scissor);
   const Ref<RenderTexture> active = Active();
-  device.SetViewport(m_Bound.viewport.value_or(active ? gl::Area(0, 0, active->Width(), active->Height()) : gl::Area()));
+  device.SetViewport(
+      m_Bound.viewport.value_or(active ? gl::Area(0, 0, active->Width(), active->Height()) : gl::Area()));
 }
 
 void TargetState::Clear(bool clear_depth, bool clear_color, const Color& background, float depth, int stencil) {
@@ -162,7 +164,8 @@ void TargetState::BeginSubPass(std::span<const int> colors, std::span<const int>
   Binding binding{.viewport = m_PassArea, .depthReadOnly = depth_read_only};
   if (m_DepthIndex >= 0) binding.depth = Attachment(m_DepthIndex);
   for (std::size_t i = 0; i < colors.size(); ++i) binding.colors[i] = Attachment(colors[i]);
-  for (std::size_t i = 0; i < inputs.size(); ++i) Shader::Globals().SetTexture(InputAttachmentId(i), Attachment(inputs[i]));
+  for (std::size_t i = 0; i < inputs.size(); ++i)
+    Shader::Globals().SetTexture(InputAttachmentId(i), Attachment(inputs[i]));
   m_Bound = std::move(binding);
 }
 

@@ -162,7 +162,8 @@ const std::vector<int>& Mesh::Triangles(int sub_mesh) const {
 void Mesh::SetTriangles(std::span<const int> indices, int sub_mesh) {
   CheckSubMesh(sub_mesh);
   if (indices.size() % 3 != 0 || !Reaches(indices, VertexCount())) {
-    throw Error(fmt::format("The indices of the mesh '{}' are not triangles of its {} vertices.", Name(), VertexCount()));
+    throw Error(
+        fmt::format("The indices of the mesh '{}' are not triangles of its {} vertices.", Name(), VertexCount()));
   }
   Assign(m_SubMeshes[static_cast<std::size_t>(sub_mesh)], indices);
 }

@@ -18,9 +18,8 @@ class TemporaryPool {
   ~TemporaryPool() { FrameLoop::Unhook(FramePhase::Destruction, Bind(this, &TemporaryPool::Trim)); }
 
   Ref<RenderTexture> Take(const RenderTextureDescriptor& descriptor) {
-    auto entry = std::ranges::find_if(m_Entries, [&](const Entry& e) {
-      return !e.lent && e.texture && e.texture->Descriptor() == descriptor;
-    });
+    auto entry = std::ranges::find_if(
+        m_Entries, [&](const Entry& e) { return !e.lent && e.texture && e.texture->Descriptor() == descriptor; });
     if (entry == m_Entries.end()) entry = m_Entries.insert(entry, {New<RenderTexture>(descriptor)});
     entry->lent = true;
     entry->texture->SetFilter(FilterMode::Bilinear);
@@ -73,7 +72,8 @@ std::unique_ptr<gl::Image> MakeImage(const RenderTextureDescriptor& descriptor, 
   if (is_color && descriptor.useMipMap) {
     const int all = gl::FullMipCount(layout.width, layout.height);
     layout.levels = descriptor.mipCount < 2 ? all : std::min(descriptor.mipCount, all);
-    layout.generateMips = descriptor.autoGenerateMips && GraphicsInfo::IsFormatSupported(layout.format, FormatUsage::Linear);
+    layout.generateMips =
+        descriptor.autoGenerateMips && GraphicsInfo::IsFormatSupported(layout.format, FormatUsage::Linear);
   }
   layout.samples = descriptor.enableRandomWrite ? 1 : std::max(descriptor.msaaSamples, 1);
   auto image = std::make_unique<gl::Image>(layout);
@@ -147,7 +147,8 @@ gl::Image* RenderTexture::DepthImage() {
 gl::Image& RenderTexture::DeviceImage() { return ColorImage() ? *m_Color : *m_Depth; }
 
 std::vector<Color> RenderTexture::ReadColors() {
-  return gl::Device::Get().ReadColors(Require(ColorImage(), "the colour of a depth texture"), {0, 0, Width(), Height()});
+  return gl::Device::Get().ReadColors(Require(ColorImage(), "the colour of a depth texture"),
+                                      {0, 0, Width(), Height()});
 }
 
 std::vector<glm::ivec4> RenderTexture::ReadIntegers() {

@@ -65,7 +65,8 @@ Ref<Texture2D> Plain(Ref<Texture2D> PlainTextures::*which, const char* name, con
 
 void Texture::CheckSize(int width, int height) {
   if (std::min(width, height) < 1 || std::max(width, height) > kMaxSize) {
-    throw Error(fmt::format("{} x {} is not a size for a picture: each side must be 1 to {}.", width, height, kMaxSize));
+    throw Error(
+        fmt::format("{} x {} is not a size for a picture: each side must be 1 to {}.", width, height, kMaxSize));
   }
 }
 
@@ -93,8 +94,12 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipmaps, 
 }
 
 Texture2D::Texture2D(DecodedImage image, bool mipmaps, bool linear)
-    : m_Width(image.width), m_Height(image.height), m_Format(TextureFormat::RGBA32), m_Mipmaps(mipmaps),
-      m_Linear(linear), m_Pixels(std::move(image.pixels)) {
+    : m_Width(image.width),
+      m_Height(image.height),
+      m_Format(TextureFormat::RGBA32),
+      m_Mipmaps(mipmaps),
+      m_Linear(linear),
+      m_Pixels(std::move(image.pixels)) {
   CheckSize(m_Width, m_Height);
   CheckCount(m_Pixels.size() / 4, PixelCount());
 }
@@ -158,7 +163,8 @@ void Texture2D::Store(std::size_t index, const Color& color) {
 }
 
 Color Texture2D::GetPixel(int x, int y) const {
-  return Load(static_cast<std::size_t>(WrapCoordinate(y, m_Height, Wrap()) * m_Width + WrapCoordinate(x, m_Width, Wrap())));
+  return Load(
+      static_cast<std::size_t>(WrapCoordinate(y, m_Height, Wrap()) * m_Width + WrapCoordinate(x, m_Width, Wrap())));
 }
 
 void Texture2D::SetPixel(int x, int y, const Color& color) {
@@ -199,7 +205,8 @@ void Texture2D::ReadPixels(const Rect& source, int x, int y) {
 
   const std::vector<Color> colors =
       gl::Device::Get().ReadColors(Require(target->ColorImage(), "the colour of a depth texture"), area);
-  for (int i = 0; i < std::ssize(colors); ++i) SetPixel(x + i % area.z, y + i / area.z, colors[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < std::ssize(colors); ++i)
+    SetPixel(x + i % area.z, y + i / area.z, colors[static_cast<std::size_t>(i)]);
 }
 
 bool Texture2D::LoadImage(ByteView file) {
@@ -231,9 +238,12 @@ Bytes Texture2D::EncodeToPNG() const {
 
 gl::Image& Texture2D::DeviceImage() {
   if (!m_Image) {
-    m_Image = std::make_unique<gl::Image>(gl::ImageLayout{.width = m_Width, .height = m_Height, .format = Format(),
-        .levels = m_Mipmaps ? gl::FullMipCount(m_Width, m_Height) : 1, .generateMips = m_Mipmaps,
-        .redIsAlpha = m_Format == TextureFormat::Alpha8});
+    m_Image = std::make_unique<gl::Image>(gl::ImageLayout{.width = m_Width,
+                                                          .height = m_Height,
+                                                          .format = Format(),
+                                                          .levels = m_Mipmaps ? gl::FullMipCount(m_Width, m_Height) : 1,
+                                                          .generateMips = m_Mipmaps,
+                                                          .redIsAlpha = m_Format == TextureFormat::Alpha8});
     m_Stale = true;
   }
   if (std::exchange(m_Stale, false)) m_Image->Upload(m_Pixels.data());

@@ -172,7 +172,9 @@ void PropertySheet::SetValue(PropertyId id, const PropertyValue& value) {
 }
 
 void PropertySheet::SetMatrix(PropertyId id, const Matrix4x4& value) { SetMatrixArray(id, {&value, 1}); }
-void PropertySheet::SetVectorArray(PropertyId id, std::span<const Vector4> values) { SetNumbers(id, FloatsOf(values), 4); }
+void PropertySheet::SetVectorArray(PropertyId id, std::span<const Vector4> values) {
+  SetNumbers(id, FloatsOf(values), 4);
+}
 void PropertySheet::SetMatrixArray(PropertyId id, std::span<const Matrix4x4> values) {
   SetNumbers(id, FloatsOf(values), 16);
 }

@@ -119,7 +119,8 @@ void ShaderVariantCollection::WarmUp() {
     if (const Ref<Shader> shader = Shader::Find(variant.shader)) {
       shader->WarmUp(keywords);
     } else {
-      EngineLog::Warning(fmt::format("The variant collection '{}' names the unknown shader '{}'.", Name(), variant.shader));
+      EngineLog::Warning(
+          fmt::format("The variant collection '{}' names the unknown shader '{}'.", Name(), variant.shader));
     }
   }
   m_WarmedUp = true;

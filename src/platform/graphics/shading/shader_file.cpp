@@ -12,12 +12,21 @@ namespace {
 using Names = std::span<const std::string_view>;
 
 // In the order of their enumerations.
-constexpr std::string_view kCompares[] = {"Disabled", "Never", "Less", "Equal", "LessEqual",
-                                          "Greater", "NotEqual", "GreaterEqual", "Always"};
-constexpr std::string_view kStencilOps[] = {"Keep", "Zero", "Replace", "IncrementSaturate",
-                                            "DecrementSaturate", "Invert", "IncrementWrap", "DecrementWrap"};
-constexpr std::string_view kBlendModes[] = {"Zero", "One", "DstColor", "SrcColor", "OneMinusDstColor", "SrcAlpha",
-    "OneMinusSrcColor", "DstAlpha", "OneMinusDstAlpha", "SrcAlphaSaturate", "OneMinusSrcAlpha"};
+constexpr std::string_view kCompares[] = {"Disabled", "Never",    "Less",         "Equal", "LessEqual",
+                                          "Greater",  "NotEqual", "GreaterEqual", "Always"};
+constexpr std::string_view kStencilOps[] = {
+    "Keep", "Zero", "Replace", "IncrementSaturate", "DecrementSaturate", "Invert", "IncrementWrap", "DecrementWrap"};
+constexpr std::string_view kBlendModes[] = {"Zero",
+                                            "One",
+                                            "DstColor",
+                                            "SrcColor",
+                                            "OneMinusDstColor",
+                                            "SrcAlpha",
+                                            "OneMinusSrcColor",
+                                            "DstAlpha",
+                                            "OneMinusDstAlpha",
+                                            "SrcAlphaSaturate",
+                                            "OneMinusSrcAlpha"};
 constexpr std::string_view kBlendOps[] = {"Add", "Subtract", "ReverseSubtract", "Min", "Max"};
 constexpr std::string_view kCullModes[] = {"Off", "Front", "Back"};
 constexpr std::string_view kSwitch[] = {"Off", "On"};
@@ -64,7 +73,8 @@ class Parser {
   }
 
   void ExpectValues(std::initializer_list<std::size_t> counts) const {
-    if (std::ranges::count(counts, m_Words.size() - 1) == 0) Fail(fmt::format("wrong number of values for {}", m_Words[0]));
+    if (std::ranges::count(counts, m_Words.size() - 1) == 0)
+      Fail(fmt::format("wrong number of values for {}", m_Words[0]));
   }
 
   template <class Number>
@@ -108,7 +118,9 @@ class Parser {
       ExpectValues({4});
       BeginPass();
       const Vector3Int size = Pass().groupSize = {NumberAt<int>(2), NumberAt<int>(3), NumberAt<int>(4)};
-      AddCode({fmt::format("layout(local_size_x = {}, local_size_y = {}, local_size_z = {}) in;", size.x, size.y, size.z), m_Line});
+      AddCode(
+          {fmt::format("layout(local_size_x = {}, local_size_y = {}, local_size_z = {}) in;", size.x, size.y, size.z),
+           m_Line});
     } else if (!m_Compute && directive == "@pass") {
       ExpectValues({0, 1});
       BeginPass();
@@ -131,7 +143,8 @@ class Parser {
     PropertySheet& defaults = m_Result.defaults;
     if (directive == "@float" || directive == "@int") {
       ExpectValues({2});
-      directive == "@int" ? defaults.SetInt(m_Words[1], NumberAt<int>(2)) : defaults.SetFloat(m_Words[1], NumberAt<float>(2));
+      directive == "@int" ? defaults.SetInt(m_Words[1], NumberAt<int>(2))
+                          : defaults.SetFloat(m_Words[1], NumberAt<float>(2));
     } else if (directive == "@vector" || directive == "@color") {
       ExpectValues({5});
       const Color values{NumberAt<float>(2), NumberAt<float>(3), NumberAt<float>(4), NumberAt<float>(5)};
@@ -151,8 +164,8 @@ class Parser {
   void SetState(T RenderState::*field, std::size_t word, Names names = {}) {
     static_assert(sizeof(T) == 1);
     ShaderPass& pass = Pass();
-    const auto offset = static_cast<std::size_t>(reinterpret_cast<char*>(&(pass.state.*field)) -
-                                                 reinterpret_cast<char*>(&pass.state));
+    const auto offset =
+        static_cast<std::size_t>(reinterpret_cast<char*>(&(pass.state.*field)) - reinterpret_cast<char*>(&pass.state));
     std::erase_if(pass.stateProperties, [offset](const auto& property) { return property.offset == offset; });
     if (const std::string& text = m_Words[word]; text.starts_with('[') && text.ends_with(']')) {
       const int max = names.empty() ? 255 : static_cast<int>(names.size()) - 1;

@@ -55,7 +55,8 @@ class StageText {
     for (std::string& message : messages) {
       const std::size_t start = std::min(message.find("0:"), message.find("0("));
       const std::size_t end = start == message.npos ? start : message.find_first_not_of("0123456789", start + 2);
-      const auto line = end == message.npos ? std::nullopt : ParseNumber<std::size_t>(message.substr(start + 2, end - start - 2));
+      const auto line =
+          end == message.npos ? std::nullopt : ParseNumber<std::size_t>(message.substr(start + 2, end - start - 2));
       if (!line || *line <= m_HeadLines || *line - m_HeadLines > m_Origins.size()) continue;
       const auto [file, number] = m_Origins[*line - m_HeadLines - 1];
       message.replace(start, end - start, fmt::format("{}:{}", m_Files[file], number));
@@ -143,8 +144,11 @@ const PropertyValue* ValueSources::Find(int id) const {
 }
 
 ShaderVariant::ShaderVariant(std::span<const gl::Program::Source> sources)
-    : m_Program(sources), m_SamplerIds(IdsOf(m_Program.Samplers())), m_ImageIds(IdsOf(m_Program.StorageImages())),
-      m_BufferIds(IdsOf(m_Program.StorageBuffers())), m_IsKernel(sources.front().stage == gl::Stage::Compute) {
+    : m_Program(sources),
+      m_SamplerIds(IdsOf(m_Program.Samplers())),
+      m_ImageIds(IdsOf(m_Program.StorageImages())),
+      m_BufferIds(IdsOf(m_Program.StorageBuffers())),
+      m_IsKernel(sources.front().stage == gl::Stage::Compute) {
   constexpr std::string_view kSizeSuffix = "_TexelSize";
   for (const gl::Program::Uniform& uniform : m_Program.Uniforms()) {
     const std::string_view name = uniform.name;
@@ -153,8 +157,9 @@ ShaderVariant::ShaderVariant(std::span<const gl::Program::Source> sources)
     } else if (name == "_WorldToObject") {
       m_WorldToObject = &uniform;
     } else {
-      m_Numbers.push_back({&uniform, PropertyToID(name),
-                           name.ends_with(kSizeSuffix) ? PropertyToID(name.substr(0, name.size() - kSizeSuffix.size())) : -1});
+      m_Numbers.push_back(
+          {&uniform, PropertyToID(name),
+           name.ends_with(kSizeSuffix) ? PropertyToID(name.substr(0, name.size() - kSizeSuffix.size())) : -1});
     }
   }
 }

@@ -116,7 +116,9 @@ void ImportAtlas(const Import& import) {
   }
 }
 
-void ImportRenderTexture(const Import& import) { import.Add(New<RenderTexture>(Read<RenderTextureDescriptor>(import))); }
+void ImportRenderTexture(const Import& import) {
+  import.Add(New<RenderTexture>(Read<RenderTextureDescriptor>(import)));
+}
 
 template <class T>
 void ImportShader(const Import& import) {

@@ -68,7 +68,8 @@ float Volume::Influence(const std::optional<Vector3>& position) const {
   if (!position) return 0;
   const Vector3 local = GetTransform().InverseTransformPoint(*position);
   const Vector3 half = glm::abs(size) * 0.5f;
-  const float distance = glm::length(MultiplyVector(GetTransform().LocalToWorld(), local - glm::clamp(local, -half, half)));
+  const float distance =
+      glm::length(MultiplyVector(GetTransform().LocalToWorld(), local - glm::clamp(local, -half, half)));
   if (distance == 0) return Clamp01(weight);
   return distance < blendDistance ? Clamp01(weight) * (1 - distance / blendDistance) : 0;
 }
@@ -79,7 +80,8 @@ void VolumeStack::Update(const Ref<Transform>& trigger, int layer_mask) {
   for (const Ref<Volume>& volume : EnabledVolumes()) {
     if (!volume->sharedProfile || !(layer_mask >> volume->GetSceneObject().Layer() & 1)) continue;
     const Layer layer{volume->sharedProfile, volume->Influence(position), volume->priority};
-    const auto higher = std::ranges::find_if(m_Layers, [&](const Layer& other) { return other.priority > layer.priority; });
+    const auto higher =
+        std::ranges::find_if(m_Layers, [&](const Layer& other) { return other.priority > layer.priority; });
     if (layer.weight > 0) m_Layers.insert(higher, layer);
   }
   for (const Entry& entry : m_Entries) Blend(entry);

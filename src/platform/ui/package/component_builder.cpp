@@ -221,10 +221,9 @@ void ComponentBuilder::AddTransition(UIComponent& component, const std::string& 
       Any& last = reached.try_emplace({property.object, property.field}, property.Get()).first->second;
       const Any from = track.Find("From") ? property.Read(track["From"]) : last;
       const Any to = last = track.Find("To") ? property.Read(track["To"]) : property.Get();
-      tracks.push_back({Optional(track, "Start", 0.0f), Optional(track, "Seconds", 0.0f),
-                        Optional(track, "Ease", Ease::OutQuad), [property, from, to](float progress) {
-                          property.Set(Between(from, to, progress, *property.field->type));
-                        }});
+      tracks.push_back(
+          {Optional(track, "Start", 0.0f), Optional(track, "Seconds", 0.0f), Optional(track, "Ease", Ease::OutQuad),
+           [property, from, to](float progress) { property.Set(Between(from, to, progress, *property.field->type)); }});
     });
   }
   const Ref<Transition> transition = New<Transition>(name, std::move(tracks));

@@ -152,8 +152,9 @@ Ref<UITexture> UIPackage::Picture(std::string_view item) {
 
 Ref<Texture> UIPackage::LoadTexture(const std::string& file) const {
   const std::string folder = m_Source.substr(0, m_Source.rfind('/') + 1);
-  const Ref<Texture> texture = m_Bundle.IsSet() ? m_Bundle->LoadAsset(folder + file).As<Texture>()
-                                                : BuiltInResources::Load<Texture>(folder + file.substr(0, file.rfind('.')));
+  const Ref<Texture> texture = m_Bundle.IsSet()
+                                   ? m_Bundle->LoadAsset(folder + file).As<Texture>()
+                                   : BuiltInResources::Load<Texture>(folder + file.substr(0, file.rfind('.')));
   if (!texture) throw Error(fmt::format("There is no picture \"{}\" beside the package.", file));
   return texture;
 }

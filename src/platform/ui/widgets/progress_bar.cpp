@@ -26,7 +26,8 @@ void ProgressBar::ShowValue() {
   const float ratio = m_Value / m_Max;
   const float share = m_Max > 0 && ratio > 0 ? Clamp01(ratio) : 0;
   if (m_Bar) m_Bar->SetWidth((Width() - m_Margin) * share);
-  if (const auto title = GetChild("title").As<TextField>()) title->SetText(fmt::format("{}%", FloorToInt(share * 100 + 1e-3f)));
+  if (const auto title = GetChild("title").As<TextField>())
+    title->SetText(fmt::format("{}%", FloorToInt(share * 100 + 1e-3f)));
 }
 
 }  // namespace tarvex::ui

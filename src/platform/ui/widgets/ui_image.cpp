@@ -85,7 +85,7 @@ void MovieClip::SetPlaying(bool playing) {
 }
 
 void MovieClip::Schedule() {
-  m_Playing && FrameCount() > 1 ? UITimers::Add(m_Interval, 0, m_Step) : UITimers::Remove(m_Step);
+  m_Playing&& FrameCount() > 1 ? UITimers::Add(m_Interval, 0, m_Step) : UITimers::Remove(m_Step);
 }
 
 void MovieClip::Dismantle() {

@@ -149,7 +149,8 @@ void DescribeFonts(TypeRegistry& types) {
   Assets::AddImporter(".sdffont", {[](const Import& import) {
                         const Json json = Json::Parse(AsText(import.bytes));
                         const Json* source = json.Find("source");
-                        const Ref<Object> font = source ? Assets::Resolve(source->AsText(), typeid(NativeFont)) : nullptr;
+                        const Ref<Object> font =
+                            source ? Assets::Resolve(source->AsText(), typeid(NativeFont)) : nullptr;
                         import.Add(New<DistanceFieldFontAsset>(font.As<NativeFont>()));
                       }});
 }
@@ -179,7 +180,9 @@ void DescribeText(TypeRegistry& types) {
   AddFormat<&TextFormat::shadowColor>(field, "ShadowColor");
   AddFormat<&TextFormat::shadowOffset>(field, "ShadowOffset");
 
-  types.Class<RichTextField, TextField>("Engine.RichTextField").Constructor<>().Property("Images", &RichTextField::Images);
+  types.Class<RichTextField, TextField>("Engine.RichTextField")
+      .Constructor<>()
+      .Property("Images", &RichTextField::Images);
 }
 
 void DescribeControls(TypeRegistry& types) {
