@@ -91,7 +91,7 @@ void LoginSceneTimeLineController::OnTimeLineEvent(const std::string& eventName)
 namespace {
 
 template <class Set>
-auto& DescribeSet(TypeRegistry& types, std::string_view name) {
+ClassBuilder<Set> DescribeSet(TypeRegistry& types, std::string_view name) {
   return types.Class<Set, Component>(name)
       .Method("Init", &Set::Init)
       .Method("PlayTimeline", &Set::PlayTimeline)
