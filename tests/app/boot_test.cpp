@@ -27,6 +27,7 @@ namespace {
 
 using boot::XHotUpdateLogic;
 using host::LuaManager;
+using ::testing::AnyOf;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -91,6 +92,7 @@ class BootTest : public ::testing::Test {
 };
 
 TEST_F(BootTest, AFirstStartReportsItsMilestonesAndRequestsInOrder) {
+  const std::string started = runtime::MinuteStamp();
   site.AddBulk("slow.bin", 400'000);
   site.server.Inject({.match = "/x_", .bytesPerSecond = 300'000});
   site.Write("Assets/Lua/Main.lua", R"(
@@ -136,7 +138,8 @@ TEST_F(BootTest, AFirstStartReportsItsMilestonesAndRequestsInOrder) {
   std::vector<serve::Request> requests = site.server.Requests();
   EXPECT_GE(std::erase_if(requests, [](const auto& request) { return request.method == "POST"; }), 1u);
   EXPECT_EQ(std::erase_if(requests, [](const auto& request) { return request.path == "/language.json"; }), 1u);
-  EXPECT_EQ(requests.at(0).target, "/version.json?t=" + runtime::MinuteStamp());
+  // The stamp is the minute of the request, which may lie on either side of a minute's turn.
+  EXPECT_THAT(requests.at(0).target, AnyOf("/version.json?t=" + started, "/version.json?t=" + runtime::MinuteStamp()));
   EXPECT_EQ(requests.at(0).Header("Accept-Encoding"), "gzip");
   EXPECT_THAT(requests.at(1).path, HasSubstr("/res/remote_res_1.0.0.1_"));
   EXPECT_EQ(site.server.Count("/x_"), std::ssize(requests) - 2);
