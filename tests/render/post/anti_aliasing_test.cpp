@@ -59,31 +59,6 @@ class AntiAliasing : public RenderTest {
     return dynamic_cast<HTemporalAntiAliasingPassInitData&>(
         *FindPass(Graph(kDeferredRenderer), "HTemporalAntiAliasingPass").InitData);
   }
-  // The same view at four times the resolution, averaged in linear light.
-  Picture Supersampled() {
-    const Ref<Camera> large = AddCamera(kForwardRenderer, Color::Black());
-    large->depth = -1;
-    large->targetTexture = New<RenderTexture>(256, 256);
-    Draw();
-    const Picture big = Picture::Of(large->targetTexture);
-    large->GetSceneObject().Destroy();
-    Picture small{64, 64, std::vector<Color>(64 * 64)};
-    for (int y = 0; y < 64; ++y) {
-      for (int x = 0; x < 64; ++x) {
-        Vector4 sum{};
-        for (int i = 0; i < 16; ++i) sum += big.At(x * 4 + i % 4, y * 4 + i / 4).Linear().ToVector();
-        small.pixels[static_cast<std::size_t>(y * 64 + x)] = Color(sum.x / 16, sum.y / 16, sum.z / 16, 1).Gamma();
-      }
-    }
-    return small;
-  }
-  static float Error(const Picture& a, const Picture& b) {
-    float sum = 0;
-    for (int y = 0; y < a.height; ++y) {
-      for (int x = 0; x < a.width; ++x) sum += std::abs(a.At(x, y).Linear().r - b.At(x, y).Linear().r);
-    }
-    return sum;
-  }
   static int Partial(const Picture& picture) {
     return picture.Count([](const Color& c) { return c.r > 0.05f && c.r < 0.95f; });
   }
@@ -159,7 +134,7 @@ TEST_F(AntiAliasing, SmaaSoftensASlantedEdgeAndLeavesFlatAreas) {
   for (const AntialiasingQuality quality : {AntialiasingQuality::Low, AntialiasingQuality::High}) {
     AddOn(camera).SetAntialiasingQuality(quality);
     const Picture smoothed = Draw();
-    EXPECT_LT(Error(smoothed, reference), 0.75f * Error(aliased, reference)) << static_cast<int>(quality);
+    EXPECT_LT(EdgeError(smoothed, reference), 0.75f * EdgeError(aliased, reference)) << static_cast<int>(quality);
     EXPECT_GT(Partial(smoothed), Partial(aliased));
     EXPECT_EQ(smoothed.Center(), aliased.Center());
     EXPECT_EQ(smoothed.At(2, 2), aliased.At(2, 2));

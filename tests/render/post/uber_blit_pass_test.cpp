@@ -141,32 +141,6 @@ class Fxaa : public RenderTest {
     camera = AddCamera(kForwardRenderer, Color::Black());
     AddQuad(Color::White(), {0, 0, 5}, 2)->GetTransform().SetLocalEulerAngles({0, 0, 25});
   }
-  // The same view at four times the resolution, averaged in linear light, as the screen would store it.
-  Picture Supersampled() {
-    const Ref<Camera> large = AddCamera(kForwardRenderer, Color::Black());
-    large->depth = -1;
-    large->targetTexture = New<RenderTexture>(256, 256);
-    Draw();
-    const Picture big = Picture::Of(large->targetTexture);
-    large->GetSceneObject().Destroy();
-    Picture small{64, 64, std::vector<Color>(64 * 64)};
-    for (int y = 0; y < 64; ++y) {
-      for (int x = 0; x < 64; ++x) {
-        Vector4 sum{};
-        for (int i = 0; i < 16; ++i) sum += big.At(x * 4 + i % 4, y * 4 + i / 4).Linear().ToVector();
-        small.pixels[static_cast<std::size_t>(y * 64 + x)] = Color(sum.x / 16, sum.y / 16, sum.z / 16, 1).Gamma();
-      }
-    }
-    return small;
-  }
-  // Over the whole picture, in linear light: blurring across an edge, or shifting it, costs as much as a staircase.
-  static float Error(const Picture& a, const Picture& b) {
-    float sum = 0;
-    for (int y = 0; y < a.height; ++y) {
-      for (int x = 0; x < a.width; ++x) sum += std::abs(a.At(x, y).Linear().r - b.At(x, y).Linear().r);
-    }
-    return sum;
-  }
 
   Ref<Camera> camera;
 };
@@ -176,7 +150,7 @@ TEST_F(Fxaa, SoftensASlantedEdgeTowardsASupersampledOneAndLeavesFlatAreas) {
   const Picture aliased = Draw();
   AddOn(camera).SetAntialiasing(AntialiasingMode::FastApproximateAntialiasing);
   const Picture smoothed = Draw();
-  EXPECT_LT(Error(smoothed, reference), 0.75f * Error(aliased, reference));
+  EXPECT_LT(EdgeError(smoothed, reference), 0.75f * EdgeError(aliased, reference));
   EXPECT_EQ(smoothed.Center(), aliased.Center());
   EXPECT_EQ(smoothed.At(2, 2), aliased.At(2, 2));
   EXPECT_GT(smoothed.Count([](const Color& c) { return c.r > 0.05f && c.r < 0.95f; }),
