@@ -67,6 +67,16 @@ Files ReadIndependently(const Bytes& file) {
   return files;
 }
 
+// Bytes of a fresh 128-file, 2048-block container's data area that no block record owns.
+std::int64_t Unowned(const Bytes& file) {
+  const auto number = [&](std::size_t at) {
+    return file.at(at) | file[at + 1] << 8 | file[at + 2] << 16 | file[at + 3] << 24;
+  };
+  std::int64_t owned = 0;
+  for (int block = 0; block < number(16); ++block) owned += (number(20 + 12 * block + 8) + 4095) / 4096 * 4096;
+  return static_cast<std::int64_t>(file.size()) - 61'440 - owned;
+}
+
 TEST(LFileSystem, HasThePublishedLayout) {
   const TempDir dir;
   const std::string path = dir / "a.dat";
@@ -150,6 +160,8 @@ TEST(LFileSystem, HoldsTheOldOrTheNewStateWhereverTheProcessDies) {
       MessageOf([&] { change(*Load(disk, survived)); });
       const auto recovered = Load(disk);
       ASSERT_NE(recovered, nullptr) << survived;
+      // A death between the two writes of a split or a merge leaves clusters that the reopening takes back.
+      EXPECT_EQ(Unowned(ToBytes(disk.Data())), 0) << survived;
       Files files = Contents(*recovered);
       EXPECT_THAT(files, AnyOf(before, after)) << survived;
 

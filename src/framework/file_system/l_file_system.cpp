@@ -125,7 +125,31 @@ bool LFileSystem::ReadTables() {
       return false;
     }
   }
+  if (m_Access != FileSystemAccess::Read) ReclaimUnownedClusters(stream_length);
   return true;
+}
+
+// A process that died between the two record writes of a split or a merge, or while the container grew, leaves
+// clusters that no block owns. They become free blocks again, merged with their free neighbours.
+void LFileSystem::ReclaimUnownedClusters(std::int64_t stream_length) {
+  std::vector<std::pair<std::int64_t, std::int64_t>> owned;
+  for (const Block& block : m_Blocks) {
+    if (block.length > 0) owned.emplace_back(block.Offset(), block.Offset() + RoundUpToClusters(block.length));
+  }
+  owned.emplace_back(stream_length / ClusterSize * ClusterSize, std::numeric_limits<std::int64_t>::max());
+  std::ranges::sort(owned);
+  std::int64_t unowned = FileDataOffset();
+  for (const auto& [begin, end] : owned) {
+    while (unowned < begin) {
+      const int index = TakeEmptyBlock();
+      if (index < 0) return;
+      const auto capacity = static_cast<int>(std::min<std::int64_t>(begin - unowned, kMaxCapacity));
+      m_Blocks[index] = {-1, static_cast<int>(unowned / ClusterSize), capacity};
+      FreeBlock(index);
+      unowned += capacity;
+    }
+    unowned = std::max(unowned, end);
+  }
 }
 
 // Whether every block lies in the data area, and no two share a cluster.

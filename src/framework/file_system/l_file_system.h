@@ -116,6 +116,7 @@ class LFileSystem {
   bool ReadTables();
   bool ReadName(int block_index);
   bool AreBlocksApart(std::int64_t stream_length) const;
+  void ReclaimUnownedClusters(std::int64_t stream_length);
 
   void CheckReadable(std::string_view name) const;
   void CheckWritable() const;

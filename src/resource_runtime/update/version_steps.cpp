@@ -63,8 +63,17 @@ void RequestRace::OnWebRequest(const WebRequestComponent::TaskPtr& task) {
   if (task->UserData() != m_Marker) return;
   std::string error = task->ErrorMsg;
   bool won = false;
-  // Nothing may escape into the request's agent, which would then never be free again.
-  RunLogged([&] { won = error.empty() && m_Judge(AsText(task->Bytes), error); });
+  // Nothing may escape into the request's agent, which would then never be free again. A judge that throws loses
+  // this answer, and its reason is the loss's reason.
+  try {
+    won = error.empty() && m_Judge(AsText(task->Bytes), error);
+  } catch (const std::exception& failure) {
+    EngineLog::CurrentException();
+    error = failure.what();
+  } catch (...) {
+    EngineLog::CurrentException();
+    error = "The answer could not be judged.";
+  }
   if (task->UserData() != m_Marker) return;  // The judge has started another race.
   if (!won && --m_Outstanding > 0) return;
   Stop();

@@ -141,6 +141,18 @@ TEST_F(ChainTest, TheFirstGoodVersionAnswerDecidesAndAFailureEndsTheChainOnce) {
   EXPECT_EQ(server.Count(), 0) << "an empty list asks nobody";
 }
 
+TEST_F(ChainTest, AnAnswerThatCannotBeJudgedFailsWithTheReason) {
+  EXPECT_EQ(RunChain(), "success");
+  RequestRace race;
+  std::optional<std::string> reason;
+  race.Start(
+      {server.Url("/version.json")}, std::nullopt,
+      [](std::string_view, std::string&) -> bool { throw IoError("The disk is full."); },
+      [&](const std::string& error) { reason = error; });
+  ASSERT_TRUE(RunUntil([&] { return reason.has_value(); }));
+  EXPECT_EQ(*reason, "The disk is full.");
+}
+
 TEST_F(ChainTest, TheRecheckComparesTheLowestVersionsAndIgnoresABadAnswer) {
   EXPECT_EQ(RunChain(), "success");
   std::vector<int> answers;
