@@ -42,6 +42,14 @@ void S_AppConfig::SetInstance(std::shared_ptr<AppConfig> config) { CurrentConfig
 
 bool S_AppConfig::IsOversea() { return Instance()->publishArea != "internal"; }
 
+bool S_AppConfig::AllowsRemoteScripts() {
+  try {
+    return Instance()->isRemoteScript;
+  } catch (const Error&) {
+    return false;
+  }
+}
+
 bool S_AppConfig::IsPackageMode() {
   if (!Instance()->isUpdateResource) return true;
   return !BaseComponent::EditorResourceMode() &&

@@ -26,6 +26,12 @@ struct AppConfig {
   std::string bundleVersion;
   std::string remoteIP;
   bool isGuildPack = false;
+  // Development only: lets pushed and fetched script files replace the game's own. Off in every build that does not
+  // set it.
+  bool isRemoteScript = false;
+  // The addresses, with commas between them, that may push script files besides loopback; empty means the host of
+  // `remoteIP`.
+  std::string remoteScriptHosts;
 };
 
 // The answer of a version server.
@@ -54,6 +60,8 @@ class S_AppConfig {
   static void SetInstance(std::shared_ptr<AppConfig> config);
 
   static bool IsOversea();
+  // Whether development tools may replace the game's script files; false while the configuration is missing.
+  static bool AllowsRemoteScripts();
   // Whether the game runs on what it shipped with: updates are off, or this build is newer than the released one.
   // While updates are on, it throws until there is version information.
   static bool IsPackageMode();

@@ -78,7 +78,9 @@ void DescribeConfiguration(TypeRegistry& types) {
       .Field("isGooglePack", &AppConfig::isGooglePack)
       .Field("bundleVersion", &AppConfig::bundleVersion)
       .Field("remoteIP", &AppConfig::remoteIP)
-      .Field("isGuildPack", &AppConfig::isGuildPack);
+      .Field("isGuildPack", &AppConfig::isGuildPack)
+      .Field("isRemoteScript", &AppConfig::isRemoteScript)
+      .Field("remoteScriptHosts", &AppConfig::remoteScriptHosts);
   types.Class<VersionInfo>(RuntimeTypeName("VersionInfo"))
       .Field("miniAppVer", &VersionInfo::miniAppVer)
       .Field("miniResVer", &VersionInfo::miniResVer)

@@ -112,9 +112,11 @@ void AutoTest::ShowLine(const Vector3& from, const Vector3& to) const {
 
 bool AutoTest::ThreeFingers() {
   const auto touches = Input::Touches();
-  return std::ranges::count_if(touches, [](const Touch& touch) {
-           return touch.phase != TouchPhase::Ended && touch.phase != TouchPhase::Canceled;
-         }) == kFingers;
+  const bool down = std::ranges::count_if(touches, [](const Touch& touch) {
+                      return touch.phase != TouchPhase::Ended && touch.phase != TouchPhase::Canceled;
+                    }) == kFingers;
+  const bool were_down = std::exchange(m_threeFingersDown, down);
+  return down && !were_down;
 }
 
 bool AutoTest::IsCircleGesture() {

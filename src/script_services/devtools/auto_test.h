@@ -58,8 +58,8 @@ class AutoTest final : public Component {
   Vector3 ToWorld(const Vector2& point) const;
   void ShowLine(const Vector3& from, const Vector3& to) const;
 
-  // Whether exactly three fingers are down.
-  static bool ThreeFingers();
+  // Whether exactly three fingers are down now and were not in the frame before, so that holding them switches once.
+  bool ThreeFingers();
   // Follows the pointer's trail, and answers whether the circles to switch are complete.
   bool IsCircleGesture();
   void AddTrailPoint(const Vector2& point);
@@ -68,6 +68,7 @@ class AutoTest final : public Component {
 
   // A drag has its end point once it begins to move.
   bool m_hasMovePos = false;
+  bool m_threeFingersDown = false;
 };
 
 }  // namespace tarvex::services::devtools

@@ -20,16 +20,55 @@ namespace tarvex::services::devtools {
 namespace {
 
 constexpr std::size_t kReadSize = 4096;
+// Far above any script file or project path; a push that announces more is damaged or hostile.
+constexpr std::int32_t kMaxContentLength = 16 << 20;
+constexpr std::int32_t kMaxPathLength = 4096;
+constexpr std::size_t kMaxConnections = 8;
 constexpr std::string_view kScriptFolder = "Lua";
 
-// "Assets/Lua/game/main.lua" gives "game/main": from 4 characters after the last "Lua" up to the last 4 characters.
-// A path without "Lua" is cut from character 3. None where the two ends cross.
+// "Assets/Lua/game/main.lua" gives "game/main": what follows the first folder named "Lua", less the last 4
+// characters. A path without such a folder is cut from 4 characters after its last "Lua", or from character 3 when it
+// has none. None where the two ends cross.
 std::optional<std::string> PushedKey(std::string_view path) {
-  const std::size_t found = path.rfind(kScriptFolder);
-  const std::ptrdiff_t begin = found == path.npos ? 3 : static_cast<std::ptrdiff_t>(found) + 4;
-  const std::ptrdiff_t end = static_cast<std::ptrdiff_t>(path.size()) - 4;
-  if (end < begin) return std::nullopt;
-  return std::string(path.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
+  std::size_t begin = 3;
+  if (const std::size_t folder = ("/" + std::string(path)).find("/Lua/"); folder != std::string::npos) {
+    begin = folder + kScriptFolder.size() + 1;
+  } else if (const std::size_t found = path.rfind(kScriptFolder); found != path.npos) {
+    begin = found + 4;
+  }
+  if (path.size() < 4 || path.size() - 4 < begin) return std::nullopt;
+  return std::string(path.substr(begin, path.size() - 4 - begin));
+}
+
+// "http://10.0.0.5:8080/lua/" gives "10.0.0.5"; "http://[::1]/" gives "::1".
+std::string_view HostOf(std::string_view url) {
+  if (const std::size_t scheme = url.find("://"); scheme != url.npos) url.remove_prefix(scheme + 3);
+  url = url.substr(0, url.find_first_of("/?#"));
+  if (const std::size_t login = url.rfind('@'); login != url.npos) url.remove_prefix(login + 1);
+  if (url.starts_with('[')) return url.substr(1, url.find(']') - 1);
+  return url.substr(0, url.find(':'));
+}
+
+// Loopback may always push; so may the hosts of the setting, or else the development web server's.
+std::vector<IpAddress> AllowedPushers(std::string_view hosts, std::string_view server_url) {
+  std::vector<std::string> names;
+  for (const std::string& host : Split(hosts, ',')) {
+    if (const std::string_view name = Trim(host); !name.empty()) names.emplace_back(name);
+  }
+  if (names.empty() && !HostOf(server_url).empty()) names.emplace_back(HostOf(server_url));
+  std::vector<IpAddress> addresses;
+  for (const std::string& name : names) {
+    if (const std::optional<IpAddress> address = IpAddress::Parse(name)) {
+      addresses.push_back(*address);
+      continue;
+    }
+    try {
+      std::ranges::copy(ResolveHost(name), std::back_inserter(addresses));
+    } catch (const std::exception& error) {
+      EngineLog::Warning(Format("RemoteFile could not resolve \"{0}\": {1}", name, error.what()));
+    }
+  }
+  return addresses;
 }
 
 // Pushed and listed paths come from the network and name scripts that may replace the game's own.
@@ -72,9 +111,8 @@ class RemoteController::RemoteClient {
   enum class Field { Count, ContentLength, PathLength, Path, Content };
 
   std::span<std::uint8_t> OnRead(std::error_code error, std::size_t count) {
-    // A failed read loses the connection's files; a close by the peer ends it like the last file.
-    if (error) return {};
-    if (count == 0 || !Consume(std::span(m_buffer).first(count))) {
+    // However reading ends, the files that came whole are handed on; a file cut short is dropped.
+    if (error || count == 0 || !Consume(std::span(m_buffer).first(count))) {
       e_remoteCtrl.Dispose(*this);
       return {};
     }
@@ -133,9 +171,9 @@ class RemoteController::RemoteClient {
         return true;
       case Field::ContentLength:
       case Field::PathLength:
-        if (value < 0) {
-          EngineLog::Warning(
-              Format("RemoteFile: {0} announced a negative length; the rest of its push is dropped.", m_key));
+        if (value < 0 || value > (m_field == Field::ContentLength ? kMaxContentLength : kMaxPathLength)) {
+          EngineLog::Warning(Format("RemoteFile: {0} announced a length of {1} bytes; the rest of its push is dropped.",
+                                    m_key, value));
           return false;
         }
         if (m_field == Field::ContentLength) {
@@ -189,6 +227,7 @@ RemoteController::~RemoteController() { CloseAll(); }
 void RemoteController::OnCreate() {
   try {
     serverURL = runtime::S_AppConfig::Instance()->remoteIP;
+    pushHosts = runtime::S_AppConfig::Instance()->remoteScriptHosts;
   } catch (const std::exception& error) {
     EngineLog::Error(Format("RemoteController has no development server: {0}", error.what()));
   }
@@ -196,8 +235,8 @@ void RemoteController::OnCreate() {
 
 void RemoteController::Initialize() {
   if (m_initialized || m_isError) return;
-  if (!Application::Settings().isDevelopmentBuild) {
-    EngineLog::Warning("RemoteController works only in development builds.");
+  if (!runtime::S_AppConfig::AllowsRemoteScripts()) {
+    EngineLog::Warning("RemoteController is off: the app configuration does not set isRemoteScript.");
     m_isError = true;
     return;
   }
@@ -211,6 +250,7 @@ void RemoteController::StartListening() {
   try {
     const std::optional<IpAddress> address = IpAddress::Parse(listenAddress);
     if (!address) throw SocketError(Format("\"{0}\" is not an IP address.", listenAddress), 0);
+    m_allowedPeers = AllowedPushers(pushHosts, serverURL);
     m_listenSocket =
         std::make_unique<TcpListener>(IpEndPoint{*address, listenPort}, kBacklog,
                                       [this](std::unique_ptr<TcpSocket> socket) { Accept(std::move(socket)); });
@@ -225,11 +265,21 @@ void RemoteController::StartListening() {
 
 void RemoteController::Accept(std::unique_ptr<TcpSocket> socket) {
   try {
+    const IpEndPoint peer = socket->Peer();
+    if (!peer.address.IsLoopback() && std::ranges::find(m_allowedPeers, peer.address) == m_allowedPeers.end()) {
+      EngineLog::Warning(Format("RemoteFile refused a connection from {0}.", peer.ToString()));
+      return;
+    }
     EngineLog::Info("RemoteFileSend connected!");
-    std::string key = socket->Peer().ToString();
+    std::string key = peer.ToString();
     RemoteClient* client = nullptr;
     {
       const std::lock_guard lock(m_clientsLock);
+      if (dictRemoteClient.size() >= kMaxConnections) {
+        EngineLog::Warning(
+            Format("RemoteFile refused a connection from {0}: {1} are open.", peer.ToString(), kMaxConnections));
+        return;
+      }
       for (int again = 1; dictRemoteClient.contains(key); ++again)
         key = Format("{0}#{1}", socket->Peer().ToString(), again);
       auto made = std::make_unique<RemoteClient>(*this, std::move(socket), key);
@@ -304,19 +354,20 @@ Routine RemoteController::DownloadList(int list) {
     RemoteOver();
     co_return;
   }
-  const std::string body = response.Text();
-  if (Contains(body, "404")) {
+  // An error page is no list.
+  if (!response.Succeeded()) {
+    EngineLog::Error(Format("Download Error:HTTP {0}", response.status));
     RemoteOver();
     co_return;
   }
+  const std::string body = response.Text();
   const std::vector<std::string> lines = Split(body, '\n');
   totalNums = static_cast<int>(lines.size()) - 1;
   EngineLog::Info(Format("文件列表下载成功    nums: {0}    {1}", totalNums, body));
   m_filesStarted =
       static_cast<int>(std::ranges::count_if(lines, [](const std::string& line) { return !line.empty(); }));
   m_filesEnded = 0;
-  m_filesAdded = 0;
-  if (totalNums <= 0 || m_filesStarted == 0) {
+  if (m_filesStarted == 0) {
     RemoteOver();
     co_return;
   }
@@ -327,7 +378,7 @@ Routine RemoteController::DownloadList(int list) {
 
 Routine RemoteController::DownloadFile(int list, std::string path) {
   if (Refuses(path)) {
-    OnFileDone(list, false);
+    OnFileDone(list);
     co_return;
   }
   const std::string name = ReplaceAll(path, "/", "_");
@@ -335,28 +386,23 @@ Routine RemoteController::DownloadFile(int list, std::string path) {
   const ScopeExit abort([&request] { request->Abort(); });
   co_await request;
   const HttpResponse& response = request->Response();
-  // An error status is no failure here: its body is the file.
-  if (response.IsNetworkError()) {
-    EngineLog::Error(Format("Down File Error:{0}    {1}", name, response.error));
-    OnFileDone(list, false);
+  // An error page is no script.
+  if (!response.Succeeded()) {
+    const std::string reason = response.IsHttpError() ? Format("HTTP {0}", response.status) : response.error;
+    EngineLog::Error(Format("Down File Error:{0}    {1}", name, reason));
+    OnFileDone(list);
     co_return;
   }
   const std::string key = path.substr(0, path.rfind('.'));
   EngineLog::Info(Format("文件下载成功 :     {0}    {1}", path, key));
   remoteLuaFile.try_emplace(key, response.body);
-  OnFileDone(list, true);
+  OnFileDone(list);
 }
 
-// The table is handed over once as many files as the list counts line ends are in, and again, when that did not
-// happen or a last unterminated line came later, once every listed file has ended: a failed file does not hold the
-// others back.
-void RemoteController::OnFileDone(int list, bool added) {
+// The table is handed over once, when every file that the list started has ended, whether it came or failed.
+void RemoteController::OnFileDone(int list) {
   if (list != m_list) return;
-  ++m_filesEnded;
-  if (added) ++m_filesAdded;
-  const bool counted = added && m_filesAdded == totalNums;
-  const bool all_ended = m_filesEnded == m_filesStarted;
-  if (counted || (all_ended && m_filesAdded != totalNums)) RemoteOver();
+  if (++m_filesEnded == m_filesStarted) RemoteOver();
 }
 
 int RemoteController::ListenPort() const { return m_listenSocket ? m_listenSocket->Port() : 0; }
@@ -384,6 +430,7 @@ void RemoteController::Describe(TypeRegistry& types) {
       .Field("serverURL", &RemoteController::serverURL)
       .Field("listenAddress", &RemoteController::listenAddress)
       .Field("listenPort", &RemoteController::listenPort)
+      .Field("pushHosts", &RemoteController::pushHosts)
       .Property("Initialized", &RemoteController::Initialized)
       .Property("IsError", &RemoteController::IsError)
       .Property("ListenPort", &RemoteController::ListenPort)

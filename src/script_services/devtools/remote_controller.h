@@ -6,15 +6,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/core/bytes.h"
+#include "platform/io/socket.h"
 #include "platform/scene/component.h"
 #include "script_host/lua/lua_manager.h"
-
-namespace tarvex {
-class TcpListener;
-class TcpSocket;
-}  // namespace tarvex
 
 namespace tarvex::services::devtools {
 
@@ -33,16 +30,20 @@ struct FileRecvInfo {
   Bytes m_content;
 };
 
-// Lets developers replace the game's Lua files on a device without a new build, in development builds only. Once the
-// resource layer is ready it fetches a list of files, and then each file, from the development web server, and
-// listens for a desktop tool that pushes files over TCP. Each complete batch is handed to the Lua host as one table of
-// module keys ("Assets/Lua/game/main.lua" is "game/main") and contents; a key keeps its first content.
+// Lets developers replace the game's Lua files on a device without a new build, only in a build whose app
+// configuration sets isRemoteScript. Once the resource layer is ready it fetches a list of files, and then each file,
+// from the development web server, and listens for a desktop tool that pushes files over TCP; only loopback and the
+// hosts of pushHosts may push. Each complete batch is handed to the Lua host as one table of module keys
+// ("Assets/Lua/game/main.lua" is "game/main") and contents; a key keeps its first content. Error pages are neither
+// lists nor files.
 //
 // The listener and each connection receive on threads of their own; everything else, the table included, is on the
 // main thread. Destruction closes every connection and the listener and joins their threads.
 //
 // A push is, in 32-bit little-endian integers: a count N of files (-1 and -2 ask for logs, and end the connection),
-// then N times: content length, path length, the UTF-8 path and the content. The device sends nothing back.
+// then N times: content length, path length, the UTF-8 path and the content. The device sends nothing back. A length
+// below 0 or above 16 MiB (4 KiB for a path) ends the connection; so does a close. Either way the files that came whole
+// are kept and one cut short is dropped. At most 8 connections are open at once.
 class RemoteController final : public Component {
  public:
   static constexpr int kDefaultPort = 59880;
@@ -72,10 +73,12 @@ class RemoteController final : public Component {
 
   // Ends with "/"; the app configuration's remoteIP at creation.
   std::string serverURL;
-  // Where the listener is bound. Loopback unless the scene data opens it to the local network ("0.0.0.0") or sets
-  // another port (0 takes any free one).
-  std::string listenAddress = "127.0.0.1";
+  // Where the listener is bound: every local address unless the scene data names one; port 0 takes any free one.
+  std::string listenAddress = "0.0.0.0";
   int listenPort = kDefaultPort;
+  // Who may push besides loopback: addresses or host names with commas between them; empty means the host of
+  // serverURL. The app configuration's remoteScriptHosts at creation.
+  std::string pushHosts;
 
  private:
   friend class RemoteClient;
@@ -93,7 +96,7 @@ class RemoteController final : public Component {
 
   Routine DownloadList(int list);
   Routine DownloadFile(int list, std::string path);
-  void OnFileDone(int list, bool added);
+  void OnFileDone(int list);
 
   std::unique_ptr<TcpListener> m_listenSocket;
   int totalNums = 0;
@@ -107,11 +110,12 @@ class RemoteController final : public Component {
   bool m_initialized = false;
   bool m_isError = false;
 
-  // The list download under way: its number, and how many of its files were started, have ended and were added.
+  // Loopback aside, the peers that may push; fixed before the listener starts.
+  std::vector<IpAddress> m_allowedPeers;
+  // The list download under way: its number, and how many of its files were started and have ended.
   int m_list = 0;
   int m_filesStarted = 0;
   int m_filesEnded = 0;
-  int m_filesAdded = 0;
 };
 
 }  // namespace tarvex::services::devtools

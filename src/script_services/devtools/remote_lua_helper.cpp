@@ -82,6 +82,10 @@ void RemoteLuaHelper::WebRequestRetry::Dispose() {
 void RemoteLuaHelper::Init() {
   State& state = GetState();
   if (state.inited) return;
+  if (!runtime::S_AppConfig::AllowsRemoteScripts()) {
+    EngineLog::Warning("RemoteLuaHelper is off: the app configuration does not set isRemoteScript.");
+    return;
+  }
   state.inited = true;
   {
     const std::lock_guard lock(state.mutex);

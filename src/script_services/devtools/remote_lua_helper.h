@@ -38,8 +38,9 @@ class RemoteLuaHelper {
 
   static void Describe(TypeRegistry& types);
 
-  // Once per process: fetches the list, with up to three retries one after the other. Main thread only; it reads the
-  // web server's address from the version information and the branch from the app configuration.
+  // Once per process: fetches the list, with up to three retries one after the other. Does nothing unless the app
+  // configuration sets isRemoteScript. Main thread only; it reads the web server's address from the version
+  // information and the branch from the app configuration. HTTPS certificates are verified.
   static void Init();
   static bool Inited();
 

@@ -119,6 +119,12 @@ TEST_F(AutoTestTest, ThreeFingersOrACircleInOneStrokeSwitchIt) {
   for (int finger = 0; finger < 3; ++finger) Input::InjectTouch(finger, TouchPhase::Began, {10.0f * finger, 10});
   StepFrames();
   EXPECT_FALSE(tester->isStart);
+  // Held, they switch it once, not in every frame.
+  for (int frame = 0; frame < 3; ++frame) {
+    for (int finger = 0; finger < 3; ++finger) Input::InjectTouch(finger, TouchPhase::Stationary, {10.0f * finger, 10});
+    StepFrames();
+    EXPECT_FALSE(tester->isStart) << frame;
+  }
   for (int finger = 0; finger < 3; ++finger) Input::InjectTouch(finger, TouchPhase::Ended, {10.0f * finger, 10});
   StepFrames(3);
   const std::size_t heard = presses.size();

@@ -4,6 +4,7 @@
 
 #include "platform/core/application.h"
 #include "platform/io/socket.h"
+#include "resource_runtime/config/app_config.h"
 #include "resource_runtime/fixture/resource_fixture.h"
 #include "script_services/register_types.h"
 #include "support/hosted_script.h"
@@ -36,14 +37,15 @@ Bytes Push(const std::vector<std::pair<std::string, std::string>>& files, std::o
 class RemoteControllerTest : public ::testing::Test {
  protected:
   RemoteControllerTest() {
-    Application::Settings().isDevelopmentBuild = true;
     content.Add("Assets/Data/a.txt", "a");
     content.Start();
+    runtime::S_AppConfig::Instance()->isRemoteScript = true;
   }
 
   // A controller on a free port of loopback, with the development web server.
   Ref<RemoteController> Make() {
     const auto controller = SceneObject::Create("Remote")->AddComponent<RemoteController>();
+    controller->listenAddress = "127.0.0.1";
     controller->listenPort = 0;
     controller->serverURL = server.Url("/");
     return controller;
@@ -56,10 +58,11 @@ class RemoteControllerTest : public ::testing::Test {
   }
 
   // Connects, sends in pieces of `piece` bytes, and closes.
-  static void Send(int port, const Bytes& bytes, std::size_t piece = 1 << 20) {
+  static void Send(int port, const Bytes& bytes, std::size_t piece = 1 << 20,
+                   IpAddress to = *IpAddress::Parse("127.0.0.1")) {
     TcpSocket socket(IpFamily::V4);
     std::atomic<int> step = 0;
-    socket.Connect({*IpAddress::Parse("127.0.0.1"), port}, [&](std::error_code error) {
+    socket.Connect({to, port}, [&](std::error_code error) {
       ASSERT_FALSE(error) << error.message();
       step = 1;
     });
@@ -84,7 +87,7 @@ class RemoteControllerTest : public ::testing::Test {
 };
 
 TEST_F(RemoteControllerTest, APushOfTwoFilesIsHandedOverOnceBothAreMerged) {
-  server.Route("/pathList.txt", "404 not here");
+  server.Route("/pathList.txt", "not here", 404);
   const auto controller = Listening();
   ASSERT_TRUE(RunUntil([] { return LuaManager::IsSetRemoteFiles(); }));
   EXPECT_TRUE(Handed().empty());
@@ -99,7 +102,7 @@ TEST_F(RemoteControllerTest, APushOfTwoFilesIsHandedOverOnceBothAreMerged) {
 }
 
 TEST_F(RemoteControllerTest, PushedPathsGiveModuleKeysAndTheFirstContentOfAKeyStays) {
-  server.Route("/pathList.txt", "404");
+  server.Route("/pathList.txt", "", 404);
   const auto controller = Listening();
   const int port = controller->ListenPort();
   Send(port, Push({{"Assets/Lua/game/main.lua", "first"}}));
@@ -110,20 +113,22 @@ TEST_F(RemoteControllerTest, PushedPathsGiveModuleKeysAndTheFirstContentOfAKeySt
                        {"Lua", "too short"},                    // the cut fails
                        {"Assets/Lua/../../etc/x.lua", "escapes"},
                        {"/Assets/Lua/abs.lua", "absolute"},
-                       {"Assets/LuaX/Lua/ok.lua", ""}});
+                       {"Assets/LuaX/Lua/ok.lua", ""},
+                       {"Assets/Lua/game/LuaUtil.lua", "util"}});
   // A count of 0 is read again as a count.
   Bytes zero;
   PutInt(zero, 0);
   zero.insert(zero.end(), pushes.begin(), pushes.end());
   Send(port, zero);
-  ASSERT_TRUE(RunUntil([] { return Handed().size() == 3; }));
-  EXPECT_THAT(Handed(), ElementsAre(Pair("game/main", ToBytes("first")), Pair("ipts/tool", ToBytes("no folder")),
-                                    Pair("ok", Bytes{})));
+  ASSERT_TRUE(RunUntil([] { return Handed().size() == 4; }));
+  // The key follows the first folder named "Lua", whatever the file's own name holds.
+  EXPECT_THAT(Handed(), ElementsAre(Pair("game/LuaUtil", ToBytes("util")), Pair("game/main", ToBytes("first")),
+                                    Pair("ipts/tool", ToBytes("no folder")), Pair("ok", Bytes{})));
   EXPECT_EQ(log.Count("RemoteFile refused the path"), 2);
 }
 
 TEST_F(RemoteControllerTest, LogRequestsBadLengthsAndOddCountsEndTheirConnection) {
-  server.Route("/pathList.txt", "404");
+  server.Route("/pathList.txt", "", 404);
   const auto controller = Listening();
   const int port = controller->ListenPort();
   // A log request ends the reading; the file after it is never read.
@@ -132,18 +137,57 @@ TEST_F(RemoteControllerTest, LogRequestsBadLengthsAndOddCountsEndTheirConnection
   const Bytes after = Push({{"Assets/Lua/pulled.lua", "x"}});
   pull.insert(pull.end(), after.begin() + 4, after.end());
   Send(port, pull);
-  // A negative length: nothing of that file, nor of the connection, is kept.
-  Bytes damaged;
-  PutInt(damaged, 1);
-  PutInt(damaged, -5);
-  PutInt(damaged, 4);
-  Send(port, damaged);
+  // A negative or oversized length ends the connection; what came whole before it is kept.
+  for (const auto& [content_length, path_length] : {std::pair{-5, 4}, {1 << 30, 4}, {1, -1}, {1, 1 << 20}}) {
+    Bytes damaged = Push({{"Assets/Lua/whole.lua", "w"}}, 2);
+    PutInt(damaged, content_length);
+    PutInt(damaged, path_length);
+    damaged.resize(damaged.size() + 64, 'x');
+    Send(port, damaged);
+  }
+  // A close in the middle of a file drops that file only.
+  Bytes cut = Push({{"Assets/Lua/kept.lua", "k"}, {"Assets/Lua/cut.lua", "0123456789"}});
+  cut.resize(cut.size() - 4);
+  Send(port, cut);
   // Another negative count is one file.
   Send(port, Push({{"Assets/Lua/one.lua", "1"}, {"Assets/Lua/two.lua", "2"}}, -7));
-  ASSERT_TRUE(RunUntil([] { return !Handed().empty(); }));
+  ASSERT_TRUE(RunUntil([] { return Handed().size() == 3; }));
   StepFrames(5);
-  EXPECT_THAT(Handed(), ElementsAre(Pair("one", ToBytes("1"))));
-  EXPECT_EQ(log.Count("announced a negative length"), 1);
+  EXPECT_THAT(Handed(),
+              ElementsAre(Pair("kept", ToBytes("k")), Pair("one", ToBytes("1")), Pair("whole", ToBytes("w"))));
+  EXPECT_EQ(log.Count("bytes; the rest of its push is dropped."), 4);
+}
+
+TEST_F(RemoteControllerTest, OnlyLoopbackAndTheDevelopmentHostsMayPushAndOnlyEightAtOnce) {
+  server.Route("/pathList.txt", "", 404);
+  const std::vector<IpAddress> addresses = InterfaceAddresses();
+  const auto it = std::ranges::find_if(addresses, [](const IpAddress& address) {
+    return address.family == IpFamily::V4 && !address.IsLoopback();
+  });
+  if (it == addresses.end()) GTEST_SKIP() << "this machine has no address but loopback";
+  const IpAddress outside = *it;
+  for (const bool allowed : {false, true}) {
+    const auto controller = Make();
+    controller->listenAddress = "0.0.0.0";
+    // The development web server's host may push by default.
+    controller->serverURL = allowed ? Format("http://{0}:1/", outside.ToString()) : "http://192.0.2.1/";
+    ASSERT_TRUE(RunUntil([&] { return controller->Initialized(); }));
+    LuaManager::GetInstance()->SetRemoteLuaFiles({});
+    Send(controller->ListenPort(), Push({{"Assets/Lua/pushed.lua", "p"}}), 1 << 20, outside);
+    StepFrames(5);
+    EXPECT_EQ(Handed().contains("pushed"), allowed);
+    EXPECT_EQ(log.Count("RemoteFile refused a connection from " + outside.ToString()), 1);
+    controller->GetSceneObject().Destroy();
+    StepFrames(1);
+  }
+
+  const auto controller = Listening();
+  std::vector<std::unique_ptr<TcpSocket>> idle;
+  for (int i = 0; i < 9; ++i) {
+    idle.push_back(std::make_unique<TcpSocket>(IpFamily::V4));
+    idle.back()->Connect({*IpAddress::Parse("127.0.0.1"), controller->ListenPort()}, [](std::error_code) {});
+  }
+  ASSERT_TRUE(RunUntil([&] { return log.Count("8 are open") == 1; }));
 }
 
 TEST_F(RemoteControllerTest, ListedFilesAreFetchedAndAFailedOneDoesNotHoldTheOthersBack) {
@@ -152,21 +196,39 @@ TEST_F(RemoteControllerTest, ListedFilesAreFetchedAndAFailedOneDoesNotHoldTheOth
   server.Route("/game_main.lua", "return 'main'");
   server.Route("/ui_login.lua", "return 'login'");
   const auto controller = Listening();
-  ASSERT_TRUE(RunUntil([] { return Handed().size() == 2; }));
+  // One hand-over, once both have come.
+  ASSERT_TRUE(RunUntil([] { return LuaManager::IsSetRemoteFiles(); }));
   EXPECT_THAT(Handed(),
               ElementsAre(Pair("game/main", ToBytes("return 'main'")), Pair("ui/login", ToBytes("return 'login'"))));
   EXPECT_EQ(log.Count("文件列表下载成功    nums: 1    game/main.lua\nui/login.lua"), 1);
+  LuaManager::GetInstance()->SetRemoteLuaFiles({});
+  StepFrames(5);
+  EXPECT_TRUE(Handed().empty());
 
-  // An error status is a file; a dropped connection is a failure, logged and left out.
-  server.Route("/pathList.txt", "gone.lua\nbroken.lua\n../up.lua\n");
+  // An error page is no file, and a dropped connection is a failure; both are logged and left out, and a blank line
+  // starts nothing. The hand-over still comes, once.
+  server.Route("/pathList.txt", "m404.lua\n\ngone.lua\nbroken.lua\n../up.lua\n");
+  server.Route("/m404.lua", "return 404");
+  server.Route("/gone.lua", "<html>Not Found</html>", 404);
   server.Inject({.match = "broken", .dropAfter = 0});
   controller->DownRemoteFile();
-  ASSERT_TRUE(RunUntil([] { return Handed().size() == 3; }));
+  ASSERT_TRUE(RunUntil([] { return !Handed().empty(); }));
   StepFrames(5);
-  EXPECT_TRUE(Handed().contains("gone"));
-  EXPECT_FALSE(Handed().contains("broken"));
+  EXPECT_THAT(Handed(), ElementsAre(Pair("game/main", ToBytes("return 'main'")), Pair("m404", ToBytes("return 404")),
+                                    Pair("ui/login", ToBytes("return 'login'"))));
+  EXPECT_EQ(log.Count("Down File Error:gone.lua    HTTP 404"), 1);
   EXPECT_EQ(log.Count("Down File Error:broken.lua"), 1);
   EXPECT_EQ(server.Count("up.lua"), 0);
+}
+
+TEST_F(RemoteControllerTest, AnErrorPageIsNoList) {
+  server.Route("/pathList.txt", "game/main.lua\n", 500);
+  const auto controller = Listening();
+  ASSERT_TRUE(RunUntil([] { return LuaManager::IsSetRemoteFiles(); }));
+  StepFrames(5);
+  EXPECT_TRUE(Handed().empty());
+  EXPECT_EQ(server.Count("game_main"), 0);
+  EXPECT_EQ(log.Count("Download Error:HTTP 500"), 1);
 }
 
 TEST_F(RemoteControllerTest, AFailedListHandsOverWhatThereIs) {
@@ -176,8 +238,8 @@ TEST_F(RemoteControllerTest, AFailedListHandsOverWhatThereIs) {
   EXPECT_EQ(log.Count("Download Error:"), 1);
 }
 
-TEST_F(RemoteControllerTest, ListensOnlyInDevelopmentBuildsOnceResourcesAreReadyAndOnAFreePort) {
-  server.Route("/pathList.txt", "404");
+TEST_F(RemoteControllerTest, ListensOnlyWhenTheConfigurationAllowsItOnceResourcesAreReadyAndOnAFreePort) {
+  server.Route("/pathList.txt", "", 404);
   const auto first = Listening();
   const auto taken = Make();
   taken->listenPort = first->ListenPort();
@@ -186,7 +248,9 @@ TEST_F(RemoteControllerTest, ListensOnlyInDevelopmentBuildsOnceResourcesAreReady
   // Both ask for the list; the shipped one below must not.
   ASSERT_TRUE(RunUntil([&] { return server.Count("pathList") == 2; }));
 
-  Application::Settings().isDevelopmentBuild = false;
+  // Whatever the kind of build, only the configuration's switch opens it.
+  Application::Settings().isDevelopmentBuild = true;
+  runtime::S_AppConfig::Instance()->isRemoteScript = false;
   const auto shipped = Make();
   StepFrames(2);
   EXPECT_TRUE(shipped->IsError());

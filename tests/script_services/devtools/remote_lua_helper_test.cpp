@@ -20,6 +20,7 @@ class RemoteLuaHelperTest : public ::testing::Test {
   RemoteLuaHelperTest() {
     runtime::AppConfig config;
     config.branchName = "dev/rc 2";
+    config.isRemoteScript = true;
     runtime::S_AppConfig::SetInstance(std::make_shared<runtime::AppConfig>(config));
     runtime::S_VersionInfo::InitVersionInfo(Json::Object({{"webServerUrl", server.Url()}}).Dump());
   }
@@ -75,6 +76,17 @@ TEST_F(RemoteLuaHelperTest, FourFailedAttemptsGiveTheHostNothingAndInitRunsOnce)
   EXPECT_EQ(m_Attempts, 4);
   EXPECT_TRUE(RemoteLuaHelper::Inited());
   EXPECT_FALSE(LuaManager::IsSetRemoteFiles());
+}
+
+TEST_F(RemoteLuaHelperTest, ABuildThatDoesNotAllowRemoteScriptsFetchesNothing) {
+  ServeList("a.lua");
+  runtime::S_AppConfig::Instance()->isRemoteScript = false;
+  script.Run("Native.LuaHelper.InitRemoteLuaHelper()");
+  StepFrames(5);
+  EXPECT_EQ(m_Attempts, 0);
+  EXPECT_FALSE(RemoteLuaHelper::Inited());
+  EXPECT_EQ(RemoteLuaHelper::GetLuaBytes("a"), std::nullopt);
+  EXPECT_EQ(log.Count("RemoteLuaHelper is off"), 1);
 }
 
 }  // namespace
