@@ -151,7 +151,9 @@ TEST_F(RemoteControllerTest, LogRequestsBadLengthsAndOddCountsEndTheirConnection
   Send(port, cut);
   // Another negative count is one file.
   Send(port, Push({{"Assets/Lua/one.lua", "1"}, {"Assets/Lua/two.lua", "2"}}, -7));
-  ASSERT_TRUE(RunUntil([] { return Handed().size() == 3; }));
+  // The connections are read side by side, so any of them may end last.
+  ASSERT_TRUE(
+      RunUntil([&] { return Handed().size() == 3 && log.Count("bytes; the rest of its push is dropped.") == 4; }));
   StepFrames(5);
   EXPECT_THAT(Handed(),
               ElementsAre(Pair("kept", ToBytes("k")), Pair("one", ToBytes("1")), Pair("whole", ToBytes("w"))));
@@ -161,9 +163,8 @@ TEST_F(RemoteControllerTest, LogRequestsBadLengthsAndOddCountsEndTheirConnection
 TEST_F(RemoteControllerTest, OnlyLoopbackAndTheDevelopmentHostsMayPushAndOnlyEightAtOnce) {
   server.Route("/pathList.txt", "", 404);
   const std::vector<IpAddress> addresses = InterfaceAddresses();
-  const auto it = std::ranges::find_if(addresses, [](const IpAddress& address) {
-    return address.family == IpFamily::V4 && !address.IsLoopback();
-  });
+  const auto it = std::ranges::find_if(
+      addresses, [](const IpAddress& address) { return address.family == IpFamily::V4 && !address.IsLoopback(); });
   if (it == addresses.end()) GTEST_SKIP() << "this machine has no address but loopback";
   const IpAddress outside = *it;
   for (const bool allowed : {false, true}) {
@@ -174,9 +175,11 @@ TEST_F(RemoteControllerTest, OnlyLoopbackAndTheDevelopmentHostsMayPushAndOnlyEig
     ASSERT_TRUE(RunUntil([&] { return controller->Initialized(); }));
     LuaManager::GetInstance()->SetRemoteLuaFiles({});
     Send(controller->ListenPort(), Push({{"Assets/Lua/pushed.lua", "p"}}), 1 << 20, outside);
+    const std::string refused = "RemoteFile refused a connection from " + outside.ToString();
+    ASSERT_TRUE(RunUntil([&] { return allowed ? Handed().contains("pushed") : log.Count(refused) == 1; }));
     StepFrames(5);
     EXPECT_EQ(Handed().contains("pushed"), allowed);
-    EXPECT_EQ(log.Count("RemoteFile refused a connection from " + outside.ToString()), 1);
+    EXPECT_EQ(log.Count(refused), 1);
     controller->GetSceneObject().Destroy();
     StepFrames(1);
   }
