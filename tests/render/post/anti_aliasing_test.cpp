@@ -176,6 +176,21 @@ TEST_F(AntiAliasing, SmaaSoftensASlantedEdgeAndLeavesFlatAreas) {
   }
 }
 
+// The scene's depth is lent to the edge detection as its stencil: it must come back whole, for the overlay that draws
+// against it.
+TEST_F(AntiAliasing, SmaaKeepsTheScenesDepthForAnOverlay) {
+  AddOn(camera).SetAntialiasing(AntialiasingMode::SubpixelMorphologicalAntiAliasing);
+  const Ref<Camera> overlay = AddOverlay(camera, 2, false);
+  AddQuad(kRed, {0, 0, 3}, 0.5f);
+  AddQuad(kGreen, {0, 0, 8}, 20, 2);
+  for (int frame = 0; frame < 2; ++frame) {
+    const Picture picture = Draw();
+    EXPECT_TRUE(ColorNear(picture.Center(), kRed, 0.02f)) << frame;
+    EXPECT_TRUE(ColorNear(picture.At(20, 32), Color::White(), 0.02f)) << frame;
+    EXPECT_TRUE(ColorNear(picture.At(2, 2), kGreen, 0.02f)) << frame;
+  }
+}
+
 TEST_F(AntiAliasing, SmaaWithoutAPresetOrOnEs2) {
   AddOn(camera).SetAntialiasing(AntialiasingMode::SubpixelMorphologicalAntiAliasing);
   AddOn(camera).SetAntialiasingQuality(static_cast<AntialiasingQuality>(7));
