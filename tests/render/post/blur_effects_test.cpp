@@ -275,14 +275,19 @@ TEST_F(BlurEffects, RadialBlurSmearsAwayFromItsCentre) {
   EXPECT_FLOAT_EQ(Uber().GetFloat(HRadialBlurPass::_RadialBlurOffset_Uber), 0.3f);
   EXPECT_FLOAT_EQ(Uber().GetFloat(HRadialBlurPass::_RadialBlurCount_Uber), 0) << "the count stays the pass's";
 
-  // Its copy is at half or quarter size.
+  // Its copy is at half or quarter size, in a texture of its own: the half-size variant of the colour collection, which
+  // bloom and others draw too, keeps its scale.
   const HRenderTextureNameVariant variant{
       HRenderTextureName(HRenderTextureNameUtils::_TempColorRenderTextureCollection1), {0.5f, 0.5f}};
   HRenderTextureName name;
+  const HRenderTextureName own("_RadialBlurTex");
   for (const auto& [down_sample, scale] : {std::pair(2, 0.25f), {1, 0.5f}}) {
     radial->radialBlurDownSample.Override(down_sample);
     Draw();
-    EXPECT_EQ(Resources().GetRenderTextureDescExtByVariant(variant, name).Scale(), Vector2(scale)) << down_sample;
+    const HRenderTextureDescExt& desc = Resources().GetRenderTextureDescExt(own);
+    EXPECT_EQ(desc.Scale(), Vector2(scale)) << down_sample;
+    EXPECT_EQ(desc.ActualWidth(), static_cast<int>(64 * scale)) << down_sample;
+    EXPECT_EQ(Resources().GetRenderTextureDescExtByVariant(variant, name).Scale(), Vector2(0.5f)) << down_sample;
   }
 }
 
