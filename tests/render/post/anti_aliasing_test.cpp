@@ -162,6 +162,13 @@ INSTANTIATE_TEST_SUITE_P(Levels, TemporalLevels,
                                            TemporalCase{TemporalAALevel::_TemporalAA_MEDIUM, 1},
                                            TemporalCase{TemporalAALevel::_TemporalAA_HIGH, 0.6f}));
 
+TEST_F(AntiAliasing, AnUnknownTemporalLevelLeavesThePictureAsItIs) {
+  TaaInit().temporalAALevel = static_cast<TemporalAALevel>(7);
+  const Picture aliased = Draw();
+  AddOn(camera).SetAntialiasing(AntialiasingMode::TemporalAntiAliasing);
+  for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(MaxDifference(Draw(), aliased), 0) << frame;
+}
+
 TEST_F(AntiAliasing, SmaaSoftensASlantedEdgeAndLeavesFlatAreas) {
   const Picture reference = Supersampled();
   const Picture aliased = Draw();
