@@ -8,6 +8,7 @@
 @float _Smoothness 0.5
 @float _Cutoff 0.5
 @int _MaterialID 1
+@float _SHLightScale 0.8
 #include "vantor/include/lit_material.glsl"
 
 @pass DepthOnly

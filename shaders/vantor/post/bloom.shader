@@ -99,7 +99,7 @@ void main() {
   vec3 color = Box4(v_UV);
   float brightest = max(color.r, max(color.g, color.b));
   float soft = clamp(brightest - _BloomThreshold.y, 0.0, _BloomThreshold.z);
-  // Without a knee the curve has no soft part; its 1 / (4 knee) is infinite.
+  // Without a knee the curve has no soft part.
   soft = _BloomThreshold.z > 0.0 ? soft * soft * _BloomThreshold.w : 0.0;
   o_Color = vec4(color * max(soft, brightest - _BloomThreshold.x) / max(brightest, 1e-4), 1.0);
 }

@@ -1,5 +1,6 @@
 #include "render/post/bloom.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/format.h"
@@ -201,7 +202,8 @@ bool HBloomLowPass::doBloomLQ(CommandBuffer& cmd, const HBloom& bloom, const Ren
   const float t = std::pow(bloom.threshold.Value(), 2.2f);
   const float knee = 0.5f * t;
   const Vector4 params{0, knee, t, bloom.intensity.Value()};
-  const Vector4 threshold{t, t - knee, 2 * knee, 0.25f / knee};
+  // Without a threshold there is no knee; the shader then skips the soft part, and this stays finite.
+  const Vector4 threshold{t, t - knee, 2 * knee, 0.25f / std::max(knee, 0.00001f)};
   const Vector4 tint = LinearTint(bloom);
   m_BloomMaterial->SetVector(bloom_params, params);
   m_BloomMaterial->SetVector(bloom_threshold, threshold);

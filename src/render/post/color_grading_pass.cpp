@@ -49,6 +49,9 @@ Vector4 TrackballGamma(const Vector4& ball) {
 
 Vector4 ToVector(const Color& color, float w = 0) { return {color.r, color.g, color.b, w}; }
 
+// The coolest light that white balance corrects for.
+constexpr float kMinTemperatureInK = 1000;
+
 }  // namespace
 
 void HColorGradingPass::Init(const HPassRenderingInitData* data) {
@@ -117,8 +120,9 @@ void HColorGradingPass::RenderLut(CommandBuffer& cmd) {
   Vector3 balance;
   if (white_balance.mode.Value() == HWhiteBalanceMode::Unreal) {
     builder.EnableKeyword(Keywords::_TEMPERATURE_UNREAL);
-    balance = HPostProcessingUtils::ColorBalanceToBradfordLMSCoeffs(white_balance.temperatureinK.Value(),
-                                                                    white_balance.tintN.Value());
+    // Below about 710 K the conversion's green passes through infinity and turns negative.
+    balance = HPostProcessingUtils::ColorBalanceToBradfordLMSCoeffs(
+        std::max(white_balance.temperatureinK.Value(), kMinTemperatureInK), white_balance.tintN.Value());
   } else {
     balance = StandardWhiteBalance(white_balance.temperature.Value(), white_balance.tint.Value());
   }
@@ -237,7 +241,8 @@ bool HColorGradingPass::SetKeywordAndParamsForUber(CommandBuffer& cmd) {
   const HTonemapping& tone = *GetVolumeComponent<HTonemapping>();
   const HTonemappingMode mode = tone.mode.Value();
   using enum HTonemappingMode;
-  if (PostProcessSettings()->GradingMode == ColorGradingMode::HighDynamicRange) {
+  // The mode that the table was baked in: with the settings' current one a change would tone-map twice or never.
+  if (m_ColorGradingMode == ColorGradingMode::HighDynamicRange) {
     cmd.EnableShaderKeyword(mode == ACES_Unreal ? Keywords::_HDR_GRADING_UNREAL : Keywords::_HDR_GRADING);
     return true;
   }

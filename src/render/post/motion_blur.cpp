@@ -1,5 +1,6 @@
 #include "render/post/motion_blur.h"
 
+#include "platform/core/clock.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
 
@@ -9,12 +10,17 @@ namespace {
 // Where the frame has no motion texture, the shader works the motion out from depth and the two matrices.
 constexpr std::string_view kMotionFromDepth = "_MOTION_FROM_DEPTH";
 
+Matrix4x4 ViewProjection(const CameraData& camera_data) {
+  return camera_data.GetProjectionMatrix() * camera_data.GetViewMatrix();
+}
+
 }  // namespace
 
 void HCameraMotionBlurPass::Init(const HPassRenderingInitData* data) {
   m_TextureData = nullptr;
   m_MotionBlur = nullptr;
   m_PrevViewProjM = Matrix4x4(1);
+  m_CameraHistories.clear();
   m_Material = MakeMaterial(RequireInitData<HCameraMotionBlurPassInitData>(data).cameraMotionBlurPS);
 }
 
@@ -32,12 +38,26 @@ const HPassOutputTargets& HCameraMotionBlurPass::Execute(RenderContext& context,
   const std::optional<HPostProcessTargets> targets = FindPostProcessTargets(data.cameraData);
   const std::optional<RenderTargetIdentifier> depth = ResourceManager().TryGetRT(m_TextureData->depthRenderTexture);
   if (!targets || !depth) return passOutputTargets.SetNull();
+  const CameraData& camera_data = data.cameraData;
+  auto history = std::ranges::find(m_CameraHistories, camera_data.camera, &CameraHistory::camera);
+  if (history == m_CameraHistories.end()) {
+    std::erase_if(m_CameraHistories, [](const CameraHistory& entry) { return !entry.camera; });
+    history = m_CameraHistories.insert(m_CameraHistories.end(), {camera_data.camera});
+  }
+  const std::int64_t frame = Clock::FrameCount();
+  // Without a matrix of the frame before, the camera counts as still rather than moved from wherever it last was.
+  if (history->frame != frame - 1) history->viewProjection = ViewProjection(camera_data);
+  const bool stores = !ResourceManager().TryGetRT(m_TextureData->motionVectorTexture);
   {
     CommandScope cmd = Record(context);
     m_Source = targets->sourceRTI;
     m_Depth = *depth;
     m_Destination = ResourceManager().GetRT(*cmd, targets->destination).rti;
-    DoCameraOnlyMotionBlur(*cmd, data.cameraData, m_Source, m_Depth, m_Destination, m_Material, m_PrevViewProjM);
+    DoCameraOnlyMotionBlur(*cmd, camera_data, m_Source, m_Depth, m_Destination, m_Material, history->viewProjection);
+  }
+  if (stores) {
+    history->frame = frame;
+    m_PrevViewProjM = history->viewProjection;
   }
   // Into the camera's own target, when this is the last pass, nothing is left to swap.
   if (targets->destination == targets->rawDestination) ResourceManager().SwapPostProcessSrcAndDest();
@@ -53,7 +73,7 @@ void HCameraMotionBlurPass::DoCameraOnlyMotionBlur(CommandBuffer& cmd, const Cam
   const std::optional<RenderTargetIdentifier> motion = ResourceManager().TryGetRT(m_TextureData->motionVectorTexture);
   material->SetKeyword(kMotionFromDepth, !motion);
   if (!motion) {
-    const Matrix4x4 view_proj = camera_data.GetProjectionMatrix() * camera_data.GetViewMatrix();
+    const Matrix4x4 view_proj = ViewProjection(camera_data);
     material->SetMatrix(_ViewProjM, view_proj);
     material->SetMatrix(_PrevViewProjM, prev_view_proj);
     prev_view_proj = view_proj;
@@ -76,13 +96,13 @@ void HObjectMotionVectorSet::OnStart() {
 }
 
 void HObjectMotionVectorSet::OnUpdate() {
-  if (!m_PropertyBlock) return;
+  if (!m_PropertyBlock || !m_Renderer) return;
   const Vector3 position = GetTransform().Position();
-  if (m_Renderer) {
-    const Vector3 moved = position - m_LastPosition;
-    m_PropertyBlock->SetVector(HShaderUtils::_ObjectMotion, {moved.x, moved.y, moved.z, 0});
-    m_Renderer->SetPropertyBlock(*m_PropertyBlock);
-  }
+  const Vector3 moved = position - m_LastPosition;
+  // The renderer's block also carries what other components wrote, such as its probe lighting.
+  *m_PropertyBlock = m_Renderer->PropertyBlock();
+  m_PropertyBlock->SetVector(HShaderUtils::_ObjectMotion, {moved.x, moved.y, moved.z, 0});
+  m_Renderer->SetPropertyBlock(*m_PropertyBlock);
   m_LastPosition = position;
 }
 

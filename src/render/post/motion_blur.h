@@ -65,8 +65,9 @@ struct HCameraMotionBlurPassTextureData final : HPassRenderingTextureData {
   HRenderTextureName motionVectorTexture{HRenderTextureNameUtils::_GBuffer2RenderTexture};
 };
 
-// A whole-image pass: blurs the post-process source into the destination and swaps them. The view-projection matrix
-// of the last frame without a motion texture is kept for the next one, and is shared by the renderer's cameras.
+// A whole-image pass: blurs the post-process source into the destination and swaps them. Without a motion texture each
+// camera's view-projection matrix is kept for its next frame; a camera that stored none in the frame before (its first
+// frame, or one after frames without the pass) takes this frame's matrix as the last, so a still view stays sharp.
 class HCameraMotionBlurPass final : public HPostProcessPass {
  public:
   HCameraMotionBlurPass() : HPostProcessPass(HFeatureNameUtils::MotionBlur) {}
@@ -79,6 +80,7 @@ class HCameraMotionBlurPass final : public HPostProcessPass {
                               const RenderTargetIdentifier& depth, const RenderTargetIdentifier& destination,
                               const Ref<Material>& material, Matrix4x4& prev_view_proj);
 
+  // The matrix that the camera drawn last stored.
   const Matrix4x4& PrevViewProjM() const { return m_PrevViewProjM; }
 
   static inline const ShaderProperty _ViewProjM{"_ViewProjM"};
@@ -95,12 +97,19 @@ class HCameraMotionBlurPass final : public HPostProcessPass {
   Ref<Material> m_Material;
   Ref<HMotionBlur> m_MotionBlur;
   Matrix4x4 m_PrevViewProjM{1};
+  struct CameraHistory {
+    Ref<Camera> camera;
+    Matrix4x4 viewProjection{1};
+    std::int64_t frame = -1;  // when it was stored
+  };
+  std::vector<CameraHistory> m_CameraHistories;
 };
 
 // Hands its object's shaders "_ObjectMotion": how far the object has moved in the world since the last frame. It
 // needs a renderer on its own scene object, and does nothing without one.
 class HObjectMotionVectorSet final : public Component {
  public:
+  // Where the object was at the last frame that wrote its motion.
   const Vector3& LastPosition() const { return m_LastPosition; }
 
  private:

@@ -80,22 +80,24 @@ bool HRadialBlurPass::Setup(RenderContext&, RenderingData& data, const HPassRend
   if (!IsUsable()) return false;
   m_TextureData = dynamic_cast<const HRadialBlurPassTextureData*>(texture_data);
   if (!m_TextureData) return Decline("textureData", "HPPRadialBlurPass");
-  if (!m_RadialBlurColorTextureVariant) {
-    m_RadialBlurColorTextureVariant =
-        HRenderTextureNameVariant{m_TextureData->tempColorRenderTextureCollection1, {0.5f, 0.5f}};
-  }
   const CameraData& camera = data.cameraData;
   if (!camera.postProcessEnabled || !m_UberMaterial || !m_Material || camera.isSceneViewCamera) return false;
   m_RadialBlur = GetVolumeComponent<HRadialBlur>();
   return m_RadialBlur->radialBlurOffset.Value() > 0;
 }
 
-void HRadialBlurPass::ConfigureDescriptor(RenderingData&) {
-  HRenderTextureName variant_name;
-  HRenderTextureDescExt& desc =
-      ResourceManager().GetRenderTextureDescExtByVariant(*m_RadialBlurColorTextureVariant, variant_name);
+void HRadialBlurPass::ConfigureDescriptor(RenderingData& data) {
+  HResourceManager& resources = ResourceManager();
+  HRenderTextureDescExt* desc = resources.TryGetRenderTextureDescExt(m_RadialBlurTex);
+  if (!desc) {
+    desc = &resources.GetRenderTextureDescExt(m_RadialBlurTex);
+    const HRenderTextureDescExt* collection =
+        resources.TryGetRenderTextureDescExt(m_TextureData->tempColorRenderTextureCollection1);
+    if (collection) desc->Copy(*collection);
+  }
   const float scale = m_RadialBlur->radialBlurDownSample.Value() == 2 ? 0.25f : 0.5f;
-  desc.SetScale({scale, scale});
+  desc->SetScale({scale, scale});
+  desc->CalcActualSize(data.cameraData);
 }
 
 const HPassOutputTargets& HRadialBlurPass::Execute(RenderContext& context, RenderingData& data) {
@@ -113,7 +115,7 @@ const HPassOutputTargets& HRadialBlurPass::Execute(RenderContext& context, Rende
 void HRadialBlurPass::RenderRadialBlur(CommandBuffer& cmd, const HRadialBlur& settings, const Ref<Material>& material,
                                        const CameraData& camera_data, const RenderTargetIdentifier& source,
                                        const Ref<Material>& uber_material) {
-  const RenderTargetIdentifier blurred = ResourceManager().GetRT(cmd, *m_RadialBlurColorTextureVariant).rti;
+  const RenderTargetIdentifier blurred = ResourceManager().GetRT(cmd, m_RadialBlurTex).rti;
   const float x = settings.radialBlurX.Value(), y = settings.radialBlurY.Value();
   const float offset = settings.radialBlurOffset.Value(), range = settings.radialBlurRange.Value();
   material->SetFloat(_RadialBlurX, x);

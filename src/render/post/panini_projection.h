@@ -81,16 +81,12 @@ class HRadialBlurPass final : public HPostProcessPass {
   void Init(const HPassRenderingInitData* data) override;
   bool Setup(RenderContext& context, RenderingData& data, const HPassRenderingTextureData* texture_data,
              const HPassRenderingSettingData*) override;
+  // Half or, with a down-sample of 2, a quarter of the render size.
   void ConfigureDescriptor(RenderingData& data) override;
   const HPassOutputTargets& Execute(RenderContext& context, RenderingData& data) override;
   void RenderRadialBlur(CommandBuffer& cmd, const HRadialBlur& settings, const Ref<Material>& material,
                         const CameraData& camera_data, const RenderTargetIdentifier& source,
                         const Ref<Material>& uber_material);
-
-  // None before the first Setup with fitting texture data.
-  const std::optional<HRenderTextureNameVariant>& RadialBlurColorTextureVariant() const {
-    return m_RadialBlurColorTextureVariant;
-  }
 
   static inline const ShaderProperty _RadialBlurX{"_RadialBlurX"};
   static inline const ShaderProperty _RadialBlurY{"_RadialBlurY"};
@@ -109,7 +105,8 @@ class HRadialBlurPass final : public HPostProcessPass {
   Ref<Material> m_UberMaterial;
   Ref<Material> m_Material;
   Ref<HRadialBlur> m_RadialBlur;
-  std::optional<HRenderTextureNameVariant> m_RadialBlurColorTextureVariant;
+  // A texture of its own, described on first use by a copy of the colour collection's description: the collection's
+  // scaled variants are drawn by bloom, light shafts and depth of field too.
   const HRenderTextureName m_RadialBlurTex{"_RadialBlurTex"};
 };
 

@@ -24,11 +24,11 @@ void HUberEffectPass::Init(const HPassRenderingInitData*) {
 }
 
 bool HUberEffectPass::CanRun(const RenderingData& data) const {
-  return IsUsable() && data.cameraData.postProcessEnabled && m_UberMaterial && (!UsesFXAAMaterial() || m_FXAAMaterial);
+  return IsUsable() && data.cameraData.postProcessEnabled && m_UberMaterial && (!NeedsFXAAMaterial() || m_FXAAMaterial);
 }
 
 const Ref<Material>& HUberEffectPass::GrainTarget() const {
-  return FeatureManager().ApplyFXAAPass() ? m_FXAAMaterial : m_UberMaterial;
+  return FeatureManager().ApplyFXAAPass() && m_FXAAMaterial ? m_FXAAMaterial : m_UberMaterial;
 }
 
 void HVignettePass::Init(const HPassRenderingInitData*) {

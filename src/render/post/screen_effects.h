@@ -107,8 +107,11 @@ class HUberEffectPass : public HPostProcessPass {
 
   // Also takes the FXAA material, which film grain and dithering write to where FXAA applies.
   virtual bool UsesFXAAMaterial() const { return false; }
+  // Stays out of the frame without the FXAA material too.
+  virtual bool NeedsFXAAMaterial() const { return UsesFXAAMaterial(); }
   bool CanRun(const RenderingData& data) const;
-  // Where film grain and dithering go for this camera.
+  // Where film grain and dithering go for this camera: the FXAA material where FXAA applies and the material is there,
+  // else the uber material.
   const Ref<Material>& GrainTarget() const;
 
   Ref<Material> m_UberMaterial;
@@ -204,6 +207,8 @@ class HDitheringPass final : public HUberEffectPass {
 
  private:
   bool UsesFXAAMaterial() const override { return true; }
+  // Without it, the noise goes into the uber material.
+  bool NeedsFXAAMaterial() const override { return false; }
 
   std::vector<Ref<Texture2D>> m_blueNoise16LTex;
   int m_DitheringTextureIndex = 0;

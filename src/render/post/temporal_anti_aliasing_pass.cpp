@@ -89,9 +89,11 @@ const HPassOutputTargets& HTemporalAntiAliasingPass::Execute(RenderContext& cont
   cmd->SetGlobalTexture(HShaderUtils::_ColorRenderTexture, m_ColorRTI);
   cmd->SetGlobalTexture(_GBuffer2RenderTexture, m_GBuffer2RTI);
   cmd->SetGlobalTexture(_CachedColorRenderTexture, m_CachedColorRTI);
-  DrawResolve(*cmd);
+  const bool resolved = DrawResolve(*cmd);
   HRenderingUtils::RestoreCameraMatrices(*cmd, camera_data);
   cmd.Flush();
+  // Nothing was written to copy back: the colour keeps this frame's picture.
+  if (!resolved) return passOutputTargets.Set(m_TextureData.colorRenderTexture);
 
   cmd->SetRenderTarget(m_ColorRTI, RenderBufferLoadAction::DontCare, RenderBufferStoreAction::Store);
   HRenderingUtils::SetIdentityMatrices(*cmd);
@@ -101,7 +103,7 @@ const HPassOutputTargets& HTemporalAntiAliasingPass::Execute(RenderContext& cont
   return passOutputTargets.Set(m_TextureData.colorRenderTexture);
 }
 
-void HTemporalAntiAliasingPass::DrawResolve(CommandBuffer& cmd) const {
+bool HTemporalAntiAliasingPass::DrawResolve(CommandBuffer& cmd) const {
   const Vector4& render_size = LightManager().RenderSize();
   const auto i = static_cast<std::size_t>(m_TAAFrameIndex);
   const Vector4 table_params(kHaltonSequence[2 * i] * render_size.z, kHaltonSequence[2 * i + 1] * render_size.w,
@@ -124,9 +126,10 @@ void HTemporalAntiAliasingPass::DrawResolve(CommandBuffer& cmd) const {
       cmd.SetGlobalTexture(_DepthRenderTexture, m_DepthRTI);
       pass = kResolveHigh;
       break;
-    default: return;
+    default: return false;
   }
   cmd.DrawMesh(HRenderingUtils::fullscreenMesh(), Matrix4x4(1), m_Material, 0, pass);
+  return true;
 }
 
 }  // namespace tarvex::render

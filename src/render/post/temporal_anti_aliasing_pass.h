@@ -68,7 +68,8 @@ class HTemporalAntiAliasingPass final : public HScriptableRenderPass {
       -0.125f, -0.2777778f, 0.375f, 0.05555558f, -0.4375f, 0.3888889f,   0.0f,   -0.1666667f};
 
  private:
-  void DrawResolve(CommandBuffer& cmd) const;
+  // False, drawing nothing, for a level that has no resolve.
+  bool DrawResolve(CommandBuffer& cmd) const;
 
   HTemporalAntiAliasingPassTextureData m_TextureData;
   Ref<Material> m_Material;

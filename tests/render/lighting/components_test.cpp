@@ -1,7 +1,11 @@
+#include "platform/assets/scene_loader.h"
 #include "platform/scene/scene_object.h"
 #include "render/fixture/render_fixture.h"
+#include "render/lighting/baked/shadow_coverage.h"
 #include "render/lighting/common_shadow_component.h"
 #include "render/lighting/light_debug_shapes.h"
+#include "render/lighting/plane_reflection.h"
+#include "render/lighting/sh/sh_probe_lighting.h"
 #include "render/register_types.h"
 #include "support/script.h"
 
@@ -63,6 +67,33 @@ TEST_F(Components, TheDebugShapesDrawTheirSpheres) {
   EXPECT_EQ(lines[0].end, Vector3(0, 1, 6));
   EXPECT_NEAR(glm::distance(lines[1].start, Vector3(0, 1, 2)), 1.5f, 1e-4f);
   DebugLine::Drawn().Remove(record);
+}
+
+// Nothing in the pipeline makes these components: scenes carry them, by name.
+TEST_F(Components, ScenesCarryTheCoverageProbeLightingAndReflectionComponents) {
+  SceneManager::Load("Level", SceneLoader::FromText("Level.scene", R"({"objects": [
+    {"name": "Settings", "components": [{"$type": "HShadowCoverageSettingsComponent",
+                                         "data": {"points": [[1, 0, 2, 0], [0, 0, 0, 0]]}}]},
+    {"name": "Hero", "components": [{"$type": "MeshRenderer"},
+                                    {"$type": "SelvoSHL2Character", "LightProbeScale": 0.6}]},
+    {"name": "Lamp", "components": [{"$type": "MeshRenderer"}, {"$type": "SelvoSHL2", "useDAO": true},
+                                    {"$type": "SelvoSHL2Dynamic"}, {"$type": "SelvoSHL2DynamicLoading"}]},
+    {"name": "Floor", "components": [{"$type": "HPlaneReflectionComponent", "IsOpen": true},
+                                     {"$type": "HReflectionProbeBakeRotated", "sphereRadius": 2}]}
+  ]})"),
+                     LoadSceneMode::Single);
+  const auto find = [](const char* name) { return SceneObject::Find(name); };
+  const Ref<HShadowCoverageSettingsComponent> coverage =
+      find("Settings")->GetComponent<HShadowCoverageSettingsComponent>();
+  ASSERT_TRUE(coverage);
+  EXPECT_EQ(coverage->data->points.at(0), Vector4(1, 0, 2, 0));
+  ASSERT_TRUE(find("Hero")->GetComponent<SelvoSHL2Character>());
+  EXPECT_EQ(find("Hero")->GetComponent<SelvoSHL2Character>()->LightProbeScale, 0.6f);
+  EXPECT_TRUE(find("Lamp")->GetComponent<SelvoSHL2>()->useDAO);
+  EXPECT_TRUE(find("Lamp")->GetComponent<SelvoSHL2Dynamic>());
+  EXPECT_TRUE(find("Lamp")->GetComponent<SelvoSHL2DynamicLoading>());
+  EXPECT_TRUE(find("Floor")->GetComponent<HPlaneReflectionComponent>()->IsOpen);
+  EXPECT_EQ(find("Floor")->GetComponent<HReflectionProbeBakeRotated>()->sphereRadius, 2);
 }
 
 TEST_F(Components, ScriptsReadTheLightManagerAndTheSettings) {

@@ -86,6 +86,28 @@ TEST_F(PlaneReflection, TheMirrorCameraSeesTheSceneFromBelowThePlaneAndNothingUn
   EXPECT_TRUE(ColorNear(Seen(picture, {0, 1.6f, 0}), Color::Black(), 0.02f));
 }
 
+// A mirror floor shows the cube's reflection where the view sees the cube's mirror image, below the plane.
+TEST_F(PlaneReflection, AMirrorMaterialShowsTheReflectionInTheView) {
+  AddShape(PrimitiveType::Cube, "Vantor/Unlit", kRed, {0, 0.5f, 0});
+  AddShape(PrimitiveType::Cube, "Vantor/Unlit", kGreen, {1.5f, 1.5f, 1}, Vector3(0.5f));
+  const Ref<MeshRenderer> floor = AddShape(PrimitiveType::Plane, "Vantor/Lit Mirror", Color::Black(), {});
+  floor->GetSceneObject().SetLayer(1);  // the mirror camera must not see the mirror
+  view->cullingMask = 3;
+  const Ref<Material> mirror_material = floor->SharedMaterial();
+  mirror_material->SetFloat("_Reflectivity", 1);
+  reflection->ReflectionMatArray = {mirror_material};
+  Draw();
+  const Picture picture = Draw();
+  const auto seen = [&](const Vector3& point) {
+    const Vector3 pixel = view->WorldToScreenPoint(point);
+    return picture.At(static_cast<int>(pixel.x), static_cast<int>(pixel.y));
+  };
+  EXPECT_TRUE(ColorNear(seen({0, -0.5f, 0}), kRed, 0.05f));
+  EXPECT_TRUE(ColorNear(seen({1.5f, -1.5f, 1}), kGreen, 0.05f));
+  EXPECT_TRUE(ColorNear(seen({-1.5f, -1.5f, 1}), Color::Black(), 0.05f)) << "left and right are not swapped";
+  EXPECT_TRUE(ColorNear(seen({0, -0.5f, -2.5f}), Color::Black(), 0.05f));
+}
+
 TEST_F(PlaneReflection, TheMirrorFollowsALowerPlaneAndAViewLookingDown) {
   reflection->RootTrans->SetPosition({0, 1, 0});
   view->GetTransform().SetPosition({0, 5, 0});

@@ -104,8 +104,9 @@ TEST_F(AntiAliasing, LowLevelLeavesTheCameraStillYetOffsetsTheResolve) {
 }
 
 TEST_F(AntiAliasing, TemporalResolveBlendsEdgesKeepsFlatAreasAndDropsHistoryOnResize) {
-  const Picture aliased = Draw();
+  // The level is taken at Init, which the first frame runs.
   TaaInit().temporalAALevel = TemporalAALevel::_TemporalAA_HIGH;
+  const Picture aliased = Draw();
   AddOn(camera).SetAntialiasing(AntialiasingMode::TemporalAntiAliasing);
   Picture resolved = Draw();
   EXPECT_EQ(Partial(resolved), Partial(aliased)) << "without history the first frame is not blended";
@@ -127,6 +128,47 @@ TEST_F(AntiAliasing, TemporalResolveBlendsEdgesKeepsFlatAreasAndDropsHistoryOnRe
   }
 }
 
+// A still, slanted edge after 64 frames, against the supersampled view. Low and medium see an unjittered picture, which
+// holds nothing finer to gather, so they must at least not blur it; high gathers the jittered frames. None of them may
+// darken the edge: its coverage stays as close to the reference as the aliased picture's.
+struct TemporalCase {
+  TemporalAALevel level;
+  float error_ratio;  // of the aliased picture's edge error, at most
+};
+
+class TemporalLevels : public AntiAliasing, public ::testing::WithParamInterface<TemporalCase> {};
+
+TEST_P(TemporalLevels, ASlantedEdgeIsNoWorseThanWithoutAndKeepsItsCoverage) {
+  TaaInit().temporalAALevel = GetParam().level;
+  const auto coverage = [](const Picture& picture) {
+    float sum = 0;
+    for (const Color& c : picture.pixels) sum += c.Linear().r;
+    return sum;
+  };
+  const Picture reference = Supersampled();
+  const Picture aliased = Draw();
+  AddOn(camera).SetAntialiasing(AntialiasingMode::TemporalAntiAliasing);
+  Picture resolved;
+  for (int frame = 0; frame < 64; ++frame) resolved = Draw();
+  const float error = EdgeError(resolved, reference), aliased_error = EdgeError(aliased, reference);
+  EXPECT_LE(error, GetParam().error_ratio * aliased_error + 0.01f) << error << " against " << aliased_error;
+  EXPECT_LE(std::abs(coverage(resolved) - coverage(reference)),
+            std::abs(coverage(aliased) - coverage(reference)) + 0.5f)
+      << coverage(resolved) << " against " << coverage(reference);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, TemporalLevels,
+                         ::testing::Values(TemporalCase{TemporalAALevel::_TemporalAA_LOW, 1},
+                                           TemporalCase{TemporalAALevel::_TemporalAA_MEDIUM, 1},
+                                           TemporalCase{TemporalAALevel::_TemporalAA_HIGH, 0.6f}));
+
+TEST_F(AntiAliasing, AnUnknownTemporalLevelLeavesThePictureAsItIs) {
+  TaaInit().temporalAALevel = static_cast<TemporalAALevel>(7);
+  const Picture aliased = Draw();
+  AddOn(camera).SetAntialiasing(AntialiasingMode::TemporalAntiAliasing);
+  for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(MaxDifference(Draw(), aliased), 0) << frame;
+}
+
 TEST_F(AntiAliasing, SmaaSoftensASlantedEdgeAndLeavesFlatAreas) {
   const Picture reference = Supersampled();
   const Picture aliased = Draw();
@@ -138,6 +180,21 @@ TEST_F(AntiAliasing, SmaaSoftensASlantedEdgeAndLeavesFlatAreas) {
     EXPECT_GT(Partial(smoothed), Partial(aliased));
     EXPECT_EQ(smoothed.Center(), aliased.Center());
     EXPECT_EQ(smoothed.At(2, 2), aliased.At(2, 2));
+  }
+}
+
+// The scene's depth is lent to the edge detection as its stencil: it must come back whole, for the overlay that draws
+// against it.
+TEST_F(AntiAliasing, SmaaKeepsTheScenesDepthForAnOverlay) {
+  AddOn(camera).SetAntialiasing(AntialiasingMode::SubpixelMorphologicalAntiAliasing);
+  const Ref<Camera> overlay = AddOverlay(camera, 2, false);
+  AddQuad(kRed, {0, 0, 3}, 0.5f);
+  AddQuad(kGreen, {0, 0, 8}, 20, 2);
+  for (int frame = 0; frame < 2; ++frame) {
+    const Picture picture = Draw();
+    EXPECT_TRUE(ColorNear(picture.Center(), kRed, 0.02f)) << frame;
+    EXPECT_TRUE(ColorNear(picture.At(20, 32), Color::White(), 0.02f)) << frame;
+    EXPECT_TRUE(ColorNear(picture.At(2, 2), kGreen, 0.02f)) << frame;
   }
 }
 

@@ -63,6 +63,18 @@ TEST_F(Bloom, TheLowQualityPassToo) {
   ExpectABrightSpotToBloom();
 }
 
+// Without a threshold there is no soft knee to divide by.
+TEST_F(Bloom, TheLowQualityPassWithoutAThresholdSendsFiniteValues) {
+  UseLowQuality();
+  const Ref<HBloom> bloom = AddVolumeComponent<HBloom>();
+  bloom->intensity.Override(1);
+  bloom->threshold.Override(0);
+  const Picture picture = Draw();
+  EXPECT_FLOAT_EQ(GlobalVector("_BloomThreshold").w, 25000);
+  EXPECT_GT(Beside(picture).r, 0.1f);
+  EXPECT_EQ(picture.Count([](const Color& c) { return !std::isfinite(c.r) || c == Color(1, 0, 1, 1); }), 0);
+}
+
 TEST_F(Bloom, LevelsFollowTheSourceSizeWithinThePyramid) {
   Draw();
   HBloomPass pass;

@@ -124,25 +124,63 @@ TEST_P(MotionBlur, CameraMotionSmearsAlongTheMotionAndAStillCameraLeavesThePictu
 
 INSTANTIATE_TEST_SUITE_P(Graphs, MotionBlur, ::testing::Values(kForwardRenderer, kDeferredRenderer));
 
-TEST_F(BlurEffects, ObjectMotionIsTheMovementSinceTheLastFrame) {
+// Where the forward graph works the motion out from depth, each camera keeps its own last matrix, and one that stored
+// none in the frame before counts as still.
+TEST_F(BlurEffects, StillCamerasStaySharpWhateverTheOthersAndTheFramesBefore) {
+  AddQuad(Color::White(), {0, 0, 5}, 1.5f);
+  const Ref<Camera> other = AddCamera(kForwardRenderer, Color::Black());
+  AddOn(other).SetRenderPostProcessing(true);
+  other->GetTransform().SetPosition({2, 1, -3});
+  other->targetTexture = New<RenderTexture>(64, 64);
+  other->depth = -1;
+  const Picture plain = Draw();
+  const Picture plain_other = Picture::Of(other->targetTexture);
+  const Ref<HMotionBlur> blur = AddVolumeComponent<HMotionBlur>();
+  blur->intensity.Override(1);
+  blur->maximumVelocity.Override(1);
+  for (int frame = 0; frame < 3; ++frame) {
+    EXPECT_LE(MaxDifference(Draw(), plain), kTolerance) << "a second camera, frame " << frame;
+    EXPECT_LE(MaxDifference(Picture::Of(other->targetTexture), plain_other), kTolerance) << frame;
+  }
+
+  // Moved while the blur was off, the camera has not moved since the frame before the blur comes on again.
+  blur->intensity.Override(0);
+  Draw();
+  camera->GetTransform().SetPosition({0.5f, 0, 0});
+  Draw();
+  const Picture moved = Draw();
+  blur->intensity.Override(1);
+  EXPECT_LE(MaxDifference(Draw(), moved), kTolerance) << "after frames without the blur";
+}
+
+TEST_F(BlurEffects, ObjectMotionIsTheMovementSinceTheLastFrameAndKeepsTheRenderersOtherValues) {
   const Ref<MeshRenderer> quad = AddQuad(Color::White(), {1, 2, 5});
+  MaterialPropertyBlock probe_light;
+  probe_light.SetFloat("_SHLightScale", 0.6f);
+  quad->SetPropertyBlock(probe_light);
   const Ref<HObjectMotionVectorSet> motion = quad->GetSceneObject().AddComponent<HObjectMotionVectorSet>();
   const PropertyId object_motion = PropertyToID("_ObjectMotion");
   StepFrames(1);
+  EXPECT_TRUE(quad->PropertyBlock().HasProperty(object_motion)) << "written in the first frame";
   EXPECT_EQ(quad->PropertyBlock().GetVector(object_motion), Vector4(0));
   quad->GetTransform().SetPosition({1.5f, 2, 4});
   StepFrames(1);
   EXPECT_EQ(quad->PropertyBlock().GetVector(object_motion), Vector4(0.5f, 0, -1, 0));
+  quad->GetTransform().SetPosition({1, 2, 4});
+  StepFrames(1);
+  EXPECT_EQ(quad->PropertyBlock().GetVector(object_motion), Vector4(-0.5f, 0, 0, 0)) << "since the last frame only";
   StepFrames(1);
   EXPECT_EQ(quad->PropertyBlock().GetVector(object_motion), Vector4(0)) << "not moved since";
+  EXPECT_EQ(quad->PropertyBlock().GetFloat("_SHLightScale"), 0.6f) << "what other components wrote stays";
 
-  // Without a renderer it only keeps the position.
+  // Without a renderer it does nothing, and fails nothing.
   const Ref<SceneObject> bare = SceneObject::Create("Bare");
   const Ref<HObjectMotionVectorSet> alone = bare->AddComponent<HObjectMotionVectorSet>();
   StepFrames(1);
   bare->GetTransform().SetPosition({3, 0, 0});
   StepFrames(1);
-  EXPECT_EQ(alone->LastPosition(), Vector3(3, 0, 0));
+  EXPECT_EQ(alone->LastPosition(), Vector3(0));
+  EXPECT_TRUE(log.Errors().empty());
 }
 
 TEST_F(BlurEffects, AnObjectThatHandsOverItsMotionSmearsInTheDeferredGraph) {
@@ -237,14 +275,19 @@ TEST_F(BlurEffects, RadialBlurSmearsAwayFromItsCentre) {
   EXPECT_FLOAT_EQ(Uber().GetFloat(HRadialBlurPass::_RadialBlurOffset_Uber), 0.3f);
   EXPECT_FLOAT_EQ(Uber().GetFloat(HRadialBlurPass::_RadialBlurCount_Uber), 0) << "the count stays the pass's";
 
-  // Its copy is at half or quarter size.
+  // Its copy is at half or quarter size, in a texture of its own: the half-size variant of the colour collection, which
+  // bloom and others draw too, keeps its scale.
   const HRenderTextureNameVariant variant{
       HRenderTextureName(HRenderTextureNameUtils::_TempColorRenderTextureCollection1), {0.5f, 0.5f}};
   HRenderTextureName name;
+  const HRenderTextureName own("_RadialBlurTex");
   for (const auto& [down_sample, scale] : {std::pair(2, 0.25f), {1, 0.5f}}) {
     radial->radialBlurDownSample.Override(down_sample);
     Draw();
-    EXPECT_EQ(Resources().GetRenderTextureDescExtByVariant(variant, name).Scale(), Vector2(scale)) << down_sample;
+    const HRenderTextureDescExt& desc = Resources().GetRenderTextureDescExt(own);
+    EXPECT_EQ(desc.Scale(), Vector2(scale)) << down_sample;
+    EXPECT_EQ(desc.ActualWidth(), static_cast<int>(64 * scale)) << down_sample;
+    EXPECT_EQ(Resources().GetRenderTextureDescExtByVariant(variant, name).Scale(), Vector2(0.5f)) << down_sample;
   }
 }
 

@@ -103,7 +103,36 @@ TEST_F(ColorGrading, WhiteBalanceWarmsOrCoolsAGreyPicture) {
   balance->temperatureinK.Override(4000);
   const Color cool = Draw().Center();
   EXPECT_GT(cool.b - cool.r, 0.05f) << "a warm 4000 K light corrected to daylight";
+
+  // The coolest light corrected for is 1000 K: below it the correction would turn grey magenta.
+  balance->temperatureinK.Override(1000);
+  const Color coolest = Draw().Center();
+  EXPECT_GT(coolest.b, coolest.g);
+  EXPECT_GT(coolest.g, coolest.r);
+  for (const float kelvin : {700.0f, 0.0f}) {
+    balance->temperatureinK.Override(kelvin);
+    EXPECT_TRUE(ColorNear(Draw().Center(), coolest, 1.0f / 255)) << kelvin;
+  }
 }
+
+// The grading mode is fixed at Init for the table and the uber keywords alike, so that a change in the settings never
+// tone-maps twice (high to low range) or not at all (low to high). The next Init takes the new mode.
+class GradingModeChange : public ColorGrading, public ::testing::WithParamInterface<ColorGradingMode> {};
+
+TEST_P(GradingModeChange, WaitsForTheNextInitInTheTableAndTheKeywordsAlike) {
+  PostSettings().GradingMode = GetParam();
+  Backdrop(FromLinear(0.5f));
+  AddVolumeComponent<HTonemapping>()->mode.Override(HTonemappingMode::Reinhard);
+  const float once = LinearToSrgb(0.5f / 1.5f);
+  EXPECT_TRUE(ColorNear(Draw().Center(), {once, once, once, 1}, kTolerance));
+  PostSettings().GradingMode = GetParam() == ColorGradingMode::HighDynamicRange ? ColorGradingMode::LowDynamicRange
+                                                                                : ColorGradingMode::HighDynamicRange;
+  const Color changed = Draw().Center();
+  EXPECT_TRUE(ColorNear(changed, {once, once, once, 1}, kTolerance)) << changed.r;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRanges, GradingModeChange,
+                         ::testing::Values(ColorGradingMode::HighDynamicRange, ColorGradingMode::LowDynamicRange));
 
 TEST_F(ColorGrading, ACachedTableIsBakedOnlyWhenNewOrAskedForAndItsSizeIsClamped) {
   PostSettings().EnableColorGradingLutCache = true;

@@ -163,6 +163,18 @@ TEST_F(ScreenEffects, DitheringTakesTheNoisePicturesInTurnAndStaysWithinAStep) {
   EXPECT_EQ(indices, std::vector<int>({1, 2, 3, 0, 1}));
 }
 
+// Dithering follows FXAA into its material only where that material is there; it never drops out for the lack of it.
+TEST_F(ScreenEffects, DitheringWithoutTheFXAAMaterialGoesIntoTheUberMaterial) {
+  Settings<HPostProcessSettingsData>().FXAAShader = nullptr;
+  Backdrop(kGrey);
+  AddOn(camera).SetDithering(true);
+  for (const AntialiasingMode mode : {AntialiasingMode::None, AntialiasingMode::FastApproximateAntialiasing}) {
+    AddOn(camera).SetAntialiasing(mode);
+    Draw();
+    EXPECT_TRUE(Uber().IsKeywordEnabled("_DITHERING")) << static_cast<int>(mode);
+  }
+}
+
 TEST_F(ScreenEffects, GlitchShiftsBlocksAndItsTimeWraps) {
   AddQuad(Color::White(), {0, 0, 5}, 2);
   const Picture plain = Draw();

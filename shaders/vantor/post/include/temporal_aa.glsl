@@ -2,8 +2,9 @@
 // frame's colour with the history, fetched where the pixel was a frame ago by the motion in G-buffer 2. History that
 // falls outside the colours around the pixel in this frame is pulled back into their box, so that it cannot ghost.
 //
-// Low and medium see an unjittered picture and sample it at this frame's offset of the sequence instead, which
-// blends a slightly moving sample over the frames; low bounds the history by the four nearest neighbours, medium by
+// Low and medium see an unjittered picture and take it at the pixel: sampling it at this frame's offset of the sequence
+// would only blur and shift its staircase, which holds nothing finer to gather, and so leave a still edge worse than
+// none. They smooth what changes from frame to frame; low bounds the history by the four nearest neighbours, medium by
 // all eight. High sees a jittered picture, takes the motion of the nearest surface around the pixel, bounds the
 // history by the neighbours' mean and spread, and sharpens this frame's sample against the blur of blending.
 #include "vantor/include/surface.glsl"
@@ -11,7 +12,7 @@
 uniform sampler2D _ColorRenderTexture;
 uniform sampler2D _CachedColorRenderTexture;  // last frame's resolved picture
 uniform sampler2D _GBuffer2RenderTexture;
-// xy: this frame's offset in texture units; z, w: the history's share when still and when moving.
+// xy: this frame's offset in texture units, not read here; z, w: the history's share when still and when moving.
 uniform vec4 _TAAParams;
 #if TAA_LEVEL == 2
 uniform sampler2D _DepthRenderTexture;
@@ -32,8 +33,10 @@ vec3 Neighbour(ivec2 offset) {
   return max(texelFetch(_ColorRenderTexture, clamp(g_Pixel + offset, ivec2(0), g_Size - 1), 0).rgb, vec3(0.0));
 }
 
-// Bright samples count for less, so that a lone highlight does not flicker through the blend.
-float Weight(vec3 color) { return 1.0 / (1.0 + ToYCoCg(color).x); }
+// Light beyond white counts for less, so that a lone highlight does not flicker through the blend. Below white the
+// blend stays linear: any weight that falls with brightness would pull an edge pixel, which the frames see dark and
+// light in turn, towards dark.
+float Weight(vec3 color) { return 1.0 / (1.0 + max(ToYCoCg(color).x - 1.0, 0.0)); }
 
 vec2 Motion() {
 #if TAA_LEVEL == 2
@@ -66,7 +69,7 @@ void main() {
   vec3 current = Neighbour(ivec2(0));
   current = max(current + _Sharpness * (current - 0.25 * (n + s + e + w)), vec3(0.0));
 #else
-  vec3 current = max(texture(_ColorRenderTexture, v_UV + _TAAParams.xy).rgb, vec3(0.0));
+  vec3 current = Neighbour(ivec2(0));
 #endif
 
   vec3 centre = ToYCoCg(Neighbour(ivec2(0)));

@@ -21,6 +21,8 @@ void HShadowCoverageComputePass::Init(const HPassRenderingInitData* data) {
   m_Kernel = -1;
   m_SCCCS = RequireInitData<HShadowCoverageComputePassInitData>(data).shadowCoverageComputeCS;
   if (!m_SCCCS) throw Error("shadowCoverageComputeCS is missing !!!");
+  // Throws for a shader without the kernel, so that the pass stays out with one error rather than one a frame.
+  m_Kernel = m_SCCCS->FindKernel("ShadowCoverageCompute");
   Release();
   m_ShadowCoverageResultArray.fill(Vector4());
   m_ShadowCoverageBuffer = New<ComputeBuffer>(SHADOW_COVERAGE_POINT_COUNT, m_DataSize);
@@ -41,7 +43,6 @@ bool HShadowCoverageComputePass::Setup(RenderContext&, RenderingData&, const HPa
 
 const HPassOutputTargets& HShadowCoverageComputePass::Execute(RenderContext& context, RenderingData&) {
   if (!m_ShadowCoverageSettingsData || !m_ShadowCoverageBuffer) return passOutputTargets.SetNull();
-  m_Kernel = m_SCCCS->FindKernel("ShadowCoverageCompute");
   CommandScope cmd = Record(context);
   cmd.Flush();
   cmd->SetComputeVectorArrayParam(m_SCCCS, kShadowCoveragePoints, m_ShadowCoverageSettingsData->points);

@@ -9,7 +9,8 @@
 
 // A scalar shadow coverage over eight points that a scene sets: each frame a kernel evaluates the points into a small
 // device buffer, which is read back without waiting; when the copy arrives, in a later frame, the x components of
-// the eight results are added up into the scene's `Result`.
+// the eight results are added up into the scene's `Result`. With "Hidden/Vantor/ShadowCoverage" x is 1 for a point in
+// shadow, so `Result` counts the points in shadow.
 namespace tarvex::render {
 
 class HShadowCoverageSettingsData final : public HSceneSettingsData {
@@ -40,7 +41,7 @@ class HShadowCoverageComputePass final : public HScriptableRenderPass {
   HShadowCoverageComputePass() : HScriptableRenderPass(HFeatureNameUtils::Miscellaneous) {}
   ~HShadowCoverageComputePass() override;
 
-  // Throws without the shader.
+  // Throws without the shader or its kernel "ShadowCoverageCompute".
   void Init(const HPassRenderingInitData* data) override;
   // Declines without scene data, silently, and with points of another count than eight, with an error.
   bool Setup(RenderContext& context, RenderingData& data, const HPassRenderingTextureData* texture_data,

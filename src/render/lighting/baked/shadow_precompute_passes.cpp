@@ -2,6 +2,7 @@
 
 #include "platform/scene/scene_object.h"
 #include "render/lighting/common_shadow_component.h"
+#include "render/lighting/lighting_settings.h"
 #include "render/lighting/shadow_utils.h"
 
 namespace tarvex::render {
@@ -50,6 +51,12 @@ bool HShadowPrecomputeCasterPass::Setup(RenderContext&, RenderingData& data, con
     }
   }
   if (m_NativeLightIndex < 0 || !FindBakedLight(data, m_Light, m_ShadowComponent)) return false;
+  // A bake draws the static layers; the atlas sets the dynamic ones again for its own casters.
+  const std::shared_ptr<HShadowSettingsData> settings = FindSettings<HShadowSettingsData>();
+  const HShadowSettingsData defaults;
+  const HShadowSettingsData& masks = settings ? *settings : defaults;
+  m_LayerMasks = {masks.StaticShadowLayerMask, masks.DynamicShadowLayerMask};
+  m_ShadowComponent->SetLightCullingMask(m_LayerMasks.x, m_LayerMasks.y, true);
   // Registered at Init, but a quality change may have cleared the table since.
   HRenderTextureDescExt* desc = ResourceManager().TryGetRenderTextureDescExt(m_FloatRTName);
   if (!desc) {
@@ -65,19 +72,23 @@ const HPassOutputTargets& HShadowPrecomputeCasterPass::Execute(RenderContext& co
   CommandScope cmd = Record(context);
   cmd.Flush();
   const HRenderTarget depth = ResourceManager().GetRT(*cmd, m_FloatRTName);
+  // The pool may hand back a texture that still holds an older bake: whatever happens below, the conversion must
+  // find far depth where nothing is drawn now.
+  cmd->SetRenderTarget(depth);
+  cmd->ClearRenderTarget(true, true, Color::Clear());
   const std::span<const VisibleLight> visible = data.cullResults.VisibleLights();
   if (m_NativeLightIndex < 0 || m_NativeLightIndex >= std::ssize(visible) || !m_ShadowComponent) {
     return passOutputTargets.SetNull();
   }
   const VisibleLight& light = visible[static_cast<std::size_t>(m_NativeLightIndex)];
+  // The common shadow pass of the same camera may have set the dynamic layers after this pass's Setup.
+  m_ShadowComponent->SetLightCullingMask(m_LayerMasks.x, m_LayerMasks.y, true);
   if (light.light != m_ShadowComponent->Lit() || !data.cullResults.GetShadowCasterBounds(m_NativeLightIndex)) {
     return passOutputTargets.SetNull();
   }
   const std::optional<ShadowMatrices> matrices = data.cullResults.ComputeSpotShadowMatrices(m_NativeLightIndex);
   if (!matrices) return passOutputTargets.SetNull();
 
-  cmd->SetRenderTarget(depth);
-  cmd->ClearRenderTarget(true, true, Color::Clear());
   const ShadowDrawingSettings settings{data.cullResults, m_NativeLightIndex, matrices->splitData};
   cmd->SetViewProjectionMatrices(matrices->view, matrices->projection);
   // The width that Setup gave the depth texture.
@@ -106,16 +117,16 @@ const HPassOutputTargets& HShadowPrecomputeFloatToRGBAPass::Execute(RenderContex
   const Ref<RenderTexture>& target = m_ShadowComponent->shadowMapRT;
   CommandScope cmd = Record(context);
   cmd.Flush();
+  // Without this frame's depth there is nothing to convert, and an empty map would read as shadow everywhere.
   const std::optional<RenderTargetIdentifier> depth = ResourceManager().TryGetRT(m_FloatRTName);
+  if (!depth) return passOutputTargets.SetNull();
   cmd->SetRenderTarget(target);
   cmd->ClearRenderTarget(true, true, Color::Clear());
   cmd->SetViewport({0, 0, static_cast<float>(target->Width()), static_cast<float>(target->Height())});
   HRenderingUtils::RestoreCameraMatrices(*cmd, data.cameraData);
   cmd.Flush();
-  if (depth) {
-    cmd->SetGlobalTexture(kFloatRenderTexture, *depth);
-    cmd->DrawMesh(HRenderingUtils::fullscreenMesh(), Matrix4x4(1), m_FloatToRGBAMat, 0, -1);
-  }
+  cmd->SetGlobalTexture(kFloatRenderTexture, *depth);
+  cmd->DrawMesh(HRenderingUtils::fullscreenMesh(), Matrix4x4(1), m_FloatToRGBAMat, 0, -1);
   return passOutputTargets.SetNull();
 }
 

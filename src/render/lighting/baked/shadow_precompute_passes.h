@@ -17,11 +17,12 @@ class HShadowPrecomputeCasterPass final : public HScriptableRenderPass {
   HShadowPrecomputeCasterPass() : HScriptableRenderPass(HFeatureNameUtils::ShadowPrecompute) {}
 
   void Init(const HPassRenderingInitData* data) override;
-  // Also declines when the light is not among this frame's visible lights.
+  // Also declines when the light is not among this frame's visible lights. Sets the light to cull with the static
+  // shadow layers of the renderer's shadow settings.
   bool Setup(RenderContext& context, RenderingData& data, const HPassRenderingTextureData* texture_data,
              const HPassRenderingSettingData* setting_data) override;
-  // Draws nothing, and still returns normally, when the light has gone or changed since Setup, has no casters in
-  // view or cannot be framed.
+  // Clears the depth texture to far, and draws nothing more, and still returns normally, when the light has gone or
+  // changed since Setup, has no casters in view or cannot be framed.
   const HPassOutputTargets& Execute(RenderContext& context, RenderingData& data) override;
 
   // What the last Setup found; -1 and none before.
@@ -33,6 +34,7 @@ class HShadowPrecomputeCasterPass final : public HScriptableRenderPass {
   Ref<HCommonShadowComponent> m_ShadowComponent;
   HRenderTextureDescExt m_ShadowMapDescExt;
   HRenderTextureName m_FloatRTName{HRenderTextureNameUtils::_FloatRenderTexture};
+  Vector2Int m_LayerMasks{-1, -1};  // static, dynamic
 };
 
 struct HShadowPrecomputeFloatToRGBAPassInitData final : HPassRenderingInitData {
@@ -48,7 +50,7 @@ class HShadowPrecomputeFloatToRGBAPass final : public HScriptableRenderPass {
   void Init(const HPassRenderingInitData* data) override;
   bool Setup(RenderContext& context, RenderingData& data, const HPassRenderingTextureData* texture_data,
              const HPassRenderingSettingData* setting_data) override;
-  // Without the depth texture of this frame the shadow map is only cleared.
+  // Without the depth texture of this frame the shadow map is left as it is.
   const HPassOutputTargets& Execute(RenderContext& context, RenderingData& data) override;
 
  private:

@@ -296,7 +296,10 @@ Vector3 SelvoSHL2Utils::ThetaPhiToXYZ(float theta, float phi) {
   return {std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi), std::cos(theta)};
 }
 
-Vector2 SelvoSHL2Utils::XYZToThetaPhi(const Vector3& n) { return {std::acos(n.z), std::atan2(n.y, n.x)}; }
+Vector2 SelvoSHL2Utils::XYZToThetaPhi(const Vector3& n) {
+  // A unit vector's z may round just past ±1, where acos has no value.
+  return {std::acos(std::clamp(n.z, -1.0f, 1.0f)), std::atan2(n.y, n.x)};
+}
 
 Vector3 SelvoSHL2Utils::Devide(const Vector3& a, const Vector3& b) {
   if (b.x == 0 || b.y == 0 || b.z == 0) throw CastError("SelvoSHL2Utils.Devide: a component of the divisor is zero.");

@@ -327,6 +327,8 @@ ExtractLightInfo& LightExtractor::ExtractLight(const SelvoSHL2Data& data, const 
   const std::vector<Vector3> kept = FilterDirs(
       clustered, data, std::min(config.maxLightCount, +ExtractLightInfo::MAX_LIGHT_COUNT), STRENGTH_FILTER_FUNC[mode]);
   if (!kept.empty()) info.SetDirections(kept);
+  // The record is reused from bake to bake: lights that this bake did not find must not stay lit.
+  for (std::size_t i = kept.size(); i < info.light.size(); ++i) info.light[i] = {};
   EXTRACT_INTENSITY_FUNC[kept.size()](info, data);
   return info;
 }

@@ -158,7 +158,9 @@ void SelvoSHL2Character::ResetParam() {
 void SelvoSHL2Character::OnDispose() {
   if (LightProbeScale != 0) {
     LightProbeScale = 0;
-    if (!mRenderGroup.empty() && m_block) {
+    if (!mRenderGroup.empty()) {
+      // Another character may have dropped the shared block since.
+      if (!m_block) m_block.emplace();
       for (const Ref<Renderer>& renderer : mRenderGroup) {
         if (!renderer) continue;
         *m_block = renderer->PropertyBlock();

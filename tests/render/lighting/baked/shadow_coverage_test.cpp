@@ -35,19 +35,19 @@ class ShadowCoverage : public RenderTest {
   }
 };
 
-TEST_F(ShadowCoverage, TheResultCountsTheLitPointsOnceTheReadBackArrives) {
+TEST_F(ShadowCoverage, TheResultCountsThePointsInShadowOnceTheReadBackArrives) {
   const std::shared_ptr<HShadowCoverageSettingsData> settings = AddSettings();
   // Three in the cube's shadow, five in the sun.
   settings->points = {{0, 0, 1.2f, 0},     {0.2f, 0, 1.4f, 0}, {-0.2f, 0, 1.3f, 0}, {1.3f, 0, 1.3f, 0},
                       {-1.3f, 0, 1.3f, 0}, {0, 0, -1.3f, 0},   {2, 0, -2, 0},       {-2, 0, 2.5f, 0}};
   for (int frame = 0; frame < 4; ++frame) Draw();
-  EXPECT_NEAR(settings->Result(), 5, 0.05f);
+  EXPECT_NEAR(settings->Result(), 3, 0.05f);
 
   // Moved into the shadow, two more are covered.
   settings->points[3] = {0.1f, 0, 1.0f, 0};
   settings->points[4] = {-0.1f, 0, 1.5f, 0};
   for (int frame = 0; frame < 4; ++frame) Draw();
-  EXPECT_NEAR(settings->Result(), 3, 0.05f);
+  EXPECT_NEAR(settings->Result(), 5, 0.05f);
 }
 
 TEST_F(ShadowCoverage, PointsOfAnotherCountAreRefusedInEveryFrame) {
@@ -62,9 +62,19 @@ TEST_F(ShadowCoverage, PointsOfAnotherCountAreRefusedInEveryFrame) {
   EXPECT_EQ(settings->Result(), 0);
   log.Clear();
 
-  settings->points.assign(8, Vector4(5, 0, 5, 0));
+  settings->points.assign(8, Vector4(0, 0, 1.2f, 0));
   for (int frame = 0; frame < 4; ++frame) Draw();
   EXPECT_NEAR(settings->Result(), 8, 0.05f);
+}
+
+TEST_F(ShadowCoverage, AShaderWithoutTheKernelIsRefusedOnceAtInit) {
+  auto& init =
+      dynamic_cast<HShadowCoverageComputePassInitData&>(*FindPass(Graph(), "HShadowCoverageComputePass").InitData);
+  init.shadowCoverageComputeCS = ComputeShader::Find("Hidden/Vantor/TileDepth");
+  AddSettings();
+  for (int frame = 0; frame < 3; ++frame) Draw();
+  EXPECT_THAT(log.Errors(), ::testing::ElementsAre(::testing::HasSubstr("no kernel 'ShadowCoverageCompute'")));
+  log.Clear();
 }
 
 TEST_F(ShadowCoverage, WithoutSceneSettingsThePassStaysOutSilently) {

@@ -2,6 +2,7 @@
 #include "render/lighting/baked/shadow_precompute_passes.h"
 #include "render/lighting/common_shadow_component.h"
 #include "render/lighting/light_manager.h"
+#include "render/lighting/lighting_settings.h"
 
 namespace tarvex::render {
 namespace {
@@ -32,7 +33,7 @@ class ShadowPrecompute : public RenderTest {
     camera = AddCamera(kForwardRenderer, Color::Black());
     camera->GetTransform().SetPosition({0, 8, 0});
     camera->GetTransform().SetEulerAngles({90, 0, 0});
-    AddShape(PrimitiveType::Plane, "Vantor/Lit", Color::White(), {});
+    ground = AddShape(PrimitiveType::Plane, "Vantor/Lit", Color::White(), {});
     caster = AddShape(PrimitiveType::Cube, "Vantor/Lit", Color::White(), {1, 2, 0});
 
     spot = SceneObject::Create("Spot")->AddComponent<Light>();
@@ -76,7 +77,7 @@ class ShadowPrecompute : public RenderTest {
   Color ShadowMapTexel() const { return Picture::Of(shadow->shadowMapRT).At(128, 128); }
 
   Ref<Camera> camera, baker;
-  Ref<MeshRenderer> caster;
+  Ref<MeshRenderer> ground, caster;
   Ref<Light> spot;
   Ref<HCommonShadowComponent> shadow;
 };
@@ -117,16 +118,51 @@ TEST_F(ShadowPrecompute, OnlyACompleteBakeSetUpRunsThePasses) {
   Bake();
   EXPECT_TRUE(ColorNear(ShadowMapTexel(), kRed));
 
-  // Out of the camera's view the light is not visible: the caster pass stays out, and the conversion only clears.
+  // Out of the camera's view the light is not visible: the caster pass stays out, so there is no depth to convert and
+  // the map keeps what it held, rather than an empty picture that would shadow everything in the light.
   spot->shadows = LightShadows::Hard;
   spot->range = 0;
   Bake();
-  EXPECT_TRUE(ColorNear(ShadowMapTexel(), Color::Clear()));
+  EXPECT_TRUE(ColorNear(ShadowMapTexel(), kRed));
   spot->range = 20;
-  Stain();
   Bake();
   EXPECT_FALSE(ColorNear(ShadowMapTexel(), Color::Clear()));
   EXPECT_FALSE(ColorNear(ShadowMapTexel(), kRed));
+}
+
+TEST_F(ShadowPrecompute, ABakeWithoutCastersHoldsNoOlderShadow) {
+  Bake();
+  const Picture with_casters = Picture::Of(shadow->shadowMapRT);
+  // The ground and the cube are all the casters there are: the next bake finds none to draw.
+  Destroy(&caster->GetSceneObject());
+  Destroy(&ground->GetSceneObject());
+  Draw();
+  Bake();
+  const Picture without = Picture::Of(shadow->shadowMapRT);
+  EXPECT_GT(MaxDifference(with_casters, without), 0.1f);
+  EXPECT_EQ(without.At(128, 128), without.At(8, 8)) << "one far depth all over";
+  EXPECT_EQ(without.At(160, 128), without.At(8, 8));
+}
+
+TEST_F(ShadowPrecompute, TheBakeDrawsTheStaticLayersAndTheAtlasTheDynamicOnes) {
+  caster->GetSceneObject().SetLayer(1);
+  baker->cullingMask = 3;
+  auto& masks = Settings<HShadowSettingsData>();
+  masks.DynamicShadowLayerMask = 3;
+  masks.StaticShadowLayerMask = 3;
+  Bake();
+  const Picture both = Picture::Of(shadow->shadowMapRT);
+  masks.StaticShadowLayerMask = 1;
+  Bake();
+  const Picture ground_only = Picture::Of(shadow->shadowMapRT);
+  EXPECT_GT(MaxDifference(both, ground_only), 0.1f) << "the cube is left out of the bake";
+  Destroy(&caster->GetSceneObject());
+  Draw();
+  Bake();
+  EXPECT_EQ(MaxDifference(Picture::Of(shadow->shadowMapRT), ground_only), 0);
+
+  // The main camera's atlas, drawn in the same frames, takes the light back to the dynamic layers.
+  EXPECT_EQ(spot->cullingMask, 3);
 }
 
 }  // namespace

@@ -131,6 +131,9 @@ TEST(SHBasis, TheZeroDirectionAndThePolesHaveTheirFixedValues) {
   EXPECT_EQ(Utils::XYZToThetaPhi({0, 0, 1}), Vector2(0, 0));
   EXPECT_NEAR(Utils::XYZToThetaPhi({0, 0, -1}).x, kPi, 1e-6f);
   EXPECT_EQ(Utils::XYZToThetaPhi({0, 0, -1}).y, 0);
+  // A normalised vector's z may round just past the poles.
+  EXPECT_EQ(Utils::XYZToThetaPhi({0, 0, std::nextafter(1.0f, 2.0f)}).x, 0);
+  EXPECT_NEAR(Utils::XYZToThetaPhi({0, 0, std::nextafter(-1.0f, -2.0f)}).x, kPi, 1e-6f);
   const Vector3 there = Utils::ThetaPhiToXYZ(1.1f, -2.0f);
   const Vector2 back = Utils::XYZToThetaPhi(there);
   EXPECT_NEAR(back.x, 1.1f, 1e-5f);

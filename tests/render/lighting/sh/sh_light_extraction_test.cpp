@@ -77,6 +77,26 @@ TEST(LightExtraction, GradientAscentsFindTheLightAndItsFarLobe) {
   ExpectNear(colored.light[0].color, kColor, 0.02f, "colour by channel");
 }
 
+// A component reuses its record: a later bake that finds fewer lights must not pack the earlier bake's others.
+TEST(LightExtraction, ABakeThatFindsFewerLightsPutsOutTheOthers) {
+  const Vector3 second = glm::normalize(Vector3(-0.6f, 0.2f, 0.7f));
+  Config config;
+  config.maxLightCount = 2;
+  ExtractLightInfo info;
+  LightExtractor::ExtractLight(Scene({{kDirection, kColor}, {second, Vector3(0.8f)}}, kAmbient), config, info);
+  ASSERT_GT(glm::length(info.light[1].color), 0.1f);
+
+  config.maxLightCount = 1;
+  LightExtractor::ExtractLight(Scene({{kDirection, kColor}}, kAmbient), config, info);
+  EXPECT_EQ(info.light[1].direction, Vector3(0));
+  EXPECT_EQ(info.light[1].color, Vector3(0));
+  EncodeExtractLightInfo encoder(Mode::Compact);
+  EncodeExtractLightInfo::Encode(encoder, info, Mode::Compact);
+  MaterialPropertyBlock block;
+  encoder.WriteToMaterialBlock(block);
+  EXPECT_EQ(Vector3(block.GetVector("_Slot2")), Vector3(0));
+}
+
 TEST(LightExtraction, ClusteringKeepsDirectionsAtTheDistanceOrBeyond) {
   const std::vector<Vector3> directions{{1, 0, 0}, {1, 0.4f, 0}, {1, 0.5f, 0}, {0, 1, 0}};
   EXPECT_EQ(ClusterExtractor::ExtractCluster(directions, 0.5f),
@@ -149,8 +169,8 @@ TEST(LightExtraction, TheFitSolvesTwoAndThreeLightsAndSurvivesRepeatedDirections
   EXPECT_THROW(dark.SetDirections({a, a, a, a}), CastError);
 }
 
-// Where the luminance is negative everywhere no ascent ends in light; only the ambient is solved, and the lights keep
-// what an earlier bake gave them.
+// Where the luminance is negative everywhere no ascent ends in light; only the ambient is solved, and the lights that
+// an earlier bake gave the record are put out.
 TEST(LightExtraction, WithoutAnyLitEndPointOnlyTheAmbientIsSolved) {
   SelvoSHL2Data data;
   data.sh9Data[0] = {-1, -1, -1};
@@ -160,8 +180,8 @@ TEST(LightExtraction, WithoutAnyLitEndPointOnlyTheAmbientIsSolved) {
   Config config;
   config.maxLightCount = 2;
   LightExtractor::ExtractLight(data, config, info);
-  EXPECT_EQ(info.light[0].direction, Vector3(0, 1, 0));
-  EXPECT_EQ(info.light[0].color, Vector3(5));
+  EXPECT_EQ(info.light[0].direction, Vector3(0));
+  EXPECT_EQ(info.light[0].color, Vector3(0));
   EXPECT_EQ(info.ambient, Vector3(0));
 
   data.sh9Data[0] = {2, 1, 0};

@@ -182,6 +182,20 @@ TEST_F(ProbeLighting, SomeoneElsesCharacterWritesItsScaleAndStops) {
   EXPECT_EQ(body->PropertyBlock().GetFloat("_SHLightScale"), 0.9f);
 }
 
+TEST_F(ProbeLighting, DisposingTakesTheScaleBackAfterAnotherCharacterDroppedTheSharedBlock) {
+  const Ref<SceneObject> hero = SceneObject::Create("Hero"), other = SceneObject::Create("Other");
+  const Ref<MeshRenderer> body = AddRenderer(hero, "Body");
+  AddRenderer(other, "Body");
+  const Ref<SelvoSHL2Character> mine = hero->AddComponent<SelvoSHL2Character>();
+  const Ref<SelvoSHL2Character> theirs = other->AddComponent<SelvoSHL2Character>();
+  StepFrames(1);
+  mine->UpdateLightProbeScale(0.7f, true, false);
+  theirs->UpdateLightProbeScale(0.3f, false, false);
+  ASSERT_FALSE(SelvoSHL2::m_block.has_value());
+  mine->OnDispose();
+  EXPECT_EQ(body->PropertyBlock().GetFloat("_SHLightScale"), 0);
+}
+
 TEST_F(ProbeLighting, ADynamicComponentBakesInTheFrameAfterAnyRealMove) {
   const Ref<MeshRenderer> renderer = SceneObject::Create("Cart")->AddComponent<MeshRenderer>();
   const Ref<SelvoSHL2Dynamic> dynamic = renderer->GetSceneObject().AddComponent<SelvoSHL2Dynamic>();
@@ -206,9 +220,10 @@ TEST_F(ProbeLighting, ADynamicComponentBakesInTheFrameAfterAnyRealMove) {
   EXPECT_TRUE(Baked(*renderer));
 }
 
-// The lit shaders add the rig that a component wrote: a white sphere lit from the camera's side by the probe shows the
-// light's colour times the surface's response, while its twin without a component stays dark.
-TEST_F(ProbeLighting, LitShadersShadeTheRigOfTheirRenderer) {
+// The lit shaders add the rig that a component wrote, scaled by "_SHLightScale": a white sphere lit from the camera's
+// side by the probe shows the light's colour times the surface's response times the scale, while its twin without a
+// component stays dark.
+TEST_F(ProbeLighting, LitShadersShadeTheRigOfTheirRendererByItsScale) {
   const Vector3 color(0.5f, 0.25f, 0.125f), ambient(0.05f);
   LightProbes::Get().bakedProbes = {ProbeOf({0, 0, -1}, color, ambient)};
   RenderSettings::Get().SetAmbientLight(Color::Black());
@@ -217,17 +232,26 @@ TEST_F(ProbeLighting, LitShadersShadeTheRigOfTheirRenderer) {
   const Ref<MeshRenderer> dark = AddShape(PrimitiveType::Sphere, "Vantor/Lit", Color::White(), {1.5f, 0, 4});
   lit->GetSceneObject().AddComponent<SelvoSHL2>();
   Draw();
-  const testing::Picture picture = Draw();
-  const auto pixel = [&](const Ref<MeshRenderer>& shape) {
-    // The point of the sphere nearest the camera.
-    const Vector3 screen = camera->WorldToScreenPoint(shape->GetTransform().Position() + Vector3(0, 0, -0.5f));
-    return picture.At(static_cast<int>(screen.x), static_cast<int>(screen.y)).Linear();
-  };
   // Facing the light: the diffuse 0.96 and a highlight of 0.16 of white; the ambient lights the diffuse part.
-  const Color expected(1.12f * color.x + 0.96f * ambient.x, 1.12f * color.y + 0.96f * ambient.y,
-                       1.12f * color.z + 0.96f * ambient.z, 1);
-  EXPECT_TRUE(ColorNear(pixel(lit), expected, 0.03f)) << pixel(lit).r << " " << pixel(lit).g << " " << pixel(lit).b;
-  EXPECT_TRUE(ColorNear(pixel(dark), Color::Black(), 0.01f));
+  const Vector3 full = 1.12f * color + 0.96f * ambient;
+  // The material's default scale, then one that the renderer's block carries, as a character writes it.
+  for (const float scale : {0.8f, 0.4f}) {
+    if (scale != 0.8f) {
+      MaterialPropertyBlock block = lit->PropertyBlock();
+      block.SetFloat("_SHLightScale", scale);
+      lit->SetPropertyBlock(block);
+    }
+    const testing::Picture picture = Draw();
+    const auto pixel = [&](const Ref<MeshRenderer>& shape) {
+      // The point of the sphere nearest the camera.
+      const Vector3 screen = camera->WorldToScreenPoint(shape->GetTransform().Position() + Vector3(0, 0, -0.5f));
+      return picture.At(static_cast<int>(screen.x), static_cast<int>(screen.y)).Linear();
+    };
+    const Color expected(scale * full.x, scale * full.y, scale * full.z, 1);
+    const Color seen = pixel(lit);
+    EXPECT_TRUE(ColorNear(seen, expected, 0.03f)) << scale << ": " << seen.r << " " << seen.g << " " << seen.b;
+    EXPECT_TRUE(ColorNear(pixel(dark), Color::Black(), 0.01f));
+  }
 }
 
 TEST_F(ProbeLighting, TheSettingsLoadFromSceneData) {
