@@ -6,6 +6,7 @@
 #include "presentation/register_types.h"
 #include "resource_runtime/loading/res_loader.h"
 #include "world/hexgrid/hexgrid_types.h"
+#include "world/hexgrid/scene_helper_types.h"
 #include "world/scenes/alliance_gvg_four_anim_fx.h"
 #include "world/scenes/alliance_movers.h"
 #include "world/scenes/auto_camera.h"
@@ -248,6 +249,7 @@ void RegisterTypes(TypeRegistry& types) {
   DescribeBigMapUtility(types);
   DescribeWorldSceneHelp(types);
   RegisterHexgridTypes(types);
+  RegisterSceneHelperTypes(types);
   RegisterChapterTypes(types);
   RegisterAllianceTypes(types);
   RegisterSceneBehaviourTypes(types);

@@ -27,19 +27,34 @@ void SetMovable(const Ref<TouchInputController>& input, bool movable);
 // A figure's queue: 3500 below 3000, else 3501, unless it is one of those already.
 int FigureQueue(int queue);
 
-// Subscribes `helper`'s virtual OnInputClick to the click of the camera's touch input controller, when the camera is
-// enabled. The handler is equal to itself, so that a second subscription replaces the first, and it outlives a
-// destroyed helper harmlessly.
+// The facing of a figure that steps from one cell to another: the MoveDirections entry of the step's direction in the
+// neighbour table of the first cell's row, or of direction 0 when the cells do not touch.
+const Vector3& Facing(const Vector3Int& from, const Vector3Int& to);
+
+using Click = Callback<void(const Vector3&, bool, bool)>;
+
+// `helper`'s virtual OnInputClick as a click handler. Handlers of one helper are equal, so that one can be removed
+// again, and they outlive a destroyed helper harmlessly.
+template <class Helper>
+Click ClickHandler(Helper* helper) {
+  return Click(CallbackId::Of(helper, &Helper::OnInputClick),
+               [self = Ref<Helper>(helper)](const Vector3& position, bool isDoubleClick, bool isLongTap) {
+                 if (self) self->OnInputClick(position, isDoubleClick, isLongTap);
+               });
+}
+
+// The touch input controller on the camera's object, when the camera is enabled.
+inline Ref<TouchInputController> ClickSource(const Ref<Camera>& camera) {
+  if (!camera || !camera->Enabled()) return nullptr;
+  return camera->GetSceneObject().GetComponent<TouchInputController>();
+}
+
+// Subscribes `helper`'s clicks to the click source of the camera. A second subscription replaces the first.
 template <class Helper>
 void SubscribeClicks(const Ref<Camera>& camera, Helper* helper) {
-  if (!camera || !camera->Enabled()) return;
-  const Ref<TouchInputController> input = camera->GetSceneObject().template GetComponent<TouchInputController>();
+  const Ref<TouchInputController> input = ClickSource(camera);
   if (!input) return;
-  using Click = Callback<void(const Vector3&, bool, bool)>;
-  const Click click(CallbackId::Of(helper, &Helper::OnInputClick),
-                    [self = Ref<Helper>(helper)](const Vector3& position, bool isDoubleClick, bool isLongTap) {
-                      if (self) self->OnInputClick(position, isDoubleClick, isLongTap);
-                    });
+  const Click click = ClickHandler(helper);
   input->OnInputClick.Remove(click);
   input->OnInputClick.Add(click);
 }

@@ -101,6 +101,13 @@ void ParticlePlayCallBack::OnStart() {
   }
 }
 
+void ParticlePlayCallBack::Watch(const Ref<SceneObject>& object, Action action) {
+  if (!object) return;
+  const Ref<ParticleSystem> system = object->GetComponentInChildren<ParticleSystem>(true);
+  if (!system) return;
+  system->GetSceneObject().GetOrAddComponent<ParticlePlayCallBack>()->callBack = std::move(action);
+}
+
 void ParticlePlayCallBack::OnParticleSystemStopped() {
   if (callBack) callBack();
 }
