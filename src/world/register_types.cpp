@@ -16,6 +16,7 @@
 #include "world/scenes/interactable_material.h"
 #include "world/scenes/scene_behaviours.h"
 #include "world/scenes/timeline_sets.h"
+#include "world/scenes/town_movers.h"
 #include "world/worldmap/big_map_utility.h"
 #include "world/worldmap/city_path_config.h"
 #include "world/worldmap/city_path_line_render.h"
@@ -259,6 +260,7 @@ void RegisterTypes(TypeRegistry& types) {
   RegisterFaker2DVolumeTypes(types);
   RegisterAnimFxTypes(types);
   RegisterInteractableTypes(types);
+  RegisterTownTypes(types);
   CityPathLineRender::Describe(types);
   MapRoadLine::Describe(types);
 }
