@@ -14,6 +14,7 @@
 #include "world/scenes/cut_scene_tracks.h"
 #include "world/scenes/faker_2d_volume.h"
 #include "world/scenes/interactable_material.h"
+#include "world/scenes/map_point_editor.h"
 #include "world/scenes/scene_behaviours.h"
 #include "world/scenes/timeline_sets.h"
 #include "world/scenes/town_movers.h"
@@ -261,6 +262,7 @@ void RegisterTypes(TypeRegistry& types) {
   RegisterAnimFxTypes(types);
   RegisterInteractableTypes(types);
   RegisterTownTypes(types);
+  RegisterMapPointEditorTypes(types);
   CityPathLineRender::Describe(types);
   MapRoadLine::Describe(types);
 }
