@@ -154,14 +154,14 @@ void ArmamentHelper::OnMapLoaded(const Ref<Object>& asset) {
   tileDict = data.GetMapTileDict();
   mapWidth = data.mapWidth;
   mapHeight = data.mapHeight;
-  const int base = mapHeight / 2 + kSceneHeight;
+  const int yBase = mapHeight / 2 + kSceneHeight;
   if (mapRoot) {
     Transform& place = mapRoot->GetTransform();
     const Vector3 at = place.Position();
-    place.SetPosition({at.x, static_cast<float>(base), at.z});
+    place.SetPosition({at.x, static_cast<float>(yBase), at.z});
   }
-  Vector2 low(static_cast<float>(-(mapWidth / 5)), static_cast<float>(base - mapWidth / 10 - 1));
-  Vector2 high(static_cast<float>(mapWidth + mapWidth / 5), static_cast<float>(base + mapHeight / 2 + mapWidth / 5));
+  Vector2 low(static_cast<float>(-(mapWidth / 5)), static_cast<float>(yBase - mapWidth / 10 - 1));
+  Vector2 high(static_cast<float>(mapWidth + mapWidth / 5), static_cast<float>(yBase + mapHeight / 2 + mapWidth / 5));
   ApplyBoundaryOffset(low, high);
   ResetArmamentCameraBoundaries(low, high);
   graphMap = std::make_shared<HexagonGraphMap>(*map, eventCellPositions);

@@ -93,7 +93,8 @@ void RegisterSceneHelperTypes(TypeRegistry& types) {
       .Method("StartMove", &Game::StartMove, Default(Any()), Default(Any()))
       .Method("PlayerModeJump", &Game::PlayerModeJump, Default(Any()))
       .Method("KillMoveSequence", &Game::KillMoveSequence)
-      .Method("OnLeaveWorldGameScene", &Game::OnLeaveWorldGameScene);
+      .Method("OnLeaveWorldGameScene", &Game::OnLeaveWorldGameScene)
+      .StaticMethod("GetMoveDirectionAngle", &Game::GetMoveDirectionAngle);
 }
 
 }  // namespace tarvex::world

@@ -27,9 +27,15 @@ constexpr std::string_view kMoveLock = "WorldGameMove";
 constexpr std::string_view kJumpEffectPath =
     "Assets/ResourcesAssets/GUI/ComAnim/UI_Effect_3/EF_Prefab/UI_Armament_chuansong.prefab";
 
-// The facing of a step between two cells as the scripts give them, in floats: the row's parity is the remainder of
-// its y by 2, and the step must match a neighbour offset.
-const Vector3& FacingBetween(const Vector3& from, const Vector3& to) {
+void SetRun(const Ref<Animator>& animator, float value) {
+  if (animator) animator->SetFloat("Run", value);
+}
+
+}  // namespace
+
+// In floats, as the scripts give the cells: the row's parity is the remainder of its y by 2, and the step must match
+// a neighbour offset.
+const Vector3& WorldGameHelper::GetMoveDirectionAngle(const Vector3& from, const Vector3& to) {
   const auto& table = std::fmod(from.y, 2.0f) != 0 ? Hexagon::OddNeighbors() : Hexagon::EvenNeighbors();
   const Vector3 step = to - from;
   for (std::size_t i = 0; i < table.size(); ++i) {
@@ -39,12 +45,6 @@ const Vector3& FacingBetween(const Vector3& from, const Vector3& to) {
   }
   return Hexagon::MoveDirections()[0];
 }
-
-void SetRun(const Ref<Animator>& animator, float value) {
-  if (animator) animator->SetFloat("Run", value);
-}
-
-}  // namespace
 
 void WorldGameHelper::OnDestroy() {
   if (m_resLoader) m_resLoader->Recycle2Cache();
@@ -179,7 +179,7 @@ void WorldGameHelper::PlayerModeMove(const std::vector<Vector3>& cells, float xO
   });
   Vector3 previous = WorldPositionToCell(body->Position());
   for (const Vector3& cell : cells) {
-    moveSq->Append(Tween::Rotate(body, FacingBetween(previous, cell), kTurnSeconds)->SetEase(Ease::Linear));
+    moveSq->Append(Tween::Rotate(body, GetMoveDirectionAngle(previous, cell), kTurnSeconds)->SetEase(Ease::Linear));
     moveSq->Append(Tween::Move(body, CellToWorldPosition(cell) + Vector3(xOffset, yOffset, 0), kStepSeconds)
                        ->SetEase(Ease::Linear));
     moveSq->AppendCallback(WhileAlive(this, [stepCallback] {

@@ -47,6 +47,10 @@ class WorldGameHelper : public TilemapHelperbase {
   int mapHeight = 0;
   SequenceHandle moveSq;
 
+  // The facing of a step from one cell to another: the MoveDirections entry of the step's direction in the neighbour
+  // table of the first cell's row, or of direction 0 when the cells do not touch.
+  static const Vector3& GetMoveDirectionAngle(const Vector3& from, const Vector3& to);
+
  private:
   void OnDestroy() override;
   void PlayerModeMove(const std::vector<Vector3>& cells, float xOffset, float yOffset, Action moveCallback,

@@ -16,6 +16,9 @@ class SkeletonAnimation;
 // positions in the parent's space. Main thread only.
 namespace tarvex::world {
 
+class ActorMove;
+// Told which figure arrived.
+using ActorReachTarget = Event<const Ref<ActorMove>&>;
 
 // Walks a figure of a 2D skeletal animation toward its destination at `mSpeed` units a second, facing the way it
 // goes, and raises onReachTarget on the frame after it arrives. It plays "ready" while it stands and "run" while it
@@ -50,7 +53,7 @@ class ActorMove : public Component {
   Ref<SkeletonAnimation> m_Animation;
   Ref<Transform> m_SpriteContainer;
   std::string state = "idle";
-  Event<const Ref<ActorMove>&> onReachTarget;
+  ActorReachTarget onReachTarget;
   Callback<float(float)> zCoordAdjust;
   float mSize = 2;
   Vector3 mVec2RunDest;
