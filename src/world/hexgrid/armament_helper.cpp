@@ -28,8 +28,6 @@ constexpr float kStepSeconds = 0.4f;
 constexpr float kCameraSeconds = 0.4f;
 constexpr float kBindTurnSeconds = 0.0001f;
 const Vector3 kBackgroundPosition{9.3f, 1015.8f, 0};
-constexpr std::string_view kJumpEffectPath =
-    "Assets/ResourcesAssets/GUI/ComAnim/UI_Effect_3/EF_Prefab/UI_Armament_chuansong.prefab";
 constexpr std::string_view kJumpSound = "Sound_Wanxiang_Transmit";
 
 Vector3Int CellOf(const Vector3& vector) { return tilemap_scene::TruncatedCell(vector); }
@@ -269,21 +267,14 @@ void ArmamentHelper::SetPlayerMode(const Ref<SceneObject>& model, const Vector3&
   startPos = targetPos = CellOf(cell);
   if (!model || model->GetTransform().Find("effect_Player")) return;
   if (!m_resLoader) m_resLoader = runtime::ResLoader::Alloc();
-  Load(std::string(kJumpEffectPath), [this](const Ref<Object>& asset) { OnEffectLoaded(asset); });
+  Load(std::string(tilemap_scene::kJumpEffectPath), [this](const Ref<Object>& asset) { OnEffectLoaded(asset); });
 }
 
 void ArmamentHelper::OnEffectLoaded(const Ref<Object>& asset) {
-  const Ref<SceneObject> original = asset.As<SceneObject>();
-  if (!original) return;
-  const Ref<Transform> holder = GetTransform().Find("ModeRoot");
-  const auto make = [&](std::string name) {
-    const Ref<SceneObject> copy = Instantiate(original, holder);
-    copy->SetName(std::move(name));
-    copy->SetActive(false);
-    return copy;
-  };
-  playerEffect = make("effect_Player");
-  afterJumpEffect = make("afterJumpEffect");
+  const std::optional<tilemap_scene::JumpEffects> effects = tilemap_scene::MakeJumpEffects(asset, GetTransform());
+  if (!effects) return;
+  playerEffect = effects->player;
+  afterJumpEffect = effects->after;
 }
 
 Vector3 ArmamentHelper::StandingPosition(const Vector3Int& cell) const {

@@ -60,6 +60,22 @@ const Vector3& Facing(const Vector3Int& from, const Vector3Int& to) {
   return Hexagon::MoveDirections()[0];
 }
 
+std::optional<JumpEffects> MakeJumpEffects(const Ref<Object>& asset, const Transform& helper) {
+  const Ref<SceneObject> original = asset.As<SceneObject>();
+  if (!original) return std::nullopt;
+  const Ref<Transform> holder = helper.Find("ModeRoot");
+  const auto make = [&](std::string name) {
+    const Ref<SceneObject> copy = Instantiate(original, holder);
+    copy->SetName(std::move(name));
+    copy->SetActive(false);
+    return copy;
+  };
+  JumpEffects effects;
+  effects.player = make("effect_Player");
+  effects.after = make("afterJumpEffect");
+  return effects;
+}
+
 int FigureQueue(int queue) {
   if (queue == kFigureQueue || queue == kFigureQueueAboveTransparent) return queue;
   return queue < 3000 ? kFigureQueue : kFigureQueueAboveTransparent;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 #include "platform/core/callback.h"
 #include "platform/graphics/components/camera.h"
 #include "platform/graphics/components/tilemap.h"
@@ -23,6 +26,18 @@ Vector2 WorldToUI(const Ref<Camera>& camera, const Vector3& position);
 
 // True re-runs the controller's set-up and enables it; false disables it.
 void SetMovable(const Ref<TouchInputController>& input, bool movable);
+
+// Where the main role's teleport effect is loaded from.
+inline constexpr std::string_view kJumpEffectPath =
+    "Assets/ResourcesAssets/GUI/ComAnim/UI_Effect_3/EF_Prefab/UI_Armament_chuansong.prefab";
+
+// The two inactive copies of a loaded jump effect under the helper's child "ModeRoot": "effect_Player", shown where a
+// jump leaves, and "afterJumpEffect", shown where it lands. Nothing for an asset that is no scene object.
+struct JumpEffects {
+  Ref<SceneObject> player;
+  Ref<SceneObject> after;
+};
+std::optional<JumpEffects> MakeJumpEffects(const Ref<Object>& asset, const Transform& helper);
 
 // A figure's queue: 3500 below 3000, else 3501, unless it is one of those already.
 int FigureQueue(int queue);

@@ -24,8 +24,6 @@ constexpr float kTurnSeconds = 0.001f;
 constexpr float kStepSeconds = 0.4f;
 constexpr float kLockMillisecondsPerCell = 700;
 constexpr std::string_view kMoveLock = "WorldGameMove";
-constexpr std::string_view kJumpEffectPath =
-    "Assets/ResourcesAssets/GUI/ComAnim/UI_Effect_3/EF_Prefab/UI_Armament_chuansong.prefab";
 
 void SetRun(const Ref<Animator>& animator, float value) {
   if (animator) animator->SetFloat("Run", value);
@@ -126,21 +124,16 @@ void WorldGameHelper::SetPlayerMode(const Ref<SceneObject>& model, const Vector3
       ->SetEase(Ease::Linear);
   if (model->GetTransform().Find("effect_Player")) return;
   if (!m_resLoader) m_resLoader = runtime::ResLoader::Alloc();
-  m_resLoader->Add2Load(std::string(kJumpEffectPath), Bind(this, &WorldGameHelper::OnEffectLoaded))->Load();
+  m_resLoader->Add2Load(std::string(tilemap_scene::kJumpEffectPath), Bind(this, &WorldGameHelper::OnEffectLoaded))
+      ->Load();
 }
 
 void WorldGameHelper::OnEffectLoaded(bool success, const std::string&, const Ref<Object>& asset) {
-  const Ref<SceneObject> original = success ? asset.As<SceneObject>() : nullptr;
-  if (!original) return;
-  const Ref<Transform> holder = GetTransform().Find("ModeRoot");
-  const auto make = [&](std::string name) {
-    const Ref<SceneObject> copy = Instantiate(original, holder);
-    copy->SetName(std::move(name));
-    copy->SetActive(false);
-    return copy;
-  };
-  playerEffect = make("effect_Player");
-  afterJumpEffect = make("afterJumpEffect");
+  if (!success) return;
+  const std::optional<tilemap_scene::JumpEffects> effects = tilemap_scene::MakeJumpEffects(asset, GetTransform());
+  if (!effects) return;
+  playerEffect = effects->player;
+  afterJumpEffect = effects->after;
 }
 
 // ---- moves ----

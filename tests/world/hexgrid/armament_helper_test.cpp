@@ -141,6 +141,9 @@ TEST_F(ArmamentSceneTest, AMapBuildsBothLayersOnceItsTilesHaveArrivedAndShowsThe
   ASSERT_TRUE(helper->backgroundSceneObject);
   EXPECT_EQ(helper->backgroundSceneObject->GetTransform().Parent(), &background_root->GetTransform());
   EXPECT_EQ(helper->backgroundSceneObject->GetTransform().Position(), Vector3(9.3f, 1015.8f, 0));
+  // Wrong arguments are the script's error.
+  EXPECT_THAT(script.ErrorOf("helper:InitMap(3, 'Valley')"), ::testing::Not(::testing::IsEmpty()));
+  EXPECT_THAT(script.ErrorOf("helper:StartMove('here')"), ::testing::Not(::testing::IsEmpty()));
 
   // Grass under the camera, the rock over its cell, nothing beyond the map's last cell.
   const auto look_at = [&](const Vector3Int& cell) {

@@ -205,6 +205,11 @@ TEST_F(WorldGameTest, AKilledWalkCallsNothingMore) {
   EXPECT_FALSE(helper->bOnMove);
   EXPECT_TRUE(helper->preloadedTileResDict.empty());
   EXPECT_TRUE(helper->m_resLoader) << "the load group stays until the helper ends";
+  const std::string meadow = "Assets/ResourcesAssets/TilemapRes/Tiles/Meadow.asset";
+  EXPECT_EQ(content.Uses(meadow), 1);
+  scene->Destroy();
+  testing::StepFrames(2);
+  EXPECT_EQ(content.Uses(meadow), 0);
 }
 
 }  // namespace
