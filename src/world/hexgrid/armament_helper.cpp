@@ -361,20 +361,19 @@ void ArmamentHelper::Jump(Action callback) {
   if (!playerMode || movePositions.empty()) return;
   const Vector3Int last = movePositions.back()->Position();
   if (IsEventCell(targetPos)) Turn(last, targetPos);
-  if (!playerEffect) {
-    // Nothing would ever end the move: land at once, without the effects.
+  // The effect's stop may come again on later plays; each jump lands once.
+  auto landed = std::make_shared<bool>(false);
+  const Action land = WhileAlive(this, [this, landed, callback] {
+    if (std::exchange(*landed, true)) return;
+    Land(callback);
+  });
+  if (!ParticlePlayCallBack::Watch(playerEffect, land)) {
+    // Without an effect that stops, nothing would ever end the move: land at once.
     Land(callback);
     return;
   }
   playerEffect->GetTransform().SetPosition(playerMode->GetTransform().Position());
   Hide(afterJumpEffect);
-  // The effect's stop may come again on later plays; each jump lands once.
-  auto landed = std::make_shared<bool>(false);
-  const Action land = WhileAlive(this, [this, landed, callback = std::move(callback)] {
-    if (std::exchange(*landed, true)) return;
-    Land(callback);
-  });
-  ParticlePlayCallBack::Watch(playerEffect, land);
   Show(playerEffect);
 }
 

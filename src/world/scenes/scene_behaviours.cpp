@@ -101,11 +101,11 @@ void ParticlePlayCallBack::OnStart() {
   }
 }
 
-void ParticlePlayCallBack::Watch(const Ref<SceneObject>& object, Action action) {
-  if (!object) return;
-  const Ref<ParticleSystem> system = object->GetComponentInChildren<ParticleSystem>(true);
-  if (!system) return;
+bool ParticlePlayCallBack::Watch(const Ref<SceneObject>& object, Action action) {
+  const Ref<ParticleSystem> system = object ? object->GetComponentInChildren<ParticleSystem>(true) : nullptr;
+  if (!system) return false;
   system->GetSceneObject().GetOrAddComponent<ParticlePlayCallBack>()->callBack = std::move(action);
+  return true;
 }
 
 void ParticlePlayCallBack::OnParticleSystemStopped() {

@@ -3,6 +3,7 @@
 #include "platform/animation/animator.h"
 #include "platform/core/engine_log.h"
 #include "platform/graphics/components/camera.h"
+#include "platform/graphics/components/particle_system.h"
 #include "platform/graphics/components/renderer.h"
 #include "platform/graphics/components/tilemap.h"
 #include "platform/input/input.h"
@@ -274,6 +275,17 @@ TEST_F(ArmamentSceneTest, AJumpWithoutItsEffectLandsAtOnce) {
   EXPECT_EQ(heard[0], "MAIN_ROLE_ON_MOVING true");
   EXPECT_EQ(heard[1], "callback");
   EXPECT_EQ(heard[2], "MAIN_ROLE_ON_MOVING false");
+
+  // An effect that cannot stop, for it has no particles, lands at once as well.
+  role->GetTransform().Find("effect_Player")->GetSceneObject().Destroy();
+  testing::StepFrames();
+  BindRole("{x = 15, y = 0, z = 0}");
+  ASSERT_TRUE(helper->playerEffect);
+  helper->playerEffect->GetComponent<ParticleSystem>()->DestroyImmediate();
+  MoveTo({0, 0, 0});
+  EXPECT_FALSE(helper->bOnMove);
+  EXPECT_EQ(RoleAt(), helper->CellToWorldPosition({0, 0, 0}));
+  EXPECT_EQ(script.Eval<int>("arrived"), 2);
 }
 
 TEST_F(ArmamentSceneTest, EventCellsEndAWalkInFrontOfThemOrTurnTheRoleInPlace) {
