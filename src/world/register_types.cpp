@@ -6,6 +6,7 @@
 #include "presentation/register_types.h"
 #include "resource_runtime/loading/res_loader.h"
 #include "world/hexgrid/hexgrid_types.h"
+#include "world/hexgrid/scene_helper_types.h"
 #include "world/scenes/alliance_gvg_four_anim_fx.h"
 #include "world/scenes/alliance_movers.h"
 #include "world/scenes/auto_camera.h"
@@ -13,8 +14,10 @@
 #include "world/scenes/cut_scene_tracks.h"
 #include "world/scenes/faker_2d_volume.h"
 #include "world/scenes/interactable_material.h"
+#include "world/scenes/map_point_editor.h"
 #include "world/scenes/scene_behaviours.h"
 #include "world/scenes/timeline_sets.h"
+#include "world/scenes/town_movers.h"
 #include "world/worldmap/big_map_utility.h"
 #include "world/worldmap/city_path_config.h"
 #include "world/worldmap/city_path_line_render.h"
@@ -248,6 +251,7 @@ void RegisterTypes(TypeRegistry& types) {
   DescribeBigMapUtility(types);
   DescribeWorldSceneHelp(types);
   RegisterHexgridTypes(types);
+  RegisterSceneHelperTypes(types);
   RegisterChapterTypes(types);
   RegisterAllianceTypes(types);
   RegisterSceneBehaviourTypes(types);
@@ -257,6 +261,8 @@ void RegisterTypes(TypeRegistry& types) {
   RegisterFaker2DVolumeTypes(types);
   RegisterAnimFxTypes(types);
   RegisterInteractableTypes(types);
+  RegisterTownTypes(types);
+  RegisterMapPointEditorTypes(types);
   CityPathLineRender::Describe(types);
   MapRoadLine::Describe(types);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/graphics/screen.h"
 #include "platform/ui/stage.h"
+#include "world/hexgrid/hexagon.h"
 #include "world/hexgrid/tilemap_tool_params.h"
 
 namespace tarvex::world::tilemap_scene {
@@ -48,6 +49,31 @@ void SetMovable(const Ref<TouchInputController>& input, bool movable) {
   if (!input) return;
   if (movable) input->Initialize();
   input->SetEnabled(movable);
+}
+
+const Vector3& Facing(const Vector3Int& from, const Vector3Int& to) {
+  const auto& table = Hexagon::NeighborsOfRow(from.y);
+  const Vector3Int step = to - from;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (table[i].Position() == step) return Hexagon::MoveDirections()[i];
+  }
+  return Hexagon::MoveDirections()[0];
+}
+
+std::optional<JumpEffects> MakeJumpEffects(const Ref<Object>& asset, const Transform& helper) {
+  const Ref<SceneObject> original = asset.As<SceneObject>();
+  if (!original) return std::nullopt;
+  const Ref<Transform> holder = helper.Find("ModeRoot");
+  const auto make = [&](std::string name) {
+    const Ref<SceneObject> copy = Instantiate(original, holder);
+    copy->SetName(std::move(name));
+    copy->SetActive(false);
+    return copy;
+  };
+  JumpEffects effects;
+  effects.player = make("effect_Player");
+  effects.after = make("afterJumpEffect");
+  return effects;
 }
 
 int FigureQueue(int queue) {

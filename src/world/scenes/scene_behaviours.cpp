@@ -101,6 +101,13 @@ void ParticlePlayCallBack::OnStart() {
   }
 }
 
+bool ParticlePlayCallBack::Watch(const Ref<SceneObject>& object, Action action) {
+  const Ref<ParticleSystem> system = object ? object->GetComponentInChildren<ParticleSystem>(true) : nullptr;
+  if (!system) return false;
+  system->GetSceneObject().GetOrAddComponent<ParticlePlayCallBack>()->callBack = std::move(action);
+  return true;
+}
+
 void ParticlePlayCallBack::OnParticleSystemStopped() {
   if (callBack) callBack();
 }

@@ -116,6 +116,9 @@ class RenderByAxis final : public Component {
 // or below is set to call back when it stops.
 class ParticlePlayCallBack final : public Component {
  public:
+  // Makes `action` the callback of the first particle system of the object or below, inactive ones included. False
+  // when there is none, and so nothing to call back.
+  static bool Watch(const Ref<SceneObject>& object, Action action);
   void OnParticleSystemStopped();
 
   Action callBack;
