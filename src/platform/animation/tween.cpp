@@ -130,6 +130,22 @@ TweenHandle Tween::Move(const Ref<Transform>& target, const Vector3& world_posit
       ->SetTarget(target);
 }
 
+TweenHandle Tween::LocalMove(const Ref<Transform>& target, const Vector3& local_position, float seconds) {
+  Transform& transform = *target;
+  return TweenPlayer::Start<ValueTween<Vector3>>([&transform] { return transform.LocalPosition(); },
+                                                 [&transform](Vector3 value) { transform.SetLocalPosition(value); },
+                                                 local_position, seconds)
+      ->SetTarget(target);
+}
+
+TweenHandle Tween::Scale(const Ref<Transform>& target, const Vector3& local_scale, float seconds) {
+  Transform& transform = *target;
+  return TweenPlayer::Start<ValueTween<Vector3>>([&transform] { return transform.LocalScale(); },
+                                                 [&transform](Vector3 value) { transform.SetLocalScale(value); },
+                                                 local_scale, seconds)
+      ->SetTarget(target);
+}
+
 TweenHandle Tween::Rotate(const Ref<Transform>& target, const Vector3& world_euler, float seconds) {
   Transform& transform = *target;
   return TweenPlayer::Start<ValueTween<Quaternion>>([&transform] { return transform.Rotation(); },
