@@ -213,7 +213,7 @@ void Animator::Pose(const Ref<AnimationClip>& clip) {
 }
 
 void Animator::Sample(const Ref<AnimationClip>& clip, double seconds) {
-  if (clip) m_Pose.Apply(GetTransform(), clip, seconds);
+  if (clip) m_Sampled.Apply(GetTransform(), clip, seconds);
 }
 
 void Animator::TakeTransition() {

@@ -77,6 +77,8 @@ class Animator final : public Component {
   int m_Plays = 0;      // Tells a step that one of its calls changed the state.
   bool m_Fresh = true;  // Calls at the state's very start are still due.
   ClipPose m_Pose;
+  // Apart from the states' own, so that a timeline and a state posing in turn keep their bindings.
+  ClipPose m_Sampled;
 };
 
 void RegisterAnimatorTypes(TypeRegistry& types);

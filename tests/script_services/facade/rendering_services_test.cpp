@@ -254,6 +254,11 @@ TEST_F(FacadeTest, WrongArgumentsAreScriptErrors) {
       "LuaHelper.PlayLegacyAnimation('door')",
       "LuaHelper.PlayTweenById(object)",
       "LuaHelper.PlayAllTween(1, 2)",
+      "LuaHelper.SetSkeletonParam(object, 'red', 1)",
+      "LuaHelper.SetSkeletonPlayFinishCallBack(object, 'done')",
+      "LuaHelper.ParticlePlayCallBack(object, 5)",
+      "LuaHelper.GetCurCvFov(object)",
+      "LuaHelper.LoadAsset(5, function() end)",
   };
   for (const char* call : calls) EXPECT_NE(script.ErrorOf(call), "") << call;
   EXPECT_THAT(script.ErrorOf("LuaHelper.GetMaterial(nil)"), HasSubstr("needs a shader"));

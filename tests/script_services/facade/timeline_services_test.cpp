@@ -10,8 +10,12 @@
 #include "platform/graphics/components/camera.h"
 #include "platform/graphics/shading/shader.h"
 #include "platform/scene/transform.h"
+#include "presentation/quality/ue_devices_grading.h"
+#include "presentation/ui/scene_camera_manager.h"
+#include "render/core/camera/additional_camera_data.h"
 #include "script_services/facade/lua_helper.h"
 #include "support/graphics_fixture.h"
+#include "world/scenes/scene_behaviours.h"
 
 namespace tarvex::services {
 namespace {
@@ -232,6 +236,33 @@ TEST_F(FacadeTest, EveryFinishCallbackRunsOnceWhenAnotherFollowsIt) {
   Destroy(hero);
   StepSeconds(0.5);
   EXPECT_EQ(script.Eval<int>("first"), 1);
+}
+
+TEST_F(FacadeTest, SceneCamerasStackOnTheMainCameraAndBarsPlayToTheirPercent) {
+  const Ref<Camera> main = SceneObject::Create("3DCamera")->AddComponent<Camera>();
+  presentation::SceneCameraManager::SetCameraMain(main);
+  const Ref<SceneObject> scene = SceneObject::Create("scene");
+  const Ref<Camera> lens = SceneObject::Create("lens", &scene->GetTransform())->AddComponent<Camera>();
+  script.Set("scene", scene);
+  script.Set("lens", lens);
+  script.Run("LuaHelper.SetMainCamera(scene) LuaHelper.SetMainCamera(nil) LuaHelper.SetMainCameraSize(lens)");
+  const auto stack = [&] { return *render::CameraExtensions::GetHybridAdditionalCameraData(*main)->cameraStack(); };
+  EXPECT_THAT(stack(), ::testing::ElementsAre(lens));
+  script.Run("LuaHelper.RemoveMainCamera(scene) LuaHelper.RemoveMainCamera(nil)");
+  EXPECT_TRUE(stack().empty());
+
+  const Ref<world::AnimationPlayPercent> bar = scene->AddComponent<world::AnimationPlayPercent>();
+  script.Run(
+      "LuaHelper.AnimationPlayPercent(scene, 0.75, 0.05, 0.25) LuaHelper.AnimationPlayPercent(lens.SceneObject, 1, 1, "
+      "1)");
+  EXPECT_TRUE(bar->play);
+  EXPECT_FLOAT_EQ(bar->startStep, 0.25f);
+  EXPECT_FLOAT_EQ(bar->endStep, 0.75f);
+  EXPECT_FLOAT_EQ(bar->stepInter, 0.05f);
+
+  EXPECT_EQ(script.Eval<int>("LuaHelper.GetDeviceLevel()"), presentation::UEDevicesGrading::GetDeviceLevel());
+  script.Set("director", scene->AddComponent<PlayableDirector>());
+  script.Run("LuaHelper.StopAllAudioEventInTimeline(director)");
 }
 
 }  // namespace
