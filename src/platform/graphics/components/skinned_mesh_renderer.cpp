@@ -28,11 +28,13 @@ Mesh* SkinnedMeshRenderer::Skinned() {
   if (boneWeights.size() != rest.size() || rest.empty()) return sharedMesh.Get();
   if (m_SkinnedFrame == Clock::FrameCount() && m_Skinned) return m_Skinned.Get();
   m_SkinnedFrame = Clock::FrameCount();
-  if (!m_Skinned || m_Skinned->VertexCount() != source.VertexCount()) {
+  if (!m_Skinned || m_Source != sharedMesh || m_Skinned->VertexCount() != source.VertexCount()) {
     // The topology and the other channels are taken once; only positions and normals move.
-    m_Skinned = New<Mesh>();
+    m_Source = sharedMesh;
+    if (!m_Skinned) m_Skinned = New<Mesh>();
     m_Skinned->SetName(source.Name() + " (Skinned)");
     m_Skinned->SetVertices(rest);
+    m_Skinned->SetNormals(source.Normals());
     m_Skinned->SetUV(source.UV());
     m_Skinned->SetColors(source.Colors());
     m_Skinned->SetSubMeshCount(source.SubMeshCount());

@@ -36,6 +36,7 @@ class SkinnedMeshRenderer : public Renderer {
   Mesh* Skinned();
 
   Ref<Mesh> m_Skinned;
+  Ref<Mesh> m_Source;  // whose topology m_Skinned has
   std::int64_t m_SkinnedFrame = -1;
   std::vector<Matrix4x4> m_BoneMatrices;
   std::vector<Vector3> m_Vertices;
