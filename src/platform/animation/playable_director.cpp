@@ -211,7 +211,12 @@ void RegisterTimelineTypes(TypeRegistry& types) {
       .Field("start", &TimelineClip::start)
       .Field("duration", &TimelineClip::duration)
       .Field("asset", &TimelineClip::asset);
-  types.Class<TrackAsset, Object>("Engine.Timeline.TrackAsset").Field("clips", &TrackAsset::clips);
+  // Scripts find tracks by name, so content may name them.
+  types.Class<TrackAsset, Object>("Engine.Timeline.TrackAsset")
+      .Field(
+          "name", [](TrackAsset& track) { return track.Name(); },
+          [](TrackAsset& track, const std::string& name) { track.SetName(name); })
+      .Field("clips", &TrackAsset::clips);
   types.Class<PlayableBinding>("Engine.Timeline.PlayableBinding")
       .Field("sourceObject", &PlayableBinding::sourceObject)
       .Field("streamName", &PlayableBinding::streamName);
