@@ -1,5 +1,8 @@
 #include "platform/animation/tween_animation.h"
 
+#include <fmt/format.h>
+
+#include "platform/core/error.h"
 #include "platform/reflection/describe.h"
 #include "platform/scene/transform.h"
 
@@ -35,6 +38,9 @@ void TweenAnimation::Start(std::size_t index) {
     case Kind::Rotate: tween = Tween::Rotate(transform, entry.endValue, entry.duration); break;
     case Kind::Scale: tween = Tween::Scale(transform, entry.endValue, entry.duration); break;
   }
+  // Scripts and data can write any number into the kind.
+  if (!tween)
+    throw Error(fmt::format("Tween {} of \"{}\" has no kind {}.", index, Name(), static_cast<int>(entry.kind)));
   tween->SetEase(entry.ease)->SetDelay(entry.delay)->SetTarget(Ref<Object>(this));
   if (m_Running.size() < tweens.size()) m_Running.resize(tweens.size());
   m_Running[index] = std::move(tween);

@@ -10,7 +10,8 @@
 namespace tarvex {
 
 // Tweens of its object's transform written in content, which scripts play one after another or by id. Each runs from
-// where the object stands when it begins. The tweens die with the component. Main thread only.
+// where the object stands when it begins. The tweens end when the component is disabled or destroyed. Playing an entry
+// of an unknown kind throws. Main thread only.
 class TweenAnimation final : public Component {
  public:
   enum class Kind { Move, LocalMove, Rotate, Scale };

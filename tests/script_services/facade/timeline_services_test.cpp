@@ -208,6 +208,10 @@ TEST_F(FacadeTest, TweensPlayOneAfterAnotherOrOnlyThoseOfAnId) {
   StepSeconds(0.6);
   EXPECT_NEAR(transform.EulerAngles().z, 90, 1e-3f);
 
+  // A kind that scripts made up is an error, not a crash.
+  tweens->tweens[1].kind = static_cast<Kind>(9);
+  EXPECT_THAT(script.ErrorOf(R"(LuaHelper.PlayTweenById(panel, "grow"))"), ::testing::HasSubstr("no kind 9"));
+
   // A tween outlives nothing: destroying the object mid-way ends it quietly.
   script.Run(R"(LuaHelper.PlayTweenById(panel, "in"))");
   StepFrames();
