@@ -118,14 +118,20 @@ Ref<Texture2D> RenderingServices::TextureToTexture2D(const Ref<Texture>& texture
   const int width = texture->Width();
   const int height = texture->Height();
   const Ref<Texture2D> copy = New<Texture2D>(width, height, TextureFormat::RGBA32, false);
-  const Ref<RenderTexture> previous = RenderTexture::Active();
-  const Ref<RenderTexture> temporary = RenderTexture::GetTemporary(width, height, 32);
-  Graphics::Blit(texture, temporary);
-  RenderTexture::SetActive(temporary);
+  // Put back on the way out, also when the device refuses a step.
+  struct Lent {
+    ~Lent() {
+      RenderTexture::SetActive(previous);
+      RenderTexture::ReleaseTemporary(temporary);
+    }
+    Ref<RenderTexture> previous = RenderTexture::Active();
+    Ref<RenderTexture> temporary;
+  } lent;
+  lent.temporary = RenderTexture::GetTemporary(width, height, 32);
+  Graphics::Blit(texture, lent.temporary);
+  RenderTexture::SetActive(lent.temporary);
   copy->ReadPixels(Rect{0, 0, static_cast<float>(width), static_cast<float>(height)}, 0, 0);
   copy->Apply();
-  RenderTexture::SetActive(previous);
-  RenderTexture::ReleaseTemporary(temporary);
   return copy;
 }
 
