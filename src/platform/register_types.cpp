@@ -1,9 +1,12 @@
 #include "platform/register_types.h"
 
 #include "platform/animation/animator.h"
+#include "platform/animation/legacy_animation.h"
 #include "platform/animation/playable_director.h"
 #include "platform/animation/skeleton_animation.h"
+#include "platform/animation/timeline_tracks.h"
 #include "platform/animation/tween.h"
+#include "platform/animation/tween_animation.h"
 #include "platform/assets/asset_types.h"
 #include "platform/audio/sound_components.h"
 #include "platform/camera_rig/camera_rig.h"
@@ -33,11 +36,14 @@ void RegisterPlatformTypes(TypeRegistry& types) {
   types.Include(&RegisterVideoTypes);
   types.Include(&RegisterTweenTypes);
   types.Include(&RegisterAnimatorTypes);
+  types.Include(&RegisterLegacyAnimationTypes);
   types.Include(&RegisterTimelineTypes);
+  types.Include(&RegisterTweenAnimationTypes);
   types.Include(&RegisterSkeletonTypes);
   types.Include(&RegisterPhysicsTypes);
   types.Include(&RegisterTouchCameraTypes);
   types.Include(&RegisterCameraRigTypes);
+  types.Include(&RegisterTimelineTrackTypes);
   types.Include(&ui::RegisterUITypes);
   types.Include(&RegisterWorldTextTypes);
   types.Include(&RegisterLuaTypes);

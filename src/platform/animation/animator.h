@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/animation/animation_clip.h"
+#include "platform/animation/clip_pose.h"
 #include "platform/core/text.h"
 #include "platform/scene/scene_object.h"
 
@@ -50,12 +51,14 @@ class Animator final : public Component {
   void SetFloat(std::string_view name, float value);
   void SetBool(std::string_view name, bool value) { SetFloat(name, value ? 1.0f : 0.0f); }
 
+  // Poses the objects below from `clip` at `seconds` into it, as a timeline's animation track does; the states play on
+  // as before. None poses nothing.
+  void Sample(const Ref<AnimationClip>& clip, double seconds);
+
   // At 0 it still poses; below 0 counts as 0.
   float speed = 1;
 
  private:
-  struct Binding;
-
   static void StepAll();
   void OnEnable() override;
   void OnDisable() override;
@@ -73,8 +76,9 @@ class Animator final : public Component {
   double m_Time = 0;
   int m_Plays = 0;      // Tells a step that one of its calls changed the state.
   bool m_Fresh = true;  // Calls at the state's very start are still due.
-  Ref<AnimationClip> m_BoundClip;
-  std::vector<Binding> m_Bindings;
+  ClipPose m_Pose;
+  // Apart from the states' own, so that a timeline and a state posing in turn keep their bindings.
+  ClipPose m_Sampled;
 };
 
 void RegisterAnimatorTypes(TypeRegistry& types);

@@ -14,16 +14,20 @@ class SceneObject;
 // What a timeline hands to behaviours each time it calls them.
 struct FrameData {
   double deltaTime = 0;  // seconds of game time in this frame
+  // On a pause: the play ends with it (at Stop, or in the last frame for a clip that lasts to the end).
+  bool ending = false;
 };
 
-// The code behind a timeline clip. The timeline calls Play when its time enters the clip or resumes inside it, Pause
-// when its time leaves the clip, when it pauses inside it and before it stops, and Destroy once, when the play that
-// built it ends. Main thread only.
+// The code behind a timeline clip. The timeline calls Play when its time enters the clip or resumes inside it,
+// ProcessFrame in each frame that plays the clip, Pause when its time leaves the clip, when it pauses inside it and
+// before it stops, and Destroy once, when the play that built it ends. Main thread only.
 class PlayableBehaviour {
  public:
   virtual ~PlayableBehaviour() = default;
 
   virtual void OnBehaviourPlay(Playable& /*playable*/, const FrameData& /*info*/) {}
+  // `playerData` is what the director binds the clip's track to; none when it binds nothing there.
+  virtual void ProcessFrame(Playable& /*playable*/, const FrameData& /*info*/, const Ref<Object>& /*playerData*/) {}
   virtual void OnBehaviourPause(Playable& /*playable*/, const FrameData& /*info*/) {}
   virtual void OnPlayableDestroy(Playable& /*playable*/) {}
 };
@@ -36,10 +40,14 @@ class Playable {
   PlayableBehaviour& GetBehaviour() const { return *m_Behaviour; }
   double GetDuration() const { return m_Duration; }
   void SetDuration(double seconds) { m_Duration = seconds; }
+  // Seconds into the clip, 0 to its duration.
+  double GetTime() const { return m_Time; }
+  void SetTime(double seconds) { m_Time = seconds; }
 
  private:
   std::unique_ptr<PlayableBehaviour> m_Behaviour;
   double m_Duration = 0;
+  double m_Time = 0;
 };
 
 // The playables of one play of a timeline; it owns them and destroys them with itself.
@@ -74,12 +82,28 @@ struct TimelineClip {
   Ref<PlayableAsset> asset;
 };
 
-// A row of clips. A kind of track names the clip assets it takes; the base takes any.
+// A row of clips. A kind of track names the clip assets it takes; the base takes any. A director may bind a track to
+// an object, which the track's clips then act on.
 class TrackAsset : public Object {
  public:
   virtual bool Accepts(const PlayableAsset& /*clip*/) const { return true; }
 
   std::vector<TimelineClip> clips;
+};
+
+// What a timeline's track puts out, and what a director binds for it.
+struct PlayableBinding {
+  Ref<Object> sourceObject;  // the track
+  std::string streamName;    // the track's name
+};
+
+// A timeline as an asset that directors share: its tracks, in order. Imported from ".playable".
+class TimelineAsset final : public PlayableAsset {
+ public:
+  // One for each track, in order.
+  std::vector<PlayableBinding> Outputs() const;
+
+  std::vector<Ref<TrackAsset>> tracks;
 };
 
 }  // namespace tarvex

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/assets/importer.h"
 #include "platform/core/clock.h"
 #include "platform/core/error.h"
 #include "platform/reflection/describe.h"
@@ -23,6 +24,7 @@ Playable& PlayableAsset::CreatePlayable(PlayableGraph& graph, SceneObject& /*own
 struct PlayableDirector::ClipGraph {
   struct Clip {
     Playable* playable;
+    Ref<TrackAsset> track;
     double start;
     double end;
     bool playing = false;
@@ -33,7 +35,7 @@ struct PlayableDirector::ClipGraph {
   void Close() {
     for (std::size_t i = 0; i < clips.size(); ++i) {
       if (std::exchange(clips[i].playing, false))
-        clips[i].playable->GetBehaviour().OnBehaviourPause(*clips[i].playable, {});
+        clips[i].playable->GetBehaviour().OnBehaviourPause(*clips[i].playable, {.ending = true});
     }
     for (; destroyed < clips.size(); ++destroyed) {
       Playable& playable = *clips[destroyed].playable;
@@ -46,10 +48,47 @@ struct PlayableDirector::ClipGraph {
   std::size_t destroyed = 0;
 };
 
+std::vector<PlayableBinding> TimelineAsset::Outputs() const {
+  std::vector<PlayableBinding> outputs;
+  for (const Ref<TrackAsset>& track : tracks) {
+    if (track) outputs.push_back({track, track->Name()});
+  }
+  return outputs;
+}
+
+template <class Visit>
+void PlayableDirector::ForEachTrack(Visit visit) const {
+  for (const Ref<TrackAsset>& track : tracks) {
+    if (track) visit(track);
+  }
+  if (!playableAsset) return;
+  for (const Ref<TrackAsset>& track : playableAsset->tracks) {
+    if (track) visit(track);
+  }
+}
+
+void PlayableDirector::SetGenericBinding(const Ref<Object>& track, const Ref<Object>& value) {
+  if (!track.IsSet()) ThrowMissingReference("the track to bind");
+  const auto found = std::ranges::find(m_Bindings, track, &std::pair<Ref<Object>, Ref<Object>>::first);
+  if (found == m_Bindings.end()) {
+    if (value.IsSet()) m_Bindings.emplace_back(track, value);
+  } else if (value.IsSet()) {
+    found->second = value;
+  } else {
+    m_Bindings.erase(found);
+  }
+}
+
+Ref<Object> PlayableDirector::GetGenericBinding(const Ref<Object>& track) const {
+  for (const auto& [key, value] : m_Bindings) {
+    if (key == track) return value;
+  }
+  return nullptr;
+}
+
 std::shared_ptr<PlayableDirector::ClipGraph> PlayableDirector::BuildGraph() {
   // Checked before any behaviour is made, so that a bad timeline builds nothing.
-  for (const Ref<TrackAsset>& track : tracks) {
-    if (!track) continue;
+  ForEachTrack([&](const Ref<TrackAsset>& track) {
     for (const TimelineClip& clip : track->clips) {
       if (!clip.asset) throw Error(fmt::format("The timeline \"{}\" has a clip without an asset.", Name()));
       if (!track->Accepts(*clip.asset)) {
@@ -57,16 +96,15 @@ std::shared_ptr<PlayableDirector::ClipGraph> PlayableDirector::BuildGraph() {
                                 FullTypeName(typeid(*track)), FullTypeName(typeid(*clip.asset))));
       }
     }
-  }
+  });
   auto built = std::make_shared<ClipGraph>();
-  for (const Ref<TrackAsset>& track : tracks) {
-    if (!track) continue;
+  ForEachTrack([&](const Ref<TrackAsset>& track) {
     for (const TimelineClip& clip : track->clips) {
       Playable& playable = clip.asset->CreatePlayable(built->graph, GetSceneObject());
       playable.SetDuration(std::max(0.0, clip.duration));
-      built->clips.push_back({&playable, clip.start, clip.start + std::max(0.0, clip.duration)});
+      built->clips.push_back({&playable, track, clip.start, clip.start + std::max(0.0, clip.duration)});
     }
-  }
+  });
   return built;
 }
 
@@ -99,7 +137,7 @@ void PlayableDirector::Stop() {
   if (was_running) stopped();
 }
 
-void PlayableDirector::Evaluate(double from, double to, double delta_time) {
+void PlayableDirector::Evaluate(double from, double to, double delta_time, bool last) {
   const std::shared_ptr<ClipGraph> graph = m_Graph;
   if (!graph) return;
   const FrameData info{delta_time};
@@ -109,14 +147,19 @@ void PlayableDirector::Evaluate(double from, double to, double delta_time) {
     const bool instant = clip.end <= clip.start;
     const bool reached = instant ? clip.start > from && clip.start <= to : clip.start <= to && clip.end > from;
     const bool inside = !instant && clip.start <= to && to < clip.end;
+    PlayableBehaviour& behaviour = clip.playable->GetBehaviour();
     if (!clip.playing && reached) {
       clip.playing = true;
-      clip.playable->GetBehaviour().OnBehaviourPlay(*clip.playable, info);
+      behaviour.OnBehaviourPlay(*clip.playable, info);
       if (m_Graph != graph || !m_Playing) return;
     }
-    if (clip.playing && !inside) {
+    if (!clip.playing) continue;
+    clip.playable->SetTime(std::clamp(to - clip.start, 0.0, clip.end - clip.start));
+    behaviour.ProcessFrame(*clip.playable, info, GetGenericBinding(clip.track));
+    if (m_Graph != graph || !m_Playing) return;
+    if (!inside) {
       clip.playing = false;
-      clip.playable->GetBehaviour().OnBehaviourPause(*clip.playable, info);
+      behaviour.OnBehaviourPause(*clip.playable, {delta_time, last && clip.end >= to});
     }
   }
 }
@@ -133,7 +176,7 @@ void PlayableDirector::OnUpdate() {
   const double before = m_Time;
   m_Time = std::min(end, m_Time + Clock::DeltaTime());
   RaiseDue(from, m_Time);
-  if (m_Playing) Evaluate(from, m_Time, m_Time - before);
+  if (m_Playing) Evaluate(from, m_Time, m_Time - before, m_Time >= end);
   // A signal may have paused or stopped the timeline, or destroyed it.
   if (m_Playing && m_Time >= end) Stop();
 }
@@ -168,18 +211,33 @@ void RegisterTimelineTypes(TypeRegistry& types) {
       .Field("start", &TimelineClip::start)
       .Field("duration", &TimelineClip::duration)
       .Field("asset", &TimelineClip::asset);
-  types.Class<TrackAsset, Object>("Engine.Timeline.TrackAsset").Field("clips", &TrackAsset::clips);
+  // Scripts find tracks by name, so content may name them.
+  types.Class<TrackAsset, Object>("Engine.Timeline.TrackAsset")
+      .Field(
+          "name", [](TrackAsset& track) { return track.Name(); },
+          [](TrackAsset& track, const std::string& name) { track.SetName(name); })
+      .Field("clips", &TrackAsset::clips);
+  types.Class<PlayableBinding>("Engine.Timeline.PlayableBinding")
+      .Field("sourceObject", &PlayableBinding::sourceObject)
+      .Field("streamName", &PlayableBinding::streamName);
+  types.Class<TimelineAsset, PlayableAsset>("Engine.Timeline.TimelineAsset")
+      .Field("tracks", &TimelineAsset::tracks)
+      .Property("outputs", &TimelineAsset::Outputs);
   types.Class<PlayableDirector, Component>("Engine.PlayableDirector")
       .Field("duration", &PlayableDirector::duration)
       .Field("playOnAwake", &PlayableDirector::playOnAwake)
       .Field("signals", &PlayableDirector::signals)
       .Field("tracks", &PlayableDirector::tracks)
+      .Field("playableAsset", &PlayableDirector::playableAsset)
       .Property("IsPlaying", &PlayableDirector::IsPlaying)
       .Property("Time", &PlayableDirector::Time)
       .Method("Play", &PlayableDirector::Play)
       .Method("Pause", &PlayableDirector::Pause)
       .Method("Stop", &PlayableDirector::Stop)
+      .Method("SetGenericBinding", &PlayableDirector::SetGenericBinding)
+      .Method("GetGenericBinding", &PlayableDirector::GetGenericBinding)
       .Event("stopped", &PlayableDirector::stopped);
+  Assets::AddJsonImporter(".playable", typeid(TimelineAsset));
 }
 
 }  // namespace tarvex

@@ -31,17 +31,28 @@ std::optional<SkeletonAnimation::TrackEntry> SkeletonAnimation::GetCurrent(int t
 }
 
 void SkeletonAnimation::SetMaterialOverride(const Ref<Material>& original, const Ref<Material>& replacement) {
-  for (auto& [key, value] : m_MaterialOverrides) {
+  ShareOverrides(true);
+  for (auto& [key, value] : *m_MaterialOverrides) {
     if (key == original) {
       value = replacement;
       return;
     }
   }
-  m_MaterialOverrides.emplace_back(original, replacement);
+  m_MaterialOverrides->emplace_back(original, replacement);
+}
+
+void SkeletonAnimation::ShareOverrides(bool share) const {
+  const Ref<MeshRenderer> renderer = GetSceneObject().GetComponent<MeshRenderer>();
+  if (!renderer) return;
+  if (share) {
+    renderer->materialOverrides = m_MaterialOverrides;
+  } else if (renderer->materialOverrides == m_MaterialOverrides) {
+    renderer->materialOverrides = nullptr;
+  }
 }
 
 Ref<Material> SkeletonAnimation::MaterialFor(const Ref<Material>& original) const {
-  for (const auto& [key, value] : m_MaterialOverrides) {
+  for (const auto& [key, value] : *m_MaterialOverrides) {
     if (key == original) return value;
   }
   return original;

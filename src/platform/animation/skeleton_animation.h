@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 
 #include "platform/core/event.h"
 #include "platform/core/math.h"
+#include "platform/graphics/components/renderer.h"
 #include "platform/scene/scene_object.h"
 
 namespace tarvex {
@@ -15,8 +17,9 @@ namespace tarvex {
 class Material;
 
 // A 2D skeletal character: it plays named animations of its skeleton on numbered tracks, on game time scaled by its
-// own `timeScale`, and reports each completed pass. It keeps the skeleton's tint and a map of material overrides for
-// the mesh renderer beside it. While disabled it stands still. Main thread only.
+// own `timeScale`, and reports each completed pass. It keeps the skeleton's tint and a map of material overrides, which
+// the mesh renderer beside it draws with from the character's start or the first override on. While disabled it stands
+// still. Main thread only.
 class SkeletonAnimation final : public Component {
  public:
   // One animation of the skeleton.
@@ -44,8 +47,8 @@ class SkeletonAnimation final : public Component {
   void SetMaterialOverride(const Ref<Material>& original, const Ref<Material>& replacement);
   // `original` itself when it has no override.
   Ref<Material> MaterialFor(const Ref<Material>& original) const;
-  void ClearMaterialOverrides() { m_MaterialOverrides.clear(); }
-  int MaterialOverrideCount() const { return static_cast<int>(m_MaterialOverrides.size()); }
+  void ClearMaterialOverrides() { m_MaterialOverrides->clear(); }
+  int MaterialOverrideCount() const { return static_cast<int>(m_MaterialOverrides->size()); }
 
   std::vector<Animation> animations;
   Color color = Color::White();
@@ -54,10 +57,14 @@ class SkeletonAnimation final : public Component {
   Event<int> complete;
 
  private:
+  void OnStart() override { ShareOverrides(true); }
   void OnUpdate() override;
+  void OnDestroy() override { ShareOverrides(false); }
+  // Gives the overrides to the mesh renderer beside it, or takes them back.
+  void ShareOverrides(bool share) const;
 
   std::vector<std::optional<TrackEntry>> m_Tracks;
-  std::vector<std::pair<Ref<Material>, Ref<Material>>> m_MaterialOverrides;
+  std::shared_ptr<MaterialOverrides> m_MaterialOverrides = std::make_shared<MaterialOverrides>();
 };
 
 void RegisterSkeletonTypes(TypeRegistry& types);

@@ -122,20 +122,33 @@ float Eased(Ease ease, float progress) {
   return t;
 }
 
-TweenHandle Tween::Move(const Ref<Transform>& target, const Vector3& world_position, float seconds) {
+namespace {
+
+// A tween of one value of a transform, which dies with it.
+template <class T, class Get, class Set>
+TweenHandle TransformTween(const Ref<Transform>& target, Get get, Set set, const T& end, float seconds) {
   Transform& transform = *target;
-  return TweenPlayer::Start<ValueTween<Vector3>>([&transform] { return transform.Position(); },
-                                                 [&transform](Vector3 value) { transform.SetPosition(value); },
-                                                 world_position, seconds)
+  return TweenPlayer::Start<ValueTween<T>>([&transform, get] { return T((transform.*get)()); },
+                                           [&transform, set](T value) { (transform.*set)(value); }, end, seconds)
       ->SetTarget(target);
 }
 
+}  // namespace
+
+TweenHandle Tween::Move(const Ref<Transform>& target, const Vector3& world_position, float seconds) {
+  return TransformTween(target, &Transform::Position, &Transform::SetPosition, world_position, seconds);
+}
+
+TweenHandle Tween::LocalMove(const Ref<Transform>& target, const Vector3& local_position, float seconds) {
+  return TransformTween(target, &Transform::LocalPosition, &Transform::SetLocalPosition, local_position, seconds);
+}
+
+TweenHandle Tween::Scale(const Ref<Transform>& target, const Vector3& local_scale, float seconds) {
+  return TransformTween(target, &Transform::LocalScale, &Transform::SetLocalScale, local_scale, seconds);
+}
+
 TweenHandle Tween::Rotate(const Ref<Transform>& target, const Vector3& world_euler, float seconds) {
-  Transform& transform = *target;
-  return TweenPlayer::Start<ValueTween<Quaternion>>([&transform] { return transform.Rotation(); },
-                                                    [&transform](Quaternion value) { transform.SetRotation(value); },
-                                                    Euler(world_euler), seconds)
-      ->SetTarget(target);
+  return TransformTween(target, &Transform::Rotation, &Transform::SetRotation, Euler(world_euler), seconds);
 }
 
 TweenHandle Tween::To(Callback<float()> getter, Callback<void(float)> setter, float end, float seconds) {

@@ -42,8 +42,10 @@ class Tween : public std::enable_shared_from_this<Tween> {
  public:
   // All of these ease out quadratically unless told otherwise. A destroyed transform kills the tween silently.
   static TweenHandle Move(const Ref<Transform>& target, const Vector3& world_position, float seconds);
+  static TweenHandle LocalMove(const Ref<Transform>& target, const Vector3& local_position, float seconds);
   // Turns the short way.
   static TweenHandle Rotate(const Ref<Transform>& target, const Vector3& world_euler, float seconds);
+  static TweenHandle Scale(const Ref<Transform>& target, const Vector3& local_scale, float seconds);
   static TweenHandle To(Callback<float()> getter, Callback<void(float)> setter, float end, float seconds);
   static TweenHandle Value(float start, float end, float seconds, Callback<void(float)> setter);
   // Starts empty and linear.

@@ -19,7 +19,9 @@ void RegisterTweenTypes(TypeRegistry& types) {
 
   types.Class<Tween>("Engine.Tween")
       .StaticMethod("Move", &Tween::Move)
+      .StaticMethod("LocalMove", &Tween::LocalMove)
       .StaticMethod("Rotate", &Tween::Rotate)
+      .StaticMethod("Scale", &Tween::Scale)
       .StaticMethod("To", &Tween::To)
       .StaticMethod("Value", &Tween::Value)
       .StaticMethod("Sequence", &Tween::Sequence)

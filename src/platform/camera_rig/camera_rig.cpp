@@ -64,8 +64,16 @@ void VirtualCamera::OnEnable() { EnabledCameras().push_back(Ref<VirtualCamera>(t
 
 void VirtualCamera::OnDisable() { std::erase(EnabledCameras(), Ref<VirtualCamera>(this)); }
 
+Ref<VirtualCamera> CameraBrain::ActiveVirtualCamera() const {
+  return m_Shot && m_Shot->IsActiveAndEnabled() ? m_Shot : VirtualCamera::Live();
+}
+
+void CameraBrain::ClearShot(const Ref<VirtualCamera>& shot) {
+  if (m_Shot == shot) m_Shot = nullptr;
+}
+
 void CameraBrain::OnLateUpdate() {
-  const Ref<VirtualCamera> live = VirtualCamera::Live();
+  const Ref<VirtualCamera> live = ActiveVirtualCamera();
   if (!live) return;
   // The live camera may not have had its own late frame yet.
   live->UpdatePlacement();

@@ -72,14 +72,21 @@ class VirtualCamera final : public Component {
 };
 
 // On a camera's object: each late frame the object takes the position and rotation of the live virtual camera, shaken
-// by that camera's noise, and a camera on the object takes its lens.
+// by that camera's noise, and a camera on the object takes its lens. A timeline's shot overrides the live one while
+// its camera is enabled.
 class CameraBrain final : public Component {
  public:
   // The virtual camera that it follows; none when none is enabled.
-  Ref<VirtualCamera> ActiveVirtualCamera() const { return VirtualCamera::Live(); }
+  Ref<VirtualCamera> ActiveVirtualCamera() const;
+  // Follows `shot` in place of the live camera until the shot is cleared.
+  void SetShot(const Ref<VirtualCamera>& shot) { m_Shot = shot; }
+  // Only while `shot` is the one it follows.
+  void ClearShot(const Ref<VirtualCamera>& shot);
 
  private:
   void OnLateUpdate() override;
+
+  Ref<VirtualCamera> m_Shot;
 };
 
 void RegisterCameraRigTypes(TypeRegistry& types);

@@ -6,9 +6,12 @@
 
 #include "platform/animation/animation_clip.h"
 #include "platform/animation/animator.h"
+#include "platform/animation/legacy_animation.h"
 #include "platform/animation/playable_director.h"
 #include "platform/animation/skeleton_animation.h"
+#include "platform/animation/timeline_tracks.h"
 #include "platform/animation/tween.h"
+#include "platform/animation/tween_animation.h"
 #include "platform/camera_rig/camera_rig.h"
 #include "platform/core/clock.h"
 #include "platform/graphics/components/camera.h"
@@ -91,6 +94,44 @@ void AnimationServices::TimeLineFinished(const Ref<PlayableDirector>& director, 
   }
 }
 
+void AnimationServices::SetBattleSceneCameraTimeLine(const Ref<TimelineAsset>& asset,
+                                                     const Ref<PlayableDirector>& director,
+                                                     const Ref<SceneObject>& camera, const DirectorCallback& callback) {
+  if (!director) return;
+  TimeLineFinished(director, callback, false);
+  if (!asset) return;
+  for (const PlayableBinding& output : asset->Outputs()) {
+    const Ref<TrackAsset> track = output.sourceObject.As<TrackAsset>();
+    if (!track) continue;
+    if (track->Name() == "VirtualCamera Track") {
+      const Ref<SceneObject> main = SceneObject::Find("Main Camera");
+      director->SetGenericBinding(track, main ? main->GetComponent<CameraBrain>() : nullptr);
+      const Ref<VirtualCamera> shot_camera = camera ? camera->GetComponent<VirtualCamera>() : nullptr;
+      for (const TimelineClip& clip : track->clips) {
+        if (const Ref<VirtualCameraShot> shot = clip.asset.As<VirtualCameraShot>()) shot->virtualCamera = shot_camera;
+      }
+    } else if (track->Name() == "Animation Track" && camera) {
+      director->SetGenericBinding(track, camera->GetOrAddComponent<Animator>());
+    }
+  }
+}
+
+void AnimationServices::BindDrawCardTimeLine(const Ref<SceneObject>& object, const Ref<SceneObject>& binding) {
+  if (!object) return;
+  const Ref<PlayableDirector> director = object->GetComponent<PlayableDirector>();
+  if (!director || !director->playableAsset) return;
+  for (const PlayableBinding& output : director->playableAsset->Outputs()) {
+    if (output.sourceObject && output.sourceObject->Name() == "Activation Track") {
+      director->SetGenericBinding(output.sourceObject, binding);
+    }
+  }
+}
+
+void AnimationServices::PlayLegacyAnimation(const Ref<SceneObject>& object) {
+  if (!object) return;
+  if (const Ref<LegacyAnimation> animation = object->GetComponentInChildren<LegacyAnimation>()) animation->Play();
+}
+
 void AnimationServices::AnimationPlayPercent(const Ref<SceneObject>& object, float percent, float speed,
                                              float startStep) {
   if (!object) return;
@@ -165,6 +206,16 @@ float AnimationServices::ParticlePlayTime(const Ref<SceneObject>& object) {
   }
   // Halves go to even under the default rounding mode.
   return static_cast<float>(std::nearbyint(longest * 100) / 100);
+}
+
+void AnimationServices::PlayAllTween(const Ref<SceneObject>& object) {
+  if (!object) return;
+  if (const Ref<TweenAnimation> tweens = object->GetComponent<TweenAnimation>()) tweens->PlayNext();
+}
+
+void AnimationServices::PlayTweenById(const Ref<SceneObject>& object, const std::string& id) {
+  if (!object) return;
+  if (const Ref<TweenAnimation> tweens = object->GetComponent<TweenAnimation>()) tweens->PlayById(id);
 }
 
 void AnimationServices::SetSkeletonParam(const Ref<SceneObject>& object, const Color& color, int order) {
@@ -261,11 +312,15 @@ void AnimationServices::SetSkeletonColorChange(const Ref<SceneObject>& object, c
 void AnimationServices::SetSkeletonPlayFinishCallBack(const Ref<SceneObject>& object, Action function) {
   const Ref<SkeletonAnimation> skeleton = SkeletonOf(object);
   if (!skeleton) return;
-  ac = Callback<void(int)>([skeleton, function = std::move(function)](int) {
+  // Each listener has an identity of its own, by which it takes itself off before the function runs, so that a later
+  // call can neither leave it subscribed nor take off another. The character is held weakly.
+  const auto token = std::make_shared<bool>(false);
+  const CallbackId id{token.get()};
+  ac = Callback<void(int)>(id, [token, id, weak = skeleton, function = std::move(function)](int) {
+    if (std::exchange(*token, true)) return;
+    if (weak) weak->complete.Remove(Callback<void(int)>(id, [](int) {}));
+    if (ac.Id() == id) ac = nullptr;
     if (function) function();
-    // Only what `ac` holds now is unsubscribed, and only from this character.
-    if (skeleton) skeleton->complete.Remove(ac);
-    ac = nullptr;
   });
   skeleton->complete.Add(ac);
 }
@@ -306,12 +361,17 @@ void AnimationServices::Describe(TypeRegistry&, FacadeBuilder& facade) {
       .StaticMethod("TimeLineFinished", &TimeLineFinished)
       .StaticMethod("RemoveSceneEnterCameraTimeLineCb", &RemoveSceneEnterCameraTimeLineCb)
       .StaticMethod("StopAllAudioEventInTimeline", &StopAllAudioEventInTimeline)
+      .StaticMethod("SetBattleSceneCameraTimeLine", &SetBattleSceneCameraTimeLine)
+      .StaticMethod("BindDrawCardTimeLine", &BindDrawCardTimeLine)
+      .StaticMethod("PlayLegacyAnimation", &PlayLegacyAnimation)
       .StaticMethod("AnimationPlayPercent", &AnimationPlayPercent)
       .StaticMethod("GetAnimatorClipLength", &GetAnimatorClipLength)
       .StaticMethod("RunTimeChangeAnimation", &RunTimeChangeAnimation)
       .StaticMethod("CheckIsHasAnimation", &CheckIsHasAnimation)
       .StaticMethod("ParticlePlayCallBack", &ParticlePlayCallBack)
       .StaticMethod("ParticlePlayTime", &ParticlePlayTime)
+      .StaticMethod("PlayAllTween", &PlayAllTween)
+      .StaticMethod("PlayTweenById", &PlayTweenById)
       .StaticMethod("SetSkeletonParam", &SetSkeletonParam)
       .StaticMethod("SetSkeletonAlphaParam", &SetSkeletonAlphaParam)
       .StaticMethod("PlaySkeletonAnimation", &PlaySkeletonAnimation)

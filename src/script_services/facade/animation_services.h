@@ -17,6 +17,7 @@ class CameraBrain;
 class Material;
 class PlayableDirector;
 class SceneObject;
+class TimelineAsset;
 class Transform;
 }  // namespace tarvex
 
@@ -48,6 +49,15 @@ struct AnimationServices {
     TimeLineFinished(director, callback, true);
   }
   static void StopAllAudioEventInTimeline(const Ref<PlayableDirector>&) {}
+  // Binds the asset's tracks on the director: "VirtualCamera Track" to the brain of "Main Camera", with its shots
+  // turned to the camera object's virtual camera, and "Animation Track" to the camera object's animator, which it
+  // gets when it has none. Other tracks stay as they are. The callback hears the director stop.
+  static void SetBattleSceneCameraTimeLine(const Ref<TimelineAsset>& asset, const Ref<PlayableDirector>& director,
+                                           const Ref<SceneObject>& camera, const DirectorCallback& callback);
+  // Binds every "Activation Track" of the object's director's asset to `binding`.
+  static void BindDrawCardTimeLine(const Ref<SceneObject>& object, const Ref<SceneObject>& binding);
+
+  static void PlayLegacyAnimation(const Ref<SceneObject>& object);
 
   static void AnimationPlayPercent(const Ref<SceneObject>& object, float percent, float speed, float startStep);
   // 0 when no clip of the controller has that name.
@@ -62,6 +72,9 @@ struct AnimationServices {
   static void ParticlePlayCallBack(const Ref<SceneObject>& object, Action action);
   // Seconds until the longest of the active, emitting systems at or below the object has played out, to 0.01.
   static float ParticlePlayTime(const Ref<SceneObject>& object);
+  // The next of the object's authored tweens, or all of those with the id.
+  static void PlayAllTween(const Ref<SceneObject>& object);
+  static void PlayTweenById(const Ref<SceneObject>& object, const std::string& id);
 
   // Skeletal characters. An order of kKeepOrder leaves the mesh renderer's sorting order as it is.
   static constexpr int kKeepOrder = -99999;
@@ -80,7 +93,7 @@ struct AnimationServices {
   // `values` are from, to and seconds.
   static void SetSkeletonAlphaChange(const Ref<SceneObject>& object, const std::vector<float>& values);
   static void SetSkeletonColorChange(const Ref<SceneObject>& object, const std::vector<float>& values);
-  // One pending callback is tracked: a second call before the first completion leaves the first listener subscribed.
+  // The function runs once, at the character's next completion; each call's listener leaves before it calls.
   static void SetSkeletonPlayFinishCallBack(const Ref<SceneObject>& object, Action function);
 
   static Ref<SceneObject> CreateEmptyGo(const Ref<Transform>& parent, const std::string& name);
@@ -90,7 +103,7 @@ struct AnimationServices {
   static std::shared_ptr<runtime::ResLoader> LoadAsset(const std::string& path,
                                                        Callback<void(const Ref<Object>&)> callback);
 
-  // The completion listener of SetSkeletonPlayFinishCallBack that is pending.
+  // The completion listener of the last SetSkeletonPlayFinishCallBack, while it is pending.
   static inline Callback<void(int)> ac;
 };
 

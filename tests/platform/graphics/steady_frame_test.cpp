@@ -1,5 +1,10 @@
 #include "drawing_fixture.h"
+#include "platform/animation/animator.h"
+#include "platform/animation/playable_director.h"
+#include "platform/animation/timeline_tracks.h"
+#include "platform/camera_rig/camera_rig.h"
 #include "platform/graphics/components/line_renderer.h"
+#include "platform/graphics/components/skinned_mesh_renderer.h"
 #include "platform/graphics/components/sprite_renderer.h"
 #include "support/count_allocations.h"
 
@@ -36,6 +41,55 @@ TEST_F(Viewing, ASteadyFrameAllocatesNothingAndCreatesNoDeviceObject) {
   run(0.5f);
   run(1);
   EXPECT_EQ(std::pair(g_Allocations, Graphics::Counters().objectsCreated), before);
+}
+
+TEST_F(Viewing, BoundTimelineTracksAndSkinningAllocateNothingInASteadyFrame) {
+  const Ref<MeshRenderer> card = AddQuad(Tinted(kRed), {0, 0, 5});
+  const Ref<SkinnedMeshRenderer> skin = card->GetSceneObject().AddComponent<SkinnedMeshRenderer>();
+  skin->SetSharedMaterial(Tinted(kGreen));
+  skin->sharedMesh = card->mesh;
+  const Ref<Transform> bone = &SceneObject::Create("bone", &card->GetTransform())->GetTransform();
+  skin->bones = {bone};
+  skin->bindposes = {Matrix4x4(1)};
+  skin->boneWeights.assign(static_cast<std::size_t>(card->mesh->VertexCount()), {{0, 0, 0, 0}, {1, 0, 0, 0}});
+  camera->GetSceneObject().AddComponent<CameraBrain>();
+  const Ref<VirtualCamera> eye = SceneObject::Create("eye")->AddComponent<VirtualCamera>();
+
+  const Ref<AnimationClip> sway = New<AnimationClip>();
+  sway->length = 10;
+  // A number: a vector member goes through a boxed record, which allocates in animators too.
+  sway->tracks = {{"bone", "Engine.Light", "intensity", AnimationCurve::Linear(0, 0, 10, 1)}};
+  const Ref<Light> glow = bone->GetSceneObject().AddComponent<Light>();
+  const Ref<AnimationPlayableAsset> swaying = New<AnimationPlayableAsset>();
+  swaying->clip = sway;
+  const Ref<VirtualCameraShot> shot = New<VirtualCameraShot>();
+  shot->virtualCamera = eye;
+  const Ref<ActivationTrack> show = New<ActivationTrack>();
+  show->clips = {{0, 10, New<ActivationPlayableAsset>()}};
+  const Ref<AnimationTrack> moves = New<AnimationTrack>();
+  moves->clips = {{0, 10, swaying}};
+  const Ref<VirtualCameraTrack> shots = New<VirtualCameraTrack>();
+  shots->clips = {{0, 10, shot}};
+  const Ref<PlayableDirector> director = SceneObject::Create("timeline")->AddComponent<PlayableDirector>();
+  director->duration = 10;
+  director->playableAsset = New<TimelineAsset>();
+  director->playableAsset->tracks = {show, moves, shots};
+  director->SetGenericBinding(show, &card->GetSceneObject());
+  director->SetGenericBinding(moves, card->GetSceneObject().AddComponent<Animator>());
+  director->SetGenericBinding(shots, camera->GetSceneObject().GetComponent<CameraBrain>());
+  director->Play();
+
+  const auto run = [&](float y) {
+    bone->SetLocalPosition({0, y, 0});
+    StepFrames(2);
+  };
+  run(0);
+  const auto before = std::pair(g_Allocations, Graphics::Counters().objectsCreated);
+  run(0.5f);
+  run(1);
+  EXPECT_EQ(std::pair(g_Allocations, Graphics::Counters().objectsCreated), before);
+  EXPECT_GT(glow->intensity, 0) << "the animation track posed";
+  EXPECT_GT(skin->LocalBounds().Max().y, 1) << "the skin followed its bone";
 }
 
 TEST_F(Viewing, DrawsOfOneMaterialAreGroupedAndUploadOnlyTheirMatrices) {

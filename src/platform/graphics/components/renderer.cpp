@@ -31,6 +31,15 @@ void Renderer::OnDisable() {
   m_Place = -1;
 }
 
+Material* Renderer::DrawnMaterial(const Ref<Material>& material) const {
+  if (materialOverrides) {
+    for (const auto& [original, replacement] : *materialOverrides) {
+      if (original == material) return replacement.Get();
+    }
+  }
+  return material.Get();
+}
+
 void Renderer::SetSharedMaterial(const Ref<Material>& material) {
   if (m_Materials.empty()) m_Materials.emplace_back();
   m_Materials.front() = material;
@@ -71,7 +80,7 @@ Ref<MeshRenderer> MeshRenderer::CreatePrimitive(PrimitiveType type, const Ref<Ma
 void MeshRenderer::CollectDraws(const Camera&, std::vector<DrawItem>& draws) {
   if (!mesh || mesh->SubMeshCount() == 0) return;
   for (int slot = 0; const Ref<Material>& material : SharedMaterials()) {
-    draws.push_back({mesh.Get(), std::min(slot++, mesh->SubMeshCount() - 1), material.Get()});
+    draws.push_back({mesh.Get(), std::min(slot++, mesh->SubMeshCount() - 1), DrawnMaterial(material)});
   }
 }
 
@@ -94,7 +103,7 @@ void SpriteRenderer::CollectDraws(const Camera&, std::vector<DrawItem>& draws) {
   m_Values.SetTexture(kTexture, sprite->GetTexture());
   if (!m_Values.HasProperty(kColor) || m_Values.GetColor(kColor) != color) m_Values.SetColor(kColor, color);
   m_Values.SetVector(kFlip, Vector4(Flip(), 0, 0));
-  draws.push_back({sprite->GetMesh().Get(), 0, SharedMaterial().Get(), &m_Values});
+  draws.push_back({sprite->GetMesh().Get(), 0, DrawnMaterial(SharedMaterial()), &m_Values});
 }
 
 }  // namespace tarvex

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/resources/mesh.h"
@@ -24,6 +26,9 @@ struct DrawItem {
   const MaterialPropertyBlock* properties = nullptr;
   int canvasOrder = 0;
 };
+
+// Materials drawn in place of others: each pair is the material replaced and its replacement.
+using MaterialOverrides = std::vector<std::pair<Ref<Material>, Ref<Material>>>;
 
 // The base of all that a pipeline draws. A subclass gives its bounds and its draws; one that overrides OnEnable or
 // OnDisable calls the base's.
@@ -54,6 +59,9 @@ class Renderer : public Component {
   // disable or make renderers.
   virtual void CollectDraws(const Camera& camera, std::vector<DrawItem>& draws) = 0;
 
+  // Drawn in place of the materials that they map; shared with what keeps them, as a skeletal character does.
+  std::shared_ptr<const MaterialOverrides> materialOverrides;
+
   int sortingLayer = 0;
   int sortingOrder = 0;
   ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;
@@ -62,6 +70,8 @@ class Renderer : public Component {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+  // What draws for `material`, by the overrides.
+  Material* DrawnMaterial(const Ref<Material>& material) const;
 
  private:
   void MakeOwn(std::size_t slot);

@@ -3,6 +3,7 @@
 #include "platform/graphics/components/line_renderer.h"
 #include "platform/graphics/components/particle_system.h"
 #include "platform/graphics/components/reflection_probe.h"
+#include "platform/graphics/components/skinned_mesh_renderer.h"
 #include "platform/graphics/components/sprite_renderer.h"
 #include "platform/graphics/types/descriptions.h"
 #include "platform/graphics/volumes/describe_parameter.h"
@@ -87,6 +88,14 @@ void DescribeRenderers(TypeRegistry& types) {
   types.Class<MeshRenderer, Renderer>("Engine.MeshRenderer")
       .Field("mesh", &MeshRenderer::mesh)
       .StaticMethod("CreatePrimitive", &MeshRenderer::CreatePrimitive, Default(Any{}));
+  types.Class<BoneWeight>("Engine.BoneWeight")
+      .Field("boneIndex", &BoneWeight::boneIndex)
+      .Field("weight", &BoneWeight::weight);
+  // Bind poses are set from code, since content gives no matrices.
+  types.Class<SkinnedMeshRenderer, Renderer>("Engine.SkinnedMeshRenderer")
+      .Field("sharedMesh", &SkinnedMeshRenderer::sharedMesh)
+      .Field("bones", &SkinnedMeshRenderer::bones)
+      .Field("boneWeights", &SkinnedMeshRenderer::boneWeights);
   types.Class<SpriteRenderer, Renderer>("Engine.SpriteRenderer")
       .Field("sprite", &SpriteRenderer::sprite)
       .Field("color", &SpriteRenderer::color)
