@@ -93,6 +93,7 @@ const std::vector<Measurement>& Measurements() {
       {"container_read", "4 KiB files by name from a container", &MeasureContainerRead},
       {"script_call", "a bound method with two numbers, called from Lua", &MeasureScriptCall},
       {"script_event", "Util.CallLuaEvent with four values", &MeasureScriptEvent},
+      {"records", "vectors made, added and read from Lua", &MeasureRecords},
       {"packets", "100,000 frames from the socket to the channel's event", &MeasurePackets},
       {"draw", "2,000 small lit renderers of 20 materials, forward graph", &MeasureDraw},
       {"idle_scene", "100 ticking components among 10,000 idle objects", &MeasureIdleScene},

@@ -76,6 +76,7 @@ Figure MeasureCatalogueGrowth();
 Figure MeasureContainerRead();
 Figure MeasureScriptCall();
 Figure MeasureScriptEvent();
+Figure MeasureRecords();
 Figure MeasurePackets();
 Figure MeasureDraw();
 Figure MeasureIdleScene();
