@@ -11,8 +11,8 @@
 
 #include "bench/harness.h"
 #include "bench/update_content.h"
-#include "framework/resource/resource_manager.h"
 #include "framework/file_system/file_system_manager.h"
+#include "framework/resource/resource_manager.h"
 #include "framework/resource/version_list.h"
 #include "pack/list_writer.h"
 #include "platform/core/error.h"
