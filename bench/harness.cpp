@@ -1,7 +1,13 @@
 #include "bench/harness.h"
 
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "platform/core/application.h"
 #include "platform/core/clock.h"
@@ -9,6 +15,8 @@
 #include "platform/core/frame_loop.h"
 #include "platform/reflection/type_registry.h"
 #include "platform/register_types.h"
+
+extern char** environ;
 
 namespace tarvex::bench {
 namespace {
@@ -27,24 +35,68 @@ double Time(const std::function<void()>& work) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-Figure Interleave(int rounds, const Side& ours, const Side& baseline) {
-  const auto once = [](const Side& side) {
-    if (side.prepare) side.prepare();
-    return Time(side.run);
-  };
-  once(ours);
-  once(baseline);
+Figure InterleaveFigures(int rounds, const std::function<double()>& ours, const std::function<double()>& baseline) {
+  ours();
+  baseline();
   std::vector<double> our_times, baseline_times;
   for (int round = 0; round < rounds; ++round) {
     if (round % 2 == 0) {
-      our_times.push_back(once(ours));
-      baseline_times.push_back(once(baseline));
+      our_times.push_back(ours());
+      baseline_times.push_back(baseline());
     } else {
-      baseline_times.push_back(once(baseline));
-      our_times.push_back(once(ours));
+      baseline_times.push_back(baseline());
+      our_times.push_back(ours());
     }
   }
   return {Median(our_times), Median(baseline_times)};
+}
+
+Figure Interleave(int rounds, const Side& ours, const Side& baseline) {
+  const auto timed = [](const Side& side) {
+    return [&side] {
+      if (side.prepare) side.prepare();
+      return Time(side.run);
+    };
+  };
+  return InterleaveFigures(rounds, timed(ours), timed(baseline));
+}
+
+// Runs this program again with `arguments`, and collects what it prints and its peak memory.
+Child RunChild(const std::vector<std::string>& arguments) {
+  std::vector<std::string> words{"/proc/self/exe"};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) throw std::runtime_error("Cannot make a pipe.");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipe_ends[1]);
+  if (spawned != 0) {
+    close(pipe_ends[0]);
+    throw std::runtime_error("Cannot start a measurement.");
+  }
+  Child child;
+  char buffer[4096];
+  for (ssize_t count; (count = read(pipe_ends[0], buffer, sizeof buffer)) != 0;) {
+    if (count > 0)
+      child.output.append(buffer, static_cast<std::size_t>(count));
+    else if (errno != EINTR)
+      break;
+  }
+  close(pipe_ends[0]);
+  rusage usage{};
+  while (wait4(pid, &child.status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  child.peakBytes = static_cast<std::int64_t>(usage.ru_maxrss) * 1024;
+  return child;
 }
 
 Scratch::Scratch() {
@@ -93,9 +145,12 @@ const std::vector<Measurement>& Measurements() {
       {"container_read", "4 KiB files by name from a container", &MeasureContainerRead},
       {"script_call", "a bound method with two numbers, called from Lua", &MeasureScriptCall},
       {"script_event", "Util.CallLuaEvent with four values", &MeasureScriptEvent},
+      {"records", "vectors made, added and read from Lua", &MeasureRecords},
       {"packets", "100,000 frames from the socket to the channel's event", &MeasurePackets},
       {"draw", "2,000 small lit renderers of 20 materials, forward graph", &MeasureDraw},
       {"idle_scene", "100 ticking components among 10,000 idle objects", &MeasureIdleScene},
+      {"fixed_frame", "the sample's frame at 16x16 against the client's with an empty game", &MeasureFixedFrame},
+      {"frame_share", "the sample's frame at 16x16 against its frame at 640x360", &MeasureFrameShare},
   };
   return measurements;
 }

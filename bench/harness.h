@@ -29,6 +29,17 @@ struct Side {
 // of warm-up that is not counted. Each run is one run of the measured work.
 Figure Interleave(int rounds, const Side& ours, const Side& baseline);
 
+// As Interleave, for work that measures itself: each call answers its own figure in seconds.
+Figure InterleaveFigures(int rounds, const std::function<double()>& ours, const std::function<double()>& baseline);
+
+// What a run of this program in a process of its own printed, how it ended, and its peak memory.
+struct Child {
+  std::string output;
+  int status = -1;
+  std::int64_t peakBytes = 0;
+};
+Child RunChild(const std::vector<std::string>& arguments);
+
 // Seconds that `work` takes.
 double Time(const std::function<void()>& work);
 
@@ -69,6 +80,8 @@ const std::vector<Measurement>& Measurements();
 
 // Runs the sample game and prints what its last `steady_frames` frames allocated and created. Answers the exit status.
 int RunSampleFrames(int steady_frames);
+// Runs the sample, or the client with an empty main module, at this size and prints its median frame time.
+int RunFrameTimes(int width, int height, bool empty);
 
 // The measurements of each area.
 Figure MeasureUpdate();
@@ -76,8 +89,11 @@ Figure MeasureCatalogueGrowth();
 Figure MeasureContainerRead();
 Figure MeasureScriptCall();
 Figure MeasureScriptEvent();
+Figure MeasureRecords();
 Figure MeasurePackets();
 Figure MeasureDraw();
 Figure MeasureIdleScene();
+Figure MeasureFixedFrame();
+Figure MeasureFrameShare();
 
 }  // namespace tarvex::bench

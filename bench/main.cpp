@@ -1,10 +1,7 @@
 // tarvex-bench: each figure is our time over that of a plain baseline doing the same work in the same process, as
 // medians of interleaved runs. Every measurement runs in a child process of its own.
 #include <fmt/core.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
@@ -13,56 +10,10 @@
 #include "bench/harness.h"
 #include "bench/update_content.h"
 
-extern char** environ;
-
 namespace tarvex::bench {
 namespace {
 
 constexpr std::string_view kFigurePrefix = "figure ";
-
-struct Child {
-  std::string output;
-  int status = -1;
-  std::int64_t peakBytes = 0;
-};
-
-// Runs this program again with `arguments`, and collects what it prints and its peak memory.
-Child RunChild(const std::vector<std::string>& arguments) {
-  std::vector<std::string> words{"/proc/self/exe"};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-
-  int pipe_ends[2];
-  if (pipe(pipe_ends) != 0) throw std::runtime_error("Cannot make a pipe.");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipe_ends[1]);
-  if (spawned != 0) {
-    close(pipe_ends[0]);
-    throw std::runtime_error("Cannot start a measurement.");
-  }
-  Child child;
-  char buffer[4096];
-  for (ssize_t count; (count = read(pipe_ends[0], buffer, sizeof buffer)) != 0;) {
-    if (count > 0)
-      child.output.append(buffer, static_cast<std::size_t>(count));
-    else if (errno != EINTR)
-      break;
-  }
-  close(pipe_ends[0]);
-  rusage usage{};
-  while (wait4(pid, &child.status, 0, &usage) < 0 && errno == EINTR) {
-  }
-  child.peakBytes = static_cast<std::int64_t>(usage.ru_maxrss) * 1024;
-  return child;
-}
 
 // The medians that a child printed, or none when it failed.
 std::optional<Figure> FigureOf(const Child& child) {
@@ -142,6 +93,7 @@ int main(int argc, char** argv) {
   std::string one;
   std::optional<int> memory_files;
   std::vector<std::string> update_client;
+  std::vector<int> frame_times;
   std::optional<int> steady_frames;
   app.add_flag("--json", json, "Print one object of name to ratio.");
   app.add_option("--memory", memory_files,
@@ -149,9 +101,13 @@ int main(int argc, char** argv) {
   app.add_option("--steady-frames", steady_frames, "What the sample's last so many frames allocate and create.");
   app.add_option("--run", one, "Run one measurement and print its medians.")->group("");
   app.add_option("--update-client", update_client, "Update from a prepared folder and server.")->expected(2)->group("");
+  app.add_option("--frame-times", frame_times, "The sample's median frame at a size, or with an empty game.")
+      ->expected(3)
+      ->group("");
   CLI11_PARSE(app, argc, argv);
   try {
     if (!update_client.empty()) return tarvex::bench::RunUpdateClient(update_client[0], update_client[1]);
+    if (!frame_times.empty()) return tarvex::bench::RunFrameTimes(frame_times[0], frame_times[1], frame_times[2] != 0);
     if (!one.empty()) return tarvex::bench::RunOne(one);
     if (memory_files) return tarvex::bench::RunMemory(*memory_files);
     if (steady_frames) return tarvex::bench::RunSampleFrames(*steady_frames);

@@ -1,7 +1,10 @@
 // packets: 100,000 frames, half of them 64 B plain and half 4 KiB bodies sent as LZ4, from a real loopback socket to
-// the channel's packet event. The baseline is a bare Asio loop that reads each header and body, and expands the body
-// into a new buffer.
+// a script's handler of the channel's packet event, which counts the packets and their bytes. The baseline reads the
+// socket 64 KiB at a time, cuts the frames from its buffer, expands each body into a buffer of its own and calls the
+// same handler on a plain Lua state with the id and the body as a string.
 #include <lz4.h>
+
+#include <lua.hpp>
 
 #include <asio/connect.hpp>
 #include <asio/ip/tcp.hpp>
@@ -19,6 +22,7 @@
 #include "platform/core/error.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/json.h"
+#include "platform/lua/lua_state.h"
 #include "platform/reflection/serializer.h"
 #include "platform/scene/scene_object.h"
 
@@ -64,27 +68,50 @@ std::uint32_t ReadBigEndian(const std::uint8_t* bytes, int count) {
   return value;
 }
 
-// Reads `frames` frames from `socket`: each header, then its body, then the body expanded into a buffer of its own.
-void ReadFramesByHand(tcp::socket& socket, int frames) {
-  std::array<std::uint8_t, kHeaderBytes> header;
-  Bytes body;
-  for (int received = 0; received < frames; ++received) {
-    asio::read(socket, asio::buffer(header));
-    const std::uint32_t length = ReadBigEndian(&header[0], 4);
-    const std::uint32_t expanded = ReadBigEndian(&header[8], 4);
-    body.resize(length);
-    asio::read(socket, asio::buffer(body));
-    Bytes packet;
-    if (expanded == 0) {
-      packet = body;
-    } else {
-      packet.resize(expanded);
-      if (LZ4_decompress_safe(reinterpret_cast<const char*>(body.data()), reinterpret_cast<char*>(packet.data()),
-                              static_cast<int>(length), static_cast<int>(expanded)) != static_cast<int>(expanded)) {
-        throw Error("The baseline could not expand a body.");
-      }
+constexpr const char* kHandler = R"(
+  Packets, Bytes = 0, 0
+  function OnPacket(id, body)
+    Packets = Packets + 1
+    Bytes = Bytes + #body
+  end)";
+
+// Reads `frames` frames from `socket` 64 KiB at a time, cuts each from the buffer, expands its body into a buffer of
+// its own, and hands the id and the body to the script's OnPacket.
+void ReadFramesByHand(tcp::socket& socket, int frames, lua_State* L) {
+  Bytes buffer(1 << 16);
+  std::size_t begin = 0, end = 0;
+  Bytes packet;
+  for (int received = 0; received < frames;) {
+    if (begin > 0) {
+      std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(begin), buffer.begin() + static_cast<std::ptrdiff_t>(end),
+                buffer.begin());
+      end -= begin;
+      begin = 0;
     }
-    benchmark::DoNotOptimize(packet.data());
+    end += socket.read_some(asio::buffer(buffer.data() + end, buffer.size() - end));
+    while (received < frames && end - begin >= kHeaderBytes) {
+      const std::uint8_t* header = buffer.data() + begin;
+      const std::uint32_t length = ReadBigEndian(header, 4);
+      if (end - begin < kHeaderBytes + length) break;
+      const std::uint32_t id = ReadBigEndian(header + 6, 2);
+      const std::uint32_t expanded = ReadBigEndian(header + 8, 4);
+      const std::uint8_t* body = header + kHeaderBytes;
+      if (expanded == 0) {
+        packet.assign(body, body + length);
+      } else {
+        packet.resize(expanded);
+        if (LZ4_decompress_safe(reinterpret_cast<const char*>(body), reinterpret_cast<char*>(packet.data()),
+                                static_cast<int>(length), static_cast<int>(expanded)) != static_cast<int>(expanded)) {
+          throw Error("The baseline could not expand a body.");
+        }
+      }
+      lua_getglobal(L, "OnPacket");
+      lua_pushinteger(L, id);
+      lua_pushlstring(L, reinterpret_cast<const char*>(packet.data()), packet.size());
+      if (lua_pcall(L, 2, 0, 0) != LUA_OK) throw Error(lua_tostring(L, -1));
+      begin += kHeaderBytes + length;
+      ++received;
+    }
   }
 }
 
@@ -117,12 +144,14 @@ Figure MeasurePackets() {
   const int port = acceptor.local_endpoint().port();
 
   const Ref<network::NetChannel> channel = MakeChannel(port);
-  int packets = 0;
-  std::size_t bytes = 0;
-  channel->OnNetworkChannelReceivePacket.Add([&](network::NetChannel&, const network::PacketPtr& packet) {
-    ++packets;
-    bytes += packet->rawData ? packet->rawData->size() : 0;
-  });
+  LuaState script;
+  script.DoString(kHandler);
+  script.Globals().Set("channel", channel);
+  script.DoString(
+      "channel.OnNetworkChannelReceivePacket:Add(function(_, packet) OnPacket(packet.Id, packet.rawData) end)");
+  const auto count = [&](const char* name) {
+    return script.DoString(std::string("return ") + name, "bench", kValueType<double>).As<double>();
+  };
   channel->StartUp();
   tcp::socket to_channel = acceptor.accept();
   Clock::Drive(0);
@@ -136,22 +165,32 @@ Figure MeasurePackets() {
   const auto send = [&](tcp::socket& socket) {
     writer = std::thread([&stream, &socket] { asio::write(socket, asio::buffer(stream)); });
   };
+  lua_State* const plain = luaL_newstate();
+  luaL_openlibs(plain);
+  if (luaL_dostring(plain, kHandler) != LUA_OK) throw Error(lua_tostring(plain, -1));
+
   const Side ours{[&] {
-                    RunFramesUntil([&] { return packets == kFrames; });
+                    RunFramesUntil([&] { return count("Packets") == kFrames; });
                     writer.join();
                   },
                   [&] {
-                    packets = 0;
-                    bytes = 0;
+                    script.DoString("Packets, Bytes = 0, 0");
                     send(to_channel);
                   }};
   const Side baseline{[&] {
-                        ReadFramesByHand(plain_client, kFrames);
+                        ReadFramesByHand(plain_client, kFrames, plain);
                         writer.join();
                       },
-                      [&] { send(to_plain); }};
+                      [&] {
+                        if (luaL_dostring(plain, "Packets, Bytes = 0, 0") != LUA_OK) throw Error("The reset failed.");
+                        send(to_plain);
+                      }};
   const Figure figure = Interleave(7, ours, baseline);
-  if (bytes != static_cast<std::size_t>(kFrames / 2) * (64 + 4096)) throw Error("The channel delivered other bodies.");
+  constexpr double kBytes = static_cast<double>(kFrames / 2) * (64 + 4096);
+  lua_getglobal(plain, "Bytes");
+  const double plain_bytes = lua_tonumber(plain, -1);
+  lua_close(plain);
+  if (count("Bytes") != kBytes || plain_bytes != kBytes) throw Error("A side was handed other bodies.");
   channel->ShutDown();
   return figure;
 }

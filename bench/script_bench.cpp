@@ -32,9 +32,11 @@ constexpr const char* kCallLoop = R"(
                                   R"( do total = meter:Add(total, 1) end
   return total)";
 
-// The baseline's method: checks its arguments as a binding must.
+// The baseline's method: checks its arguments as a binding must. The receiver's metatable is its first upvalue, so the
+// check is one comparison, not a look-up of the class by name.
 int AddByHand(lua_State* L) {
-  luaL_checkudata(L, 1, "Bench.Meter");
+  if (!lua_getmetatable(L, 1) || !lua_rawequal(L, -1, lua_upvalueindex(1))) luaL_typeerror(L, 1, "Bench.Meter");
+  lua_pop(L, 1);
   const lua_Number total = luaL_checknumber(L, 2);
   const lua_Number step = luaL_checknumber(L, 3);
   lua_pushnumber(L, total + step);
@@ -55,7 +57,88 @@ constexpr const char* kEventTable = R"(
   GameEvent = {OnEvent = function(name, a, b, c, d) count = count + 1 end}
   function EventCount() return count end)";
 
+constexpr int kRecords = 100'000;
+
+// Makes, adds and reads a vector in each turn, as game scripts do in every frame.
+constexpr const char* kRecordLoop = R"(
+  local V = ...
+  local sum = 0
+  for i = 1, 100000 do
+    local v = V(i, 2, 3)
+    local w = v + v
+    sum = sum + w.x
+  end
+  return sum)";
+
+// The least a binding can do for a record: a bare userdata of three floats with a constructor, an addition and a field
+// read, each checked.
+struct BareVector {
+  float x, y, z;
+};
+
+BareVector& CheckVector(lua_State* L, int index) {
+  if (!lua_getmetatable(L, index) || !lua_rawequal(L, -1, lua_upvalueindex(1))) luaL_typeerror(L, index, "Vector3");
+  lua_pop(L, 1);
+  return *static_cast<BareVector*>(lua_touserdata(L, index));
+}
+
+void PushVector(lua_State* L, const BareVector& value) {
+  *static_cast<BareVector*>(lua_newuserdatauv(L, sizeof(BareVector), 0)) = value;
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_setmetatable(L, -2);
+}
+
+int NewBareVector(lua_State* L) {
+  PushVector(L, {static_cast<float>(luaL_checknumber(L, 1)), static_cast<float>(luaL_checknumber(L, 2)),
+                 static_cast<float>(luaL_checknumber(L, 3))});
+  return 1;
+}
+
+int AddBareVectors(lua_State* L) {
+  const BareVector& a = CheckVector(L, 1);
+  const BareVector& b = CheckVector(L, 2);
+  PushVector(L, {a.x + b.x, a.y + b.y, a.z + b.z});
+  return 1;
+}
+
+int ReadBareVector(lua_State* L) {
+  const BareVector& v = CheckVector(L, 1);
+  std::size_t length = 0;
+  const char* key = luaL_checklstring(L, 2, &length);
+  if (length != 1 || *key < 'x' || *key > 'z') return lua_pushnil(L), 1;
+  lua_pushnumber(L, (&v.x)[*key - 'x']);
+  return 1;
+}
+
 }  // namespace
+
+Figure MeasureRecords() {
+  const Scratch scratch;
+  PrepareApplication(scratch.Path());
+  LuaState ours;
+  ours.DoString(std::string("function RecordLoop() return (function(...) ") + kRecordLoop +
+                " end)(Native.Engine.Vector3) end");
+
+  const PlainState plain;
+  lua_newtable(plain.L);
+  for (const auto& [name, function] : {std::pair{"__add", &AddBareVectors}, {"__index", &ReadBareVector}}) {
+    lua_pushvalue(plain.L, -1);
+    lua_pushcclosure(plain.L, function, 1);
+    lua_setfield(plain.L, -2, name);
+  }
+  lua_pushcclosure(plain.L, &NewBareVector, 1);
+  lua_setglobal(plain.L, "V");
+  plain.Run((std::string("function RecordLoop() return (function(...) ") + kRecordLoop + " end)(V) end").c_str());
+
+  constexpr double kSum = static_cast<double>(kRecords) * (kRecords + 1);
+  const Side our_side{[&] {
+    if (ours.DoString("return RecordLoop()", "bench", kValueType<double>).As<double>() != kSum) {
+      throw Error("The vectors added up wrongly.");
+    }
+  }};
+  const Side baseline{[&] { plain.Run("assert(RecordLoop() == 100000 * 100001)"); }};
+  return Interleave(21, our_side, baseline);
+}
 
 Figure MeasureScriptCall() {
   const Scratch scratch;
@@ -70,7 +153,8 @@ Figure MeasureScriptCall() {
   lua_newuserdatauv(plain.L, sizeof(void*), 0);
   luaL_newmetatable(plain.L, "Bench.Meter");
   lua_newtable(plain.L);
-  lua_pushcfunction(plain.L, &AddByHand);
+  lua_pushvalue(plain.L, -2);
+  lua_pushcclosure(plain.L, &AddByHand, 1);
   lua_setfield(plain.L, -2, "Add");
   lua_setfield(plain.L, -2, "__index");
   lua_setmetatable(plain.L, -2);

@@ -5,13 +5,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <map>
 #include <numeric>
 
 #include "bench/harness.h"
+#include "bench/update_content.h"
 #include "framework/file_system/file_system_manager.h"
+#include "framework/resource/resource_manager.h"
 #include "framework/resource/version_list.h"
 #include "pack/list_writer.h"
 #include "platform/core/error.h"
+#include "platform/io/crypto.h"
 #include "platform/io/stream.h"
 
 namespace tarvex::bench {
@@ -59,24 +64,38 @@ void ReadCatalogue(const Bytes& bytes, std::size_t assets) {
 
 }  // namespace
 
+// Ours: the loader's own path for a script, by asset name: the catalogue's record, the container, the check of the
+// stored bytes against the record, and the unmasking. The baseline: a read of the same range of the same container
+// file, the MD5 of what it read, and the unmasking, by hand.
 Figure MeasureContainerRead() {
   const Scratch scratch;
-  PrepareApplication(scratch.Path());
-  const std::string path = scratch / "lua.dat";
-  const auto manager = framework::FrameworkEntry::GetModule<framework::FileSystemManager>();
-  const auto container =
-      manager->CreateFileSystem(path, framework::FileSystemAccess::ReadWrite, kContainerFiles, kContainerFiles * 2);
-  std::vector<std::string> names;
-  std::vector<std::int64_t> offsets;
+  const UpdateContent content(scratch.Path(), kContainerFiles, kFileBytes,
+                              R"({"kind": "binary", "include": "Assets", "container": "lua", "mask": true})", true);
+  UpdateClient client(scratch.Path(), content.Url(), 3);
+  if (client.Check() != kContainerFiles) throw Error("The update did not find every script to fetch.");
+  client.Update();
+  framework::ResourceManager& manager = client.Manager();
+
+  struct Stored {
+    std::string asset;
+    int descriptor;
+    std::int64_t offset;
+    Bytes md5;
+  };
+  std::map<std::string, int> descriptors;
+  std::vector<Stored> stored;
   for (int i = 0; i < kContainerFiles; ++i) {
-    names.push_back(fmt::format("lua/game/module_{:04}.lua", i));
-    if (!container->WriteFile(names.back(), Bytes(kFileBytes, static_cast<std::uint8_t>(i)))) {
-      throw Error("The container is full.");
-    }
+    const std::string asset = fmt::format("Assets/content/{:04}", i);
+    const auto record = manager.GetAssetInfo(asset);
+    if (!record) throw Error("The catalogue has no record of " + asset + ".");
+    const auto& info = record->Resource;
+    const auto container = manager.GetFileSystem(info->FileName(), info->IsStorageInReadOnly());
+    auto [descriptor, added] = descriptors.emplace(container->FullPath(), -1);
+    if (added) descriptor->second = open(container->FullPath().c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor->second < 0) throw Error("Cannot open a container.");
+    const Bytes bytes = container->ReadFile(info->BundleName).value();
+    stored.push_back({asset, descriptor->second, container->GetFileInfo(info->BundleName).Offset, Md5(bytes)});
   }
-  for (const std::string& name : names) offsets.push_back(container->GetFileInfo(name).Offset);
-  const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) throw Error("Cannot open the container.");
 
   // The same pseudo-random order of names for both sides.
   std::vector<int> order(kReadsPerRun);
@@ -85,22 +104,27 @@ Figure MeasureContainerRead() {
 
   const Side ours{[&] {
     for (const int i : order) {
-      const std::optional<Bytes> bytes = container->ReadFile(names[static_cast<std::size_t>(i)]);
-      if (!bytes || bytes->size() != kFileBytes) throw Error("A file is missing from the container.");
+      const std::optional<Bytes> bytes = manager.LoadBinaryFromFileSystem(stored[static_cast<std::size_t>(i)].asset);
+      if (!bytes || bytes->size() != kFileBytes || (*bytes)[0] != 'l') throw Error("A script came back wrong.");
       benchmark::DoNotOptimize(bytes->data());
     }
   }};
   const Side baseline{[&] {
     for (const int i : order) {
+      const Stored& file = stored[static_cast<std::size_t>(i)];
       Bytes bytes(kFileBytes);
-      if (pread(descriptor, bytes.data(), kFileBytes, offsets[static_cast<std::size_t>(i)]) != kFileBytes) {
+      if (pread(file.descriptor, bytes.data(), kFileBytes, file.offset) != kFileBytes) {
         throw Error("A read of the container was short.");
       }
+      if (Md5(bytes) != file.md5) throw Error("A stored script is damaged.");
+      // The mask: the first 256 bytes XORed with the length's four bytes.
+      for (std::size_t at = 0; at < 256; ++at) bytes[at] ^= static_cast<std::uint8_t>(kFileBytes >> 8 * (at % 4));
+      if (bytes[0] != 'l') throw Error("A script came back wrong.");
       benchmark::DoNotOptimize(bytes.data());
     }
   }};
   const Figure figure = Interleave(15, ours, baseline);
-  close(descriptor);
+  for (const auto& [path, descriptor] : descriptors) close(descriptor);
   return figure;
 }
 

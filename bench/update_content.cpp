@@ -36,19 +36,27 @@ Ref<SceneObject>& App() {
 
 }  // namespace
 
-UpdateContent::UpdateContent(const std::filesystem::path& root, int files, int file_bytes) {
+UpdateContent::UpdateContent(const std::filesystem::path& root, int files, int file_bytes, std::string_view rule,
+                             bool text) {
   std::mt19937_64 noise(7);
   std::vector<std::uint64_t> words(static_cast<std::size_t>(file_bytes) / sizeof(std::uint64_t));
   for (int i = 0; i < files; ++i) {
-    // Noise, served as it is: the packer is told not to try compressing it.
+    const std::string path = root / fmt::format("source/Assets/content/{:04}", i);
+    if (text) {
+      std::string script;
+      for (int line = 0; script.size() < static_cast<std::size_t>(file_bytes); ++line) {
+        script += fmt::format("local value_{0}_{1} = Native.Engine.Vector3({1}, {0}, 0) -- line {1}\n", i, line);
+      }
+      script.resize(static_cast<std::size_t>(file_bytes));
+      WriteAllBytes(path, AsBytes(script));
+      continue;
+    }
     std::ranges::generate(words, std::ref(noise));
-    WriteAllBytes(root / fmt::format("source/Assets/content/{:04}", i),
+    WriteAllBytes(path,
                   ByteView(reinterpret_cast<const std::uint8_t*>(words.data()), words.size() * sizeof(std::uint64_t)));
   }
-  WriteAllBytes(
-      root / "source/content.json",
-      AsBytes(std::string_view(
-          R"({"appVersion": "1.0", "resources": [{"kind": "raw", "include": "Assets", "compress": false}]})")));
+  WriteAllBytes(root / "source/content.json",
+                AsBytes(fmt::format(R"({{"appVersion": "1.0", "resources": [{}]}})", rule)));
   m_Server = std::make_unique<serve::ContentServer>(root / "out/server");
   pack::Pack(root / "source", root / "out", m_Server->Url());
   std::filesystem::create_directories(root / "package");
@@ -114,6 +122,8 @@ void UpdateClient::Update() {
 }
 
 std::string UpdateClient::ReadWritePath() const { return Manager().ReadWritePath(); }
+
+framework::ResourceManager& UpdateClient::Manager() const { return bench::Manager(); }
 
 int RunUpdateClient(const std::string& root, const std::string& url) {
   UpdateClient client(root, url, 3);

@@ -4,6 +4,9 @@
 #include <memory>
 #include <string>
 
+namespace tarvex::framework {
+class ResourceManager;
+}
 namespace tarvex::serve {
 class ContentServer;
 }
@@ -14,7 +17,11 @@ namespace tarvex::bench {
 // The application installed at `root` has none of them yet.
 class UpdateContent {
  public:
-  UpdateContent(const std::filesystem::path& root, int files, int file_bytes);
+  static constexpr const char* kRawFiles = R"({"kind": "raw", "include": "Assets", "compress": false})";
+
+  // `rule` says how the packer stores the files, as in content.json; `text` makes them script-like text, not noise.
+  UpdateContent(const std::filesystem::path& root, int files, int file_bytes, std::string_view rule = kRawFiles,
+                bool text = false);
   ~UpdateContent();
 
   serve::ContentServer& Server() const { return *m_Server; }
@@ -37,6 +44,7 @@ class UpdateClient {
   // Fetches, verifies and records what Check found.
   void Update();
   std::string ReadWritePath() const;
+  framework::ResourceManager& Manager() const;
 
  private:
   std::filesystem::path m_Root;
