@@ -142,18 +142,35 @@ TEST_F(Photos, GoToTheAlbumOrTheCacheAsPngAndAreScannedOnRequest) {
   EXPECT_EQ(std::filesystem::path(saved).parent_path(), storage + "/DCIM/Camera");
   EXPECT_THAT(scanned, ElementsAre(saved));
   EXPECT_THAT(Events(), ElementsAre("ScreenShot true " + saved));
+  // An empty path writes nothing, is not scanned, and is reported as a failure.
+  EXPECT_EQ(ScreenShotHelper::SavePhoto(Bytes{1, 2}, std::string(), true), "");
+  EXPECT_FALSE(ScreenShotHelper::UpdatePhotoAlbum(""));
+  EXPECT_THAT(scanned, ElementsAre(saved));
+  EXPECT_THAT(Events(), ElementsAre("ScreenShot false ", "ScreenShot false "));
 
   // Without a media scanner the file stays, and the scripts hear of the failure.
   Device::Profile().kind = DeviceKind::Desktop;
   EXPECT_FALSE(ScreenShotHelper::UpdatePhotoAlbum(saved));
   EXPECT_THAT(Events(), ElementsAre("ScreenShot false " + saved));
-  // An empty path writes nothing, and the scan still runs.
-  EXPECT_EQ(ScreenShotHelper::SavePhoto(Bytes{1, 2}, std::string(), true), "");
-  EXPECT_THAT(Events(), ElementsAre("ScreenShot false "));
 
   ScreenShotHelper::DeletePhoto(saved);
   EXPECT_FALSE(FileExists(saved));
   ScreenShotHelper::DeletePhoto("");
+}
+
+TEST_F(Photos, PhotosOfOneSecondKeepNamesOfTheirOwn) {
+  for (const bool to_cache : {false, true}) {
+    const std::string first = ScreenShotHelper::SavePhoto(Bytes{1}, to_cache, false);
+    const std::string second = ScreenShotHelper::SavePhoto(Bytes{2}, to_cache, false);
+    const std::string third = ScreenShotHelper::SavePhoto(Bytes{3}, to_cache, false);
+    const std::string extension = to_cache ? ".jpg" : ".png";
+    const std::string stem = first.substr(0, first.size() - extension.size());
+    EXPECT_TRUE(first.ends_with(extension)) << first;
+    EXPECT_EQ(second, stem + "_1" + extension);
+    EXPECT_EQ(third, stem + "_2" + extension);
+    EXPECT_EQ(ReadAllBytes(first), Bytes{1});
+    EXPECT_EQ(ReadAllBytes(second), Bytes{2});
+  }
 }
 
 TEST_F(Photos, ALoaderSavesOnlyAReadablePicture) {
@@ -208,6 +225,22 @@ TEST_F(Photos, ScreenshotsReadTheFinishedFrameOrWhatTheCamerasDraw) {
   EXPECT_FALSE(blue->targetTexture);
   // The screen was not drawn by that camera.
   EXPECT_TRUE(ColorNear(Picture::OfScreen().Center(), kRed));
+
+  // Two camera screenshots in one frame each read their own cameras, and both cameras draw to the screen again.
+  const Ref<Camera> green = MakeCamera({0, 1, 0});
+  green->SetEnabled(false);
+  Ref<Texture2D> other;
+  ScreenShotHelper::CaptureCamera({blue}, {0, 0, 6, 6}, [&](const Ref<Texture2D>& texture) { shot = texture; });
+  ScreenShotHelper::CaptureCamera({green}, {0, 0, 4, 4}, [&](const Ref<Texture2D>& texture) { other = texture; });
+  StepFrames();
+  ASSERT_TRUE(other);
+  EXPECT_TRUE(ColorNear(shot->GetPixel(3, 3), {0, 0, 1}));
+  EXPECT_TRUE(ColorNear(other->GetPixel(2, 2), {0, 1, 0}));
+  EXPECT_FALSE(blue->targetTexture);
+  EXPECT_FALSE(green->targetTexture);
+  // A missing camera is refused before any camera is changed.
+  EXPECT_THROW(ScreenShotHelper::CaptureCamera({blue, nullptr}, {0, 0, 2, 2}), MissingReferenceError);
+  EXPECT_FALSE(blue->targetTexture);
 
   const auto target = New<RenderTexture>(4, 2);
   RenderTexture::SetActive(target);
