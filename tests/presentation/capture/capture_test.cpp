@@ -100,6 +100,91 @@ TEST_F(CaptureTexture, QueuedCopiesHoldTheClearBackAndTheQueueTakesFour) {
   EXPECT_EQ(CaptureHelper::GetNewCaptureCopy(), copy);
 }
 
+TEST_F(CaptureTexture, AReleasedTextureIsNoLongerPublishedNorReleasedAgain) {
+  const Ref<RenderTexture> first = CaptureHelper::CaptureNow(1, nullptr, true);
+  Shader::Globals().SetTexture("_HeldElsewhere", first);
+  CaptureHelper::CaptureClear();
+  EXPECT_FALSE(Global("_ScreenCaptureMap"));
+
+  // The pool lends the texture to somebody else; later captures and clears must not hand it back under them.
+  const Ref<RenderTexture> borrowed = RenderTexture::GetTemporary(first->Descriptor());
+  ASSERT_EQ(borrowed, first);
+  const Ref<RenderTexture> second = CaptureHelper::CaptureNow(1, nullptr, true);
+  EXPECT_NE(second, borrowed);
+  CaptureHelper::CaptureClear();
+  CaptureHelper::CaptureClear();
+  EXPECT_NE(RenderTexture::GetTemporary(first->Descriptor()), borrowed);
+
+  // Resting in the pool, a texture that is still published is left to its holder, not destroyed.
+  RenderTexture::ReleaseTemporary(borrowed);
+  StepFrames(20);
+  EXPECT_TRUE(first);
+  EXPECT_EQ(Global("_HeldElsewhere"), first);
+}
+
+// The drawing after the frame, on a small screen: red on the left half, blue on the right.
+class CaptureDrawing : public PresentationTest {
+ protected:
+  CaptureDrawing() {
+    OpenGraphics(64, 32);
+    UseUnlitPipeline();
+    MakeCamera(kRed);
+    const Ref<Camera> right = MakeCamera(kBlue);
+    right->rect = {0.5f, 0, 0.5f, 1};
+    right->depth = 1;
+    StepFrames();
+  }
+  ~CaptureDrawing() override { EXPECT_EQ(Graphics::TakeError(), ""); }
+
+  static constexpr Color kRed{1, 0, 0}, kBlue{0, 0, 1};
+};
+
+TEST_F(CaptureDrawing, TheFrameIsBlurredIntoTheCaptureAndTheLoaderShownAgain) {
+  const Ref<ui::UILoader> loader = ui::UIObjectFactory::NewLoader();
+  const Ref<RenderTexture> capture = CaptureHelper::CaptureNow(0, loader, true);
+  EXPECT_FALSE(loader->Visible());
+  StepFrames();
+  EXPECT_TRUE(loader->Visible());
+  const Picture sharp = Picture::Of(capture);
+  EXPECT_TRUE(ColorNear(sharp.At(4, 16), kRed));
+  EXPECT_TRUE(ColorNear(sharp.At(60, 16), kBlue));
+  // Across the seam the picture is blurred: neither colour is whole there.
+  EXPECT_GT(sharp.At(31, 16).b, 0.05f);
+  EXPECT_GT(sharp.At(32, 16).r, 0.05f);
+  sharp.SavePng(BuildPath("capture/sharp.png"));
+
+  // Toned, and at a quarter of each side.
+  CaptureHelper::CaptureClear();
+  CaptureHelper::brightness = 0.5f;
+  const Ref<RenderTexture> small = CaptureHelper::CaptureNow(1, nullptr, true);
+  StepFrames();
+  CaptureHelper::brightness = 1;
+  const Picture toned = Picture::Of(small);
+  EXPECT_EQ(toned.width, 16);
+  EXPECT_NEAR(toned.At(1, 4).r, 0.735f, 0.02f) << "half of red, in sRGB";
+  toned.SavePng(BuildPath("capture/toned.png"));
+}
+
+TEST_F(CaptureDrawing, QueuedCopiesAreMadeThenTheHeldBackClearIsCarriedOut) {
+  const Ref<RenderTexture> capture = CaptureHelper::CaptureNow(0, nullptr, true);
+  const Ref<RenderTexture> copy = CaptureHelper::GetNewCaptureCopy();
+  const auto target = New<RenderTexture>(capture->Width(), capture->Height());
+  ASSERT_TRUE(CaptureHelper::PushCopyTargetToStack(target, capture));
+  CaptureHelper::CaptureClear();
+  EXPECT_TRUE(CaptureHelper::_CaptureRT) << "held back by the queued copy";
+  StepFrames();
+  EXPECT_TRUE(ColorNear(Picture::Of(copy).At(4, 16), kRed));
+  EXPECT_TRUE(ColorNear(Picture::Of(target).At(60, 16), kBlue));
+  EXPECT_TRUE(CaptureHelper::_CaptureCopyList->empty());
+  EXPECT_FALSE(CaptureHelper::_CaptureRT);
+  EXPECT_FALSE(CaptureHelper::flag);
+  EXPECT_FALSE(CaptureHelper::_clearFlag);
+  EXPECT_FALSE(Global("_ScreenCaptureMap"));
+  CaptureHelper::CaptureCopyClear();
+  StepFrames();
+  EXPECT_FALSE(CaptureHelper::_clearCopyFlag);
+}
+
 // Photos on a phone whose persistent data lies on shared storage, with a red screen and the script events noted.
 class Photos : public PresentationTest {
  protected:
