@@ -82,6 +82,12 @@ void DrawPicture(const Ref<RenderTexture>& target) {
 // into the copy, the queued copies, the clear that waited for them, and the loader shown again. Nothing while idle.
 void DrawAfterFrame() {
   Pending& work = Work();
+  const bool queued = CaptureHelper::_CaptureCopyList && !CaptureHelper::_CaptureCopyList->empty();
+  if (!work.capture && !work.copy && !queued && !work.heldBackClear) {
+    CaptureHelper::_clearFlag = false;
+    CaptureHelper::_clearCopyFlag = false;
+    return;
+  }
   const bool drawing = Graphics::IsOpen();
   const Ref<RenderTexture> active = drawing ? RenderTexture::Active() : nullptr;
   if (std::exchange(work.capture, false)) {
