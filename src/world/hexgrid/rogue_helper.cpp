@@ -325,6 +325,8 @@ void RogueHelper::SetPlayerMode(const Ref<SceneObject>& model, int x, int y) {
 
 RogueHelper::Walk RogueHelper::Depart(Action callback) {
   EndWalk();
+  // The ended walk's callback may have let go of the model.
+  if (!playerMode) return {};
   Walk walk{playerMode, nullptr, playerMode->GetComponentInChildren<Animator>(), std::move(callback)};
   if (const Ref<Transform> effect = playerMode->GetTransform().Find("effect_Player")) {
     walk.effect = Ref<SceneObject>(&effect->GetSceneObject());
