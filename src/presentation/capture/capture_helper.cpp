@@ -1,6 +1,7 @@
 #include "presentation/capture/capture_helper.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/engine_log.h"
 #include "platform/core/frame_loop.h"
@@ -111,7 +112,9 @@ void DrawAfterFrame() {
 
 Ref<RenderTexture> MakeTexture(const char* name) {
   const Vector2Int display = Screen::CurrentResolution();
-  const float divisor = 1 + 3 * CaptureHelper::_BlurDisatance;
+  // The distance is a bound field too, which scripts write without CaptureNow's clamp.
+  const float distance = CaptureHelper::_BlurDisatance;
+  const float divisor = 1 + 3 * (std::isnan(distance) ? 1.0f : std::clamp(distance, 0.0f, 1.0f));
   int width = static_cast<int>(static_cast<float>(display.x) / divisor);
   int height = static_cast<int>(static_cast<float>(display.y) / divisor);
   if (width == 0 || height == 0) width = height = 1;

@@ -1,5 +1,6 @@
 #include "presentation/capture/capture_helper.h"
 
+#include <limits>
 #include <regex>
 
 #include "../ui/presentation_fixture.h"
@@ -56,6 +57,16 @@ TEST_F(CaptureTexture, IsSizedByTheBlurDistanceAndReusedUntilCleared) {
   CaptureHelper::CaptureClear();
   EXPECT_EQ(CaptureHelper::Tag(), "UICamera");
   EXPECT_TRUE(CaptureHelper::_clearFlag);
+}
+
+TEST_F(CaptureTexture, ACopySizedByADistanceThatScriptsWroteStaysWithinTheDisplay) {
+  const std::tuple<float, int> cases[] = {
+      {-1.0f / 3, 1920}, {-5, 1920}, {7, 480}, {std::numeric_limits<float>::quiet_NaN(), 480}};
+  for (const auto& [distance, width] : cases) {
+    CaptureHelper::_BlurDisatance = distance;
+    EXPECT_EQ(CaptureHelper::GetNewCaptureCopy()->Width(), width) << distance;
+    CaptureHelper::CaptureCopyClear();
+  }
 }
 
 TEST_F(CaptureTexture, HidesTheLoaderAndKeepsItsVisibility) {
