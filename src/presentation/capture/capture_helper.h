@@ -19,11 +19,12 @@ struct RenderTexturePair {
 };
 
 // The shared picture of the game that screens show blurred and toned behind them. This class makes, publishes and
-// gives back the textures "_ScreenCaptureMap" and "_ScreenCaptureMapCopy" and keeps the flags; the drawing code reads
-// the fields, draws into the textures while `flag` and `copyFlag` are set, makes the queued copies, empties the queue,
-// then carries out the clear that `_clearFlag` records and shows `gLoader` again as `orgVisible` says. Both textures
-// are lent by the pool of temporary render textures and stay valid until the clear that gives them back. Main thread
-// only.
+// gives back the textures "_ScreenCaptureMap" and "_ScreenCaptureMapCopy" and keeps the flags. At the end of a frame
+// in which CaptureNow ran, the finished frame is drawn into the capture texture, blurred by `_BlurDisatance` and toned
+// by `gray`, `saturation`, `constract` and `brightness`, and into the copy texture when GetNewCaptureCopy ran; then the
+// queued copies are made and the queue emptied, a clear held back for them is carried out, the clear flags are
+// cleared and `gLoader` is shown again as `orgVisible` says. Both textures are lent by the pool of temporary render
+// textures and stay valid, and published, until the clear that gives them back. Main thread only.
 class CaptureHelper {
  public:
   static constexpr int kMaxCopies = 4;

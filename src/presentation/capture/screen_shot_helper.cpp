@@ -20,6 +20,13 @@ namespace {
 
 std::string TimeStamp() { return Clock::LocalNow().ToString("yyyyMMddHHmmss"); }
 
+// The time-stamped name, or, when a photo of that second exists already, the first of "_1", "_2" … that is free.
+std::string FreePath(const std::string& folder, const std::string& stamp, std::string_view extension) {
+  std::string path = Format("{0}/{1}{2}", folder, stamp, extension);
+  for (int n = 1; FileExists(path); ++n) path = Format("{0}/{1}_{2}{3}", folder, stamp, n, extension);
+  return path;
+}
+
 host::RoutineProvider& RoutineHost() {
   const Ref<host::RoutineProvider> provider = host::RoutineProvider::Instance();
   if (!provider) throw MissingReferenceError("ScreenShotHelper: there is no RoutineProvider to take the screenshot on");
@@ -110,24 +117,31 @@ Routine ScreenShotHelper::CaptureScreenRoutine(Rect rect, Callback<void(const Re
 
 void ScreenShotHelper::CaptureCamera(std::vector<Ref<Camera>> cameras, const Rect& rect,
                                      Callback<void(const Ref<Texture2D>&)> finish) {
+  // Refused before any camera is given the capture's target.
+  for (std::size_t i = 0; i < cameras.size(); ++i) {
+    if (!cameras[i]) throw MissingReferenceError(Format("CaptureCamera: camera {0} of the list is missing", i + 1));
+  }
   RoutineHost().StartRoutine(CaptureCameraRoutine(std::move(cameras), rect, std::move(finish)));
 }
 
 Routine ScreenShotHelper::CaptureCameraRoutine(std::vector<Ref<Camera>> cameras, Rect rect,
                                                Callback<void(const Ref<Texture2D>&)> finish) {
-  m_newRenderTexture = New<RenderTexture>(static_cast<int>(rect.width), static_cast<int>(rect.height), 24);
+  // Each capture has a target of its own, so that two in one frame neither read nor free each other's.
+  const Ref<RenderTexture> target = New<RenderTexture>(static_cast<int>(rect.width), static_cast<int>(rect.height), 24);
+  m_newRenderTexture = target;
   for (const Ref<Camera>& camera : cameras) {
-    camera->targetTexture = m_newRenderTexture;
+    camera->targetTexture = target;
     camera->Render();
   }
   co_await EndOfFrame();
-  RenderTexture::SetActive(m_newRenderTexture);
+  RenderTexture::SetActive(target);
   m_screenShot = ReadInto(rect);
   for (const Ref<Camera>& camera : cameras) {
-    if (camera) camera->targetTexture = nullptr;
+    if (camera && camera->targetTexture == target) camera->targetTexture = nullptr;
   }
   RenderTexture::SetActive(nullptr);
-  Destroy(m_newRenderTexture);
+  if (m_newRenderTexture == target) m_newRenderTexture = nullptr;
+  Destroy(target);
   if (finish) finish(m_screenShot);
 }
 
@@ -184,13 +198,13 @@ std::string ScreenShotHelper::SavePhoto(ByteView bytes, const std::string& path,
 }
 
 std::string ScreenShotHelper::GetCaptureScreenFilePath() {
-  const std::string path = Format("{0}/DCIM/Camera/{1}.png", AndroidScreenFilesDir(), TimeStamp());
+  const std::string path = FreePath(AndroidScreenFilesDir() + "/DCIM/Camera", TimeStamp(), ".png");
   CreateParentDirectories(path);
   return path;
 }
 
 std::string ScreenShotHelper::GetCaptureScreenCacheFilePath() {
-  return Format("{0}/{1}.jpg", Application::Settings().cachePath.generic_string(), TimeStamp());
+  return FreePath(Application::Settings().cachePath.generic_string(), TimeStamp(), ".jpg");
 }
 
 void ScreenShotHelper::DeletePhoto(const std::string& path) {
@@ -205,6 +219,11 @@ bool ScreenShotHelper::CheckPermission() {
 
 bool ScreenShotHelper::UpdatePhotoAlbum(const std::string& path) {
   Verbose("刷新相册>>>>>>>>>>>> path:{}", path);
+  // No file has an empty path: there is nothing to scan, and no success to report.
+  if (path.empty()) {
+    host::Util::CallLuaEvent("ScreenShot", false, path);
+    return false;
+  }
   try {
     if (!Device::IsAndroid()) throw Error("this device has no media scanner");
     Device::ScanMedia(path);

@@ -39,7 +39,8 @@ class ScreenShotHelper {
 
   // After this frame is drawn, reads `rect` (pixels from the bottom left) of the screen, or of what the cameras draw
   // into a target of that size, into a new texture, which becomes GetScreenShot and goes to `finish`. The cameras draw
-  // to the screen again afterwards. One camera screenshot at a time.
+  // to the screen again afterwards. Each camera screenshot has its own target, so several may run in one frame; a
+  // list with a missing camera throws before any camera is changed.
   static void CaptureScreen(const Rect& rect, Callback<void(const Ref<Texture2D>&)> finish = {});
   static void CaptureCamera(std::vector<Ref<Camera>> cameras, const Rect& rect,
                             Callback<void(const Ref<Texture2D>&)> finish = {});
@@ -56,21 +57,22 @@ class ScreenShotHelper {
 
   // These save PNG bytes to a new album or cache path (the cache file is named ".jpg" but holds PNG too); the last
   // writes to the given path, replacing a file there, and writes nothing for an empty path. With `update_album` the
-  // media scan follows. Two photos of one second share a name. Pass a path as a std::string: a string literal would
-  // choose a form with a bool.
+  // media scan follows. Pass a path as a std::string: a string literal would choose a form with a bool.
   static std::optional<std::string> SavePhoto(const Ref<ui::UILoader>& loader, bool to_cache, bool update_album);
   static std::string SavePhoto(ByteView bytes, bool to_cache, bool update_album);
   static std::optional<std::string> SavePhoto(const Ref<Texture2D>& texture, bool to_cache, bool update_album);
   static std::string SavePhoto(ByteView bytes, const std::string& path, bool update_album);
 
-  // A new album path, whose folder is made; a new cache path.
+  // A new album path, whose folder is made; a new cache path. Named by the local time to the second, with "_1",
+  // "_2" … added when a file of that name exists.
   static std::string GetCaptureScreenFilePath();
   static std::string GetCaptureScreenCacheFilePath();
   static void DeletePhoto(const std::string& path);
 
   // Asks for the storage permission when it is missing, without waiting for the answer.
   static bool CheckPermission();
-  // Hands the file to the media scan and raises "ScreenShot" with the outcome.
+  // Hands the file to the media scan and raises "ScreenShot" with the outcome. An empty path is not scanned, and
+  // reported as a failure.
   static bool UpdatePhotoAlbum(const std::string& path);
 
   static bool CheckIOSPhotoState() { return false; }

@@ -78,19 +78,20 @@ class HybridRenderPipelineAsset final : public RenderPipelineAsset {
   bool supportsMainLightShadows() const { return m_MainLightShadowsSupported; }
   int mainLightShadowmapResolution() const { return static_cast<int>(m_MainLightShadowmapResolution); }
   LightRenderingMode additionalLightsRenderingMode() const { return m_AdditionalLightsRenderingMode; }
-  int maxAdditionalLightsCount() const { return m_AdditionalLightsPerObjectLimit; }
+  // These getters check the stored fields too, which the asset's data writes without the setters.
+  int maxAdditionalLightsCount() const { return ValidatePerObjectLights(m_AdditionalLightsPerObjectLimit); }
   void SetMaxAdditionalLightsCount(int value) { m_AdditionalLightsPerObjectLimit = ValidatePerObjectLights(value); }
   bool supportsAdditionalLightShadows() const { return m_AdditionalLightShadowsSupported; }
   int additionalLightsShadowmapResolution() const { return static_cast<int>(m_AdditionalLightsShadowmapResolution); }
-  float shadowDistance() const { return m_ShadowDistance; }
+  float shadowDistance() const { return std::max(0.0f, m_ShadowDistance); }
   void SetShadowDistance(float value) { m_ShadowDistance = std::max(0.0f, value); }
   ShadowCascadesOption shadowCascadeOption() const { return m_ShadowCascades; }
   void SetShadowCascadeOption(ShadowCascadesOption value) { m_ShadowCascades = value; }
   float cascade2Split() const { return m_Cascade2Split; }
   const Vector3& cascade4Split() const { return m_Cascade4Split; }
-  float shadowDepthBias() const { return m_ShadowDepthBias; }
+  float shadowDepthBias() const { return ValidateShadowBias(m_ShadowDepthBias); }
   void SetShadowDepthBias(float value) { m_ShadowDepthBias = ValidateShadowBias(value); }
-  float shadowNormalBias() const { return m_ShadowNormalBias; }
+  float shadowNormalBias() const { return ValidateShadowBias(m_ShadowNormalBias); }
   void SetShadowNormalBias(float value) { m_ShadowNormalBias = ValidateShadowBias(value); }
   bool supportsSoftShadows() const { return m_SoftShadowsSupported; }
   bool supportsDynamicBatching() const { return m_SupportsDynamicBatching; }

@@ -215,7 +215,8 @@ void UIServices::SetMaterialTexture(const Ref<ui::UILoader>& loader, std::string
 bool UIServices::GetTexturePixel(const Ref<ui::UILoader>& loader) {
   const ui::UIImage& content = loader->Content();
   const Vector2 local = content.GlobalToLocal(ui::Stage::Instance().TouchPosition());
-  const Rect rect{loader->X(), loader->Y(), loader->Width(), loader->Height()};
+  // The point is local to the content, so the rectangle is too, wherever the loader stands in its parent.
+  const Rect rect{0, 0, loader->Width(), loader->Height()};
   if (!rect.Contains(local)) return false;
   const Ref<ui::UITexture> picture = content.GetTexture();
   const Ref<Texture2D> texture = picture ? picture->NativeTexture().As<Texture2D>() : nullptr;

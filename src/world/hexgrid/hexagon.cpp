@@ -37,7 +37,11 @@ const std::array<Vector3, 6>& Hexagon::MoveDirections() {
 std::vector<HexagonRef> Hexagon::Directions() { return {LTop(), RTop(), Right(), RBottom(), LBottom(), Left()}; }
 
 int Hexagon::Distance(const Hexagon& from, const Hexagon& to) {
-  return std::max({std::abs(from.x - to.x), std::abs(from.y - to.y), std::abs(from.z - to.z)});
+  // The differences wrap as the cell operators do, and so does the answer; nothing overflows.
+  const Hexagon d = from - to;
+  const std::int64_t most =
+      std::max({std::abs(std::int64_t{d.x}), std::abs(std::int64_t{d.y}), std::abs(std::int64_t{d.z})});
+  return static_cast<int>(static_cast<std::uint32_t>(most));
 }
 
 int Hexagon::Get(int index) const {

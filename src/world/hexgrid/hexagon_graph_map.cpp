@@ -57,8 +57,10 @@ bool HexagonGraphMap::IsEvent(const Hexagon& cell) const {
 int HexagonGraphMap::Cost(const Hexagon&, const Hexagon& next) const { return Passable(next) ? 1 : 10000; }
 
 int HexagonGraphMap::Heuristic(const Hexagon& source, const Hexagon& target) {
+  // Summed in 64 bits and wrapped as the cell operators wrap, so that extreme cells do not overflow.
   const Hexagon d = source - target;
-  return (std::abs(d.x) + std::abs(d.x + d.y) + std::abs(d.y)) / 2;
+  const std::int64_t x = d.x, y = d.y;
+  return static_cast<int>(static_cast<std::uint32_t>((std::abs(x) + std::abs(x + y) + std::abs(y)) / 2));
 }
 
 template <bool kSkipEvents>

@@ -24,6 +24,8 @@ constexpr float kSceneHeight = 1000;
 constexpr float kStandBelowCell = 0.207f;
 constexpr float kWalkSeconds = 0.4f;
 constexpr int kPlainColor = 3;
+// A level of the strip is a handful of cells; a length beyond this is a script's mistake, not a level.
+constexpr int kMaxLevelLength = 1024;
 constexpr std::string_view kBackgroundFolder = "Assets/ResourcesAssets/Prefabs/RogueLike/";
 
 Vector3Int CellOf(const Vector3& vector) { return tilemap_scene::TruncatedCell(vector); }
@@ -108,14 +110,16 @@ void RogueHelper::LoadBaseTileRes() {
 void RogueHelper::OnBaseTileLoaded(bool success, const std::string&, const Ref<Object>& asset) {
   if (!success) return;
   baseTile = asset.As<AdvancedTile>();
-  m_resLoader->Add2Load(std::string(TilemapToolParams::TILE_MANAGER_DATA_PATH),
-                        Bind(this, &RogueHelper::OnCatalogueLoaded));
-  m_resLoader->Load();
+  // Raised before the catalogue is asked for: a loaded catalogue, and the background after it, can arrive inside
+  // Load, and the background stands on the raised map.
   if (const Ref<SceneObject> map_root = SceneObject::Find("MapRoot")) {
     Transform& place = map_root->GetTransform();
     const Vector3 at = place.Position();
     place.SetPosition({at.x, kSceneHeight, at.z});
   }
+  m_resLoader->Add2Load(std::string(TilemapToolParams::TILE_MANAGER_DATA_PATH),
+                        Bind(this, &RogueHelper::OnCatalogueLoaded));
+  m_resLoader->Load();
 }
 
 void RogueHelper::OnCatalogueLoaded(bool success, const std::string&, const Ref<Object>& asset) {
@@ -132,8 +136,14 @@ void RogueHelper::LoadBackground() {
   if (backgroundSceneObject) backgroundSceneObject->DestroyImmediate();
   backgroundSceneObject = nullptr;
   if (!m_resLoader) m_resLoader = runtime::ResLoader::Alloc();
-  m_resLoader->Add2Load(std::string(kBackgroundFolder) + mapName + "/BackGround/" + mapName + ".prefab",
-                        Bind(this, &RogueHelper::OnBackgroundLoaded));
+  // Only the latest request places a background: an earlier one that arrives too would leave a second one behind.
+  const int request = ++m_BackgroundRequest;
+  m_resLoader->Add2Load(
+      std::string(kBackgroundFolder) + mapName + "/BackGround/" + mapName + ".prefab",
+      runtime::ResLoader::Listener(
+          WhileAlive(this, [this, request](bool success, const std::string& asset_name, const Ref<Object>& asset) {
+            if (request == m_BackgroundRequest) OnBackgroundLoaded(success, asset_name, asset);
+          })));
   m_resLoader->Load();
 }
 
@@ -160,6 +170,9 @@ void RogueHelper::OnBackgroundLoaded(bool success, const std::string&, const Ref
 }
 
 std::vector<Vector3Int> RogueHelper::SetMapColumn(int level, int length, const Vector3& anchor, int neighbor) {
+  if (length > kMaxLevelLength) {
+    throw std::out_of_range(Format("A level of {0} cells is longer than the {1} allowed", length, kMaxLevelLength));
+  }
   const int count = std::max(length, 1);
   std::vector<Vector3Int> cells;
   cells.reserve(static_cast<std::size_t>(count));
@@ -310,44 +323,59 @@ void RogueHelper::SetPlayerMode(const Ref<SceneObject>& model, int x, int y) {
   LookAtPlayerMode();
 }
 
-RogueHelper::Walk RogueHelper::Depart() {
-  Walk walk{playerMode, nullptr, playerMode->GetComponentInChildren<Animator>()};
+RogueHelper::Walk RogueHelper::Depart(Action callback) {
+  EndWalk();
+  // The ended walk's callback may have let go of the model.
+  if (!playerMode) return {};
+  Walk walk{playerMode, nullptr, playerMode->GetComponentInChildren<Animator>(), std::move(callback)};
   if (const Ref<Transform> effect = playerMode->GetTransform().Find("effect_Player")) {
     walk.effect = Ref<SceneObject>(&effect->GetSceneObject());
     walk.effect->SetActive(false);
   }
   if (walk.animator) walk.animator->SetFloat("Run", 1);
   bOnMove = true;
-  if (m_MoveTween) m_MoveTween->Kill();
   return walk;
 }
 
-void RogueHelper::Arrive(const Walk& walk, const Action& callback) {
+void RogueHelper::EndWalk() {
+  // The ended walk's callback may start another, which a new walk ends too.
+  while (m_MoveTween && m_MoveTween->IsActive()) {
+    m_MoveTween->Kill();
+    if (const std::optional<Walk> walk = std::exchange(m_Walking, std::nullopt)) Arrive(*walk);
+  }
+}
+
+void RogueHelper::Arrive(const Walk& walk) {
   if (walk.effect && walk.model) {
     walk.effect->GetTransform().SetPosition(walk.model->GetTransform().Position() + Vector3(0, kStandBelowCell, 0));
     walk.effect->SetActive(true);
   }
   if (walk.animator) walk.animator->SetFloat("Run", 0);
   bOnMove = false;
-  if (callback) callback();
+  if (walk.callback) walk.callback();
 }
 
 void RogueHelper::PlayerModeMove(int x, int y, Action callback) {
-  const Vector3Int* cell = Mapped(x, y);
-  if (!cell || !playerMode) return;
-  const Walk walk = Depart();
-  m_MoveTween = Tween::Move(Ref<Transform>(&walk.model->GetTransform()), StandingPosition(*cell), kWalkSeconds);
-  m_MoveTween->SetEase(Ease::Linear)->OnComplete(WhileAlive(this, [this, walk, callback = std::move(callback)] {
-    Arrive(walk, callback);
+  const Vector3Int* mapped = Mapped(x, y);
+  if (!mapped || !playerMode) return;
+  const Vector3Int cell = *mapped;
+  const Walk walk = Depart(std::move(callback));
+  if (!walk.model) return;
+  m_Walking = walk;
+  m_MoveTween = Tween::Move(Ref<Transform>(&walk.model->GetTransform()), StandingPosition(cell), kWalkSeconds);
+  m_MoveTween->SetEase(Ease::Linear)->OnComplete(WhileAlive(this, [this] {
+    if (const std::optional<Walk> arrived = std::exchange(m_Walking, std::nullopt)) Arrive(*arrived);
   }));
 }
 
 void RogueHelper::RepairPlayerPos(int x, int y, Action callback) {
-  const Vector3Int* cell = Mapped(x, y);
-  if (!cell || !playerMode) return;
-  const Walk walk = Depart();
-  walk.model->GetTransform().SetPosition(StandingPosition(*cell));
-  Arrive(walk, callback);
+  const Vector3Int* mapped = Mapped(x, y);
+  if (!mapped || !playerMode) return;
+  const Vector3Int cell = *mapped;
+  const Walk walk = Depart(std::move(callback));
+  if (!walk.model) return;
+  walk.model->GetTransform().SetPosition(StandingPosition(cell));
+  Arrive(walk);
 }
 
 void RogueHelper::SetMonster(const Ref<SceneObject>& object, int x, int y, const Vector3& offset) {
@@ -385,11 +413,21 @@ void RogueHelper::OnLateUpdate() {
 
 void RogueHelper::SetCameTween(const Vector3& target, float duration, Action callback) {
   if (!rogueCamera || !touchCamera) return;
+  EndGlide();
   m_CameraMovePos = CameraTarget(target);
-  if (m_CameraTween) m_CameraTween->Kill();
   m_CameraTween = Tween::Move(Ref<Transform>(&rogueCamera->GetTransform()), m_CameraMovePos, duration);
-  m_CameraTween->SetEase(Ease::Linear);
-  if (callback) m_CameraTween->OnComplete(std::move(callback));
+  m_GlideDone = std::move(callback);
+  m_CameraTween->SetEase(Ease::Linear)->OnComplete(WhileAlive(this, [this] {
+    if (const Action done = std::exchange(m_GlideDone, {})) done();
+  }));
+}
+
+void RogueHelper::EndGlide() {
+  // The ended glide's callback may start another, which a new glide ends too.
+  while (m_CameraTween && m_CameraTween->IsActive()) {
+    m_CameraTween->Kill();
+    if (const Action done = std::exchange(m_GlideDone, {})) done();
+  }
 }
 
 void RogueHelper::SetCameLookAtObjWithTween(const Ref<SceneObject>& object, float duration, Action callback) {

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,8 @@ class RogueHelper : public Component {
 
   // Builds level `level` of `length` cells (at least one): the first is neighbour `neighbor` of the anchor's cell,
   // each further one neighbour 1 of the cell before. A cell or coordinate mapped already keeps its first mapping, yet
-  // every cell is painted with the plain tile and colour 3. Answers the cells in order.
+  // every cell is painted with the plain tile and colour 3. Answers the cells in order. Throws for a length above
+  // 1024.
   std::vector<Vector3Int> SetMapColumn(int level, int length, const Vector3& anchor, int neighbor);
   void SetMapBaseTilesByPositions(const std::vector<Vector3Int>& cells);
   // Colours both layers of a mapped cell; 0 and 1 also restore the plain tile and clear the adornment. An unmapped
@@ -82,7 +84,8 @@ class RogueHelper : public Component {
   // Binds the model, stands it on the cell of (x, y) and puts the camera over it.
   void SetPlayerMode(const Ref<SceneObject>& model, int x, int y);
   // Walks the model to a mapped cell in 0.4 s, hiding its "effect_Player" child and running its animator's "Run";
-  // `callback` follows the arrival. A new walk replaces one under way, whose callback then never runs.
+  // `callback` follows the arrival. A walk under way when a new one (or RepairPlayerPos) starts ends where it stands,
+  // with its callback.
   void PlayerModeMove(int x, int y, Action callback);
   // As PlayerModeMove, at once.
   void RepairPlayerPos(int x, int y, Action callback);
@@ -91,8 +94,8 @@ class RogueHelper : public Component {
 
   // Puts the camera over the model, its height on the line between the boundary's corners.
   void LookAtPlayerMode();
-  // Glides the camera over `target` in `duration` seconds; `callback` follows. A new glide replaces one under way,
-  // whose callback then never runs.
+  // Glides the camera over `target` in `duration` seconds; `callback` follows. A glide under way when a new one
+  // starts ends where it stands, with its callback.
   void SetCameTween(const Vector3& target, float duration, Action callback);
   // None glides to the player.
   void SetCameLookAtObjWithTween(const Ref<SceneObject>& object, float duration, Action callback);
@@ -161,14 +164,21 @@ class RogueHelper : public Component {
     Ref<SceneObject> model;
     Ref<SceneObject> effect;  // the model's "effect_Player"
     Ref<Animator> animator;
+    Action callback;
   };
-  // The start of a walk: moving, the effect hidden, "Run" on, and any walk under way ended.
-  Walk Depart();
+  // The start of a walk: any walk under way ended, then moving, the effect hidden and "Run" on.
+  Walk Depart(Action callback);
   // The end: the effect back over the model, "Run" off, and the callback.
-  void Arrive(const Walk& walk, const Action& callback);
+  void Arrive(const Walk& walk);
+  // Ends the walk or glide under way where it stands, calling its callback.
+  void EndWalk();
+  void EndGlide();
 
   TweenHandle m_MoveTween;
+  std::optional<Walk> m_Walking;  // the walk of m_MoveTween while it runs
   TweenHandle m_CameraTween;
+  Action m_GlideDone;  // the callback of m_CameraTween while it runs
+  int m_BackgroundRequest = 0;
 };
 
 }  // namespace tarvex::world

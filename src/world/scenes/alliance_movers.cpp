@@ -72,7 +72,9 @@ void TakeStep(const Ref<SceneObject>& parent, const Vector3& delta) {
   if (parent) Translate(parent->GetTransform(), delta);
 }
 
-bool IsStepFrame(int interval) { return Clock::FrameCount() % interval == 0; }
+// The interval is a bound field that scene data and scripts write without the property's check; one that is not
+// positive plays no footsteps.
+bool IsStepFrame(int interval) { return interval > 0 && Clock::FrameCount() % interval == 0; }
 
 enum class Ahead { NoGround, Blocked, Clear };
 
@@ -192,6 +194,7 @@ void AllianceDarkestActivityPlayerMove::Init() {
   if (_isInit) return;
   TakeSet(*this);
   PLAYER_POINT = COLLIDER_ROOT ? COLLIDER_ROOT->Find("PlayerPoint") : nullptr;
+  if (PLAYER_POINT) m_PointHeight = PLAYER_POINT->Position().y - GetTransform().Position().y;
 }
 
 void AllianceDarkestActivityPlayerMove::InitPlayer() {
@@ -223,7 +226,7 @@ void AllianceDarkestActivityPlayerMove::OnUpdate() {
     TakeStep(PlayerParent, model.Forward() * kStep * playerMoveSpeed);
     if (PLAYER_POINT) {
       const Vector3 root = GetTransform().Position();
-      PLAYER_POINT->SetPosition({root.x, PLAYER_POINT->Position().y + root.y, root.z});
+      PLAYER_POINT->SetPosition({root.x, root.y + m_PointHeight, root.z});
     }
     SettleStep();
   }
@@ -414,10 +417,9 @@ void AllianceGVGFourNPCMove::OnUpdate() {
       if (npcAnimator) npcAnimator->SetFloat(kRun, 1);
     } else {
       StopRun(npcAnimator);
-      // A copy, since the callback may set a new target and with it a new callback.
-      if (const Action done = callBack) done();
-      callBack = {};
+      // Taken and cleared first, so that a target that the callback sets stays.
       moving = false;
+      if (const Action done = std::exchange(callBack, {})) done();
     }
   }
   AdaptNPCPositionY();
@@ -445,7 +447,7 @@ ClassBuilder<T>& DescribePlayer(ClassBuilder<T>& type) {
       .Field("frontMaxDis", &B::frontMaxDis)
       .Field("joystickDegree", &B::joystickDegree)
       .Field("correctAngle", &B::correctAngle)
-      .Field("stepFrameInterval", &B::stepFrameInterval)
+      .Field("stepFrameInterval", &B::StepFrameInterval, &B::SetStepFrameInterval)
       .Field("PlayerFaceShowAngle", &B::PlayerFaceShowAngle)
       .Field("bPlayingStep", &B::bPlayingStep)
       .Property("CorrectAngle", &B::CorrectAngle, &B::SetCorrectAngle)

@@ -112,6 +112,9 @@ class AllianceDarkestActivityPlayerMove final : public Component, public Collisi
   bool isJump = false;
 
  private:
+  // How far PLAYER_POINT stood above the root at Init; it keeps that height as the player walks.
+  float m_PointHeight = 0;
+
   void OnCreate() override;
   void OnStart() override;
   void OnFixedUpdate() override;
@@ -185,8 +188,8 @@ class AllianceGVGFourPlayerMove final : public Component, public CollisionListen
 class AllianceGVGFourNPCMove final : public Component, public AllianceNPCBase {
  public:
   void Init();
-  // `callback` runs once, on the frame the walker comes within Distance; it is cleared after it runs, together with any
-  // target that it sets.
+  // `callback` runs once, on the frame the walker comes within Distance; the walk has ended when it runs, so a target
+  // that it sets starts the next walk.
   void SetTargetPosition(const Vector3& position, Action callback);
 
   Vector3 targetPosition{};

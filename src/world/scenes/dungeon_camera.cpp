@@ -6,6 +6,7 @@
 #include "platform/animation/playable_director.h"
 #include "platform/animation/tween.h"
 #include "platform/core/error.h"
+#include "platform/core/format.h"
 #include "platform/core/verbose_log.h"
 #include "platform/graphics/components/camera.h"
 #include "platform/reflection/describe.h"
@@ -57,6 +58,23 @@ Matrix4x4 ShiftedProjection(const Camera& camera, const Transform& lookAt, const
   projection[2] = Vector4(0, 0, -(far + near) / (far - near), -1);
   projection[3] = Vector4(0, 0, far * -2 * near / (far - near), 0);
   return shift * projection;
+}
+
+// The zoom divides the projection; scene data, scripts and size changes are refused a size that is not above 0, so
+// that no late frame meets one.
+float CheckedSize(float size, std::string_view where) {
+  if (!(size > 0)) throw Error(Format("{0}: the camera size must be above 0, not {1}", where, size));
+  return size;
+}
+
+template <class Camera>
+float SizeOf(const Camera& camera) {
+  return camera.m_size;
+}
+
+template <class Camera>
+void SetSizeOf(Camera& camera, float size) {
+  camera.m_size = CheckedSize(size, "m_size");
 }
 
 Ref<Transform> Sibling(const Transform& self, std::string_view path) {
@@ -143,6 +161,7 @@ void DungeonCamera::OnPlayerMove(const std::vector<Vector3>& positions) {
 }
 
 void DungeonCamera::PushOrPullCameraFieldSize(float size, float duration, Action callback) {
+  CheckedSize(size, "PushOrPullCameraFieldSize");
   if (kIsOpenLog) EngineLog::Info("PushOrPullCameraFieldSize");
   m_sizeRoutine = StartRoutine(SmoothChangeCameraSize(size, duration, std::move(callback)));
 }
@@ -222,7 +241,7 @@ void DescribeDungeonCameras(TypeRegistry& types) {
       .Field("m_backgroundHalfHeight", &DungeonCamera::m_backgroundHalfHeight)
       .Field("m_lookatPoint", &DungeonCamera::m_lookatPoint)
       .Field("m_Player", &DungeonCamera::m_Player)
-      .Field("m_size", &DungeonCamera::m_size)
+      .Field("m_size", &SizeOf<DungeonCamera>, &SetSizeOf<DungeonCamera>)
       .Field("bFollowRole", &DungeonCamera::bFollowRole)
       .Field("PosOffset", &DungeonCamera::PosOffset)
       .Field("marginRight", &DungeonCamera::marginRight)
@@ -247,7 +266,7 @@ void DescribeDungeonCameras(TypeRegistry& types) {
       .Field("m_lookatPoint", &MiniMapCamera::m_lookatPoint)
       .Field("m_background", &MiniMapCamera::m_background)
       .Field("m_additionalCameraData", &MiniMapCamera::m_additionalCameraData)
-      .Field("m_size", &MiniMapCamera::m_size)
+      .Field("m_size", &SizeOf<MiniMapCamera>, &SetSizeOf<MiniMapCamera>)
       .Field("isSmallMap", &MiniMapCamera::isSmallMap)
       .Field("originMatrix4X4", &MiniMapCamera::originMatrix4X4)
       .Method("CheckLegal", &MiniMapCamera::CheckLegal)

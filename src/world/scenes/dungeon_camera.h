@@ -35,7 +35,7 @@ class DungeonCamera final : public Component {
   // Tweens the look-at point toward the path's last point; throws for an empty path.
   void OnPlayerMove(const std::vector<Vector3>& positions);
   // Changes m_size to `size` over `duration` seconds of frames, then calls `callback`. A change of no positive
-  // duration takes effect at once.
+  // duration takes effect at once. Throws for a size that is not above 0.
   void PushOrPullCameraFieldSize(float size, float duration, Action callback);
   Routine SmoothChangeCameraSize(float targetSize, float duration, Action callback);
   void OnTimelineEventCallback(bool showChapterName);
@@ -47,6 +47,7 @@ class DungeonCamera final : public Component {
   float m_backgroundHalfHeight = 50;
   Ref<Transform> m_lookatPoint;
   Ref<Transform> m_Player;
+  // Above 0; scene data and scripts are refused anything else.
   float m_size = 50;
   Ref<PlayableDirector> playableDir;
   // The entry for the player's path, set to the latest camera's OnPlayerMove when it starts.

@@ -46,8 +46,9 @@ void AnimationPlayPercent::OnUpdate() {
     Pose(0);
     play = false;
   } else if (step < startStep) {
+    // Set, not added: a play that interrupts another starts from its own start.
     Pose(startStep);
-    step += startStep;
+    step = startStep;
   } else {
     step += stepInter;
     if (step <= endStep) {

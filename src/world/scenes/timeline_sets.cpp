@@ -23,24 +23,31 @@ void TimelineSet::PlayTimeline(const std::string& name, const Action& finishCall
     const Ref<SceneObject> shown = std::exchange(_curPlayPDGOPair, std::nullopt)->m_go;
     // Hiding stops its timeline, which may already finish the previous play.
     if (shown) shown->SetActive(false);
+    StopListening();
   }
   const auto found = _pdGoDic.find(name);
   if (found == _pdGoDic.end()) {
     _curPlayPDGOPair.reset();
     return;
   }
+  // Only the player of the latest play may finish it: an earlier, shorter timeline that ends later calls nothing.
+  StopListening();
   const PDGOPair pair = found->second;
   _curPlayPDGOPair = pair;
   _onPDPlayFinishEvent.Clear();
   if (finishCallback) {
     _onPDPlayFinishEvent.Add(finishCallback);
-    if (pair.m_pd) pair.m_pd->stopped.Add(StoppedHandler(pair.m_pd));
+    if (pair.m_pd) {
+      pair.m_pd->stopped.Add(StoppedHandler(pair.m_pd));
+      m_Listened = pair.m_pd;
+    }
   }
   if (pair.m_go) pair.m_go->SetActive(true);
 }
 
-void TimelineSet::OnPDStoped(const Ref<PlayableDirector>& /*director*/) {
-  Unsubscribe();
+void TimelineSet::OnPDStoped(const Ref<PlayableDirector>& director) {
+  if (director) director->stopped.Remove(StoppedHandler(director));
+  if (director == m_Listened) m_Listened = nullptr;
   if (m_Variant == Variant::KeepsPrevious && !host::LuaManager::mainState()) return;
   // Taken before the call, so that it runs at most once even when it plays again.
   const Event<> finish = std::exchange(_onPDPlayFinishEvent, {});
@@ -52,10 +59,8 @@ void TimelineSet::OnTimeLineEvent(const std::string& eventName) {
 }
 
 void TimelineSet::OnDestroy() {
-  if (_onPDPlayFinishEvent) {
-    Unsubscribe();
-    _onPDPlayFinishEvent.Clear();
-  }
+  StopListening();
+  _onPDPlayFinishEvent.Clear();
   if (_curPlayPDGOPair) {
     const Ref<PlayableDirector> director = std::exchange(_curPlayPDGOPair, std::nullopt)->m_pd;
     if (director) director->Stop();
@@ -69,9 +74,9 @@ Action TimelineSet::StoppedHandler(const Ref<PlayableDirector>& director) {
           WhileAlive(this, [this, director] { OnPDStoped(director); })};
 }
 
-void TimelineSet::Unsubscribe() {
-  if (_curPlayPDGOPair && _curPlayPDGOPair->m_pd) {
-    _curPlayPDGOPair->m_pd->stopped.Remove(StoppedHandler(_curPlayPDGOPair->m_pd));
+void TimelineSet::StopListening() {
+  if (const Ref<PlayableDirector> director = std::exchange(m_Listened, nullptr)) {
+    director->stopped.Remove(StoppedHandler(director));
   }
 }
 

@@ -30,10 +30,12 @@ class TimelineSet : public Component {
 
   // Rebuilds the map from the direct children, in child order; a later child of the same name wins.
   void Init();
-  // An unknown name leaves nothing current and changes nothing else. Otherwise the finish callback becomes
-  // `finishCallback`, empty or not.
+  // An unknown name leaves nothing current and changes nothing else (the activity set has hidden the child shown
+  // before). Otherwise the finish callback becomes `finishCallback`, empty or not, and only this play's player can
+  // call it.
   void PlayTimeline(const std::string& name, const Action& finishCallback);
-  // Finish handling; called through the current player's stopped event.
+  // Finish handling; called through the stopped event of the player of the latest play with a callback, from which
+  // it unsubscribes.
   void OnPDStoped(const Ref<PlayableDirector>& director);
   void SetTimeLineAction(const Callback<void(const std::string&)>& action) { _onTimelineAction = action; }
   void OnTimeLineEvent(const std::string& eventName);
@@ -50,9 +52,12 @@ class TimelineSet : public Component {
  private:
   void OnDestroy() override;
   Action StoppedHandler(const Ref<PlayableDirector>& director);
-  void Unsubscribe();
+  // Takes the stopped handler off the player that carries it, if any.
+  void StopListening();
 
   Variant m_Variant;
+  // The one player that carries the stopped handler.
+  Ref<PlayableDirector> m_Listened;
 };
 
 // The first alliance activity scene: playing a name hides the child shown before.

@@ -29,6 +29,8 @@ void FrameAnimator::OnUpdate() {
     return;
   }
   const int count = static_cast<int>(frames.size());
+  // The index is a bound field: one that scripts or scene data put outside the frames comes back inside them.
+  currentFrameIndex = std::clamp(currentFrameIndex, 0, count - 1);
   const float rate = curve.Evaluate(static_cast<float>(currentFrameIndex) / static_cast<float>(count)) * framerate;
   currentFramerate = rate;
   if (rate == 0) return;

@@ -112,7 +112,10 @@ TEST_F(Drawing, ATemporaryKeepsItsNameWhileTheGlobalOfThatNameIsRebound) {
   Run();
   EXPECT_EQ(Graphics::Counters().objectsCreated, before.objectsCreated) << "the pool lends the same texture again";
   StepFrames(30);
-  EXPECT_LT(Graphics::Counters().objectsAlive, before.objectsAlive) << "and frees it after a rest";
+  EXPECT_EQ(Graphics::Counters().objectsAlive, before.objectsAlive) << "published as the blit's source, it stays";
+  Graphics::Blit(Texture2D::White(), target);
+  StepFrames(30);
+  EXPECT_LT(Graphics::Counters().objectsAlive, before.objectsAlive) << "and goes once nothing publishes it";
 }
 
 TEST_F(Drawing, BindingResetsTheViewportAndABlitMayReadWhatItWrites) {

@@ -1,5 +1,6 @@
 #include "presentation/capture/capture_helper.h"
 
+#include <limits>
 #include <regex>
 
 #include "../ui/presentation_fixture.h"
@@ -58,6 +59,16 @@ TEST_F(CaptureTexture, IsSizedByTheBlurDistanceAndReusedUntilCleared) {
   EXPECT_TRUE(CaptureHelper::_clearFlag);
 }
 
+TEST_F(CaptureTexture, ACopySizedByADistanceThatScriptsWroteStaysWithinTheDisplay) {
+  const std::tuple<float, int> cases[] = {
+      {-1.0f / 3, 1920}, {-5, 1920}, {7, 480}, {std::numeric_limits<float>::quiet_NaN(), 480}};
+  for (const auto& [distance, width] : cases) {
+    CaptureHelper::_BlurDisatance = distance;
+    EXPECT_EQ(CaptureHelper::GetNewCaptureCopy()->Width(), width) << distance;
+    CaptureHelper::CaptureCopyClear();
+  }
+}
+
 TEST_F(CaptureTexture, HidesTheLoaderAndKeepsItsVisibility) {
   const Ref<ui::UILoader> shown = ui::UIObjectFactory::NewLoader(), hidden = ui::UIObjectFactory::NewLoader();
   hidden->SetVisible(false);
@@ -98,6 +109,91 @@ TEST_F(CaptureTexture, QueuedCopiesHoldTheClearBackAndTheQueueTakesFour) {
   EXPECT_TRUE(CaptureHelper::_clearCopyFlag);
   // Given back, the pool lends the same texture to the next copy.
   EXPECT_EQ(CaptureHelper::GetNewCaptureCopy(), copy);
+}
+
+TEST_F(CaptureTexture, AReleasedTextureIsNoLongerPublishedNorReleasedAgain) {
+  const Ref<RenderTexture> first = CaptureHelper::CaptureNow(1, nullptr, true);
+  Shader::Globals().SetTexture("_HeldElsewhere", first);
+  CaptureHelper::CaptureClear();
+  EXPECT_FALSE(Global("_ScreenCaptureMap"));
+
+  // The pool lends the texture to somebody else; later captures and clears must not hand it back under them.
+  const Ref<RenderTexture> borrowed = RenderTexture::GetTemporary(first->Descriptor());
+  ASSERT_EQ(borrowed, first);
+  const Ref<RenderTexture> second = CaptureHelper::CaptureNow(1, nullptr, true);
+  EXPECT_NE(second, borrowed);
+  CaptureHelper::CaptureClear();
+  CaptureHelper::CaptureClear();
+  EXPECT_NE(RenderTexture::GetTemporary(first->Descriptor()), borrowed);
+
+  // Resting in the pool, a texture that is still published is left to its holder, not destroyed.
+  RenderTexture::ReleaseTemporary(borrowed);
+  StepFrames(20);
+  EXPECT_TRUE(first);
+  EXPECT_EQ(Global("_HeldElsewhere"), first);
+}
+
+// The drawing after the frame, on a small screen: red on the left half, blue on the right.
+class CaptureDrawing : public PresentationTest {
+ protected:
+  CaptureDrawing() {
+    OpenGraphics(64, 32);
+    UseUnlitPipeline();
+    MakeCamera(kRed);
+    const Ref<Camera> right = MakeCamera(kBlue);
+    right->rect = {0.5f, 0, 0.5f, 1};
+    right->depth = 1;
+    StepFrames();
+  }
+  ~CaptureDrawing() override { EXPECT_EQ(Graphics::TakeError(), ""); }
+
+  static constexpr Color kRed{1, 0, 0}, kBlue{0, 0, 1};
+};
+
+TEST_F(CaptureDrawing, TheFrameIsBlurredIntoTheCaptureAndTheLoaderShownAgain) {
+  const Ref<ui::UILoader> loader = ui::UIObjectFactory::NewLoader();
+  const Ref<RenderTexture> capture = CaptureHelper::CaptureNow(0, loader, true);
+  EXPECT_FALSE(loader->Visible());
+  StepFrames();
+  EXPECT_TRUE(loader->Visible());
+  const Picture sharp = Picture::Of(capture);
+  EXPECT_TRUE(ColorNear(sharp.At(4, 16), kRed));
+  EXPECT_TRUE(ColorNear(sharp.At(60, 16), kBlue));
+  // Across the seam the picture is blurred: neither colour is whole there.
+  EXPECT_GT(sharp.At(31, 16).b, 0.05f);
+  EXPECT_GT(sharp.At(32, 16).r, 0.05f);
+  sharp.SavePng(BuildPath("capture/sharp.png"));
+
+  // Toned, and at a quarter of each side.
+  CaptureHelper::CaptureClear();
+  CaptureHelper::brightness = 0.5f;
+  const Ref<RenderTexture> small = CaptureHelper::CaptureNow(1, nullptr, true);
+  StepFrames();
+  CaptureHelper::brightness = 1;
+  const Picture toned = Picture::Of(small);
+  EXPECT_EQ(toned.width, 16);
+  EXPECT_NEAR(toned.At(1, 4).r, 0.735f, 0.02f) << "half of red, in sRGB";
+  toned.SavePng(BuildPath("capture/toned.png"));
+}
+
+TEST_F(CaptureDrawing, QueuedCopiesAreMadeThenTheHeldBackClearIsCarriedOut) {
+  const Ref<RenderTexture> capture = CaptureHelper::CaptureNow(0, nullptr, true);
+  const Ref<RenderTexture> copy = CaptureHelper::GetNewCaptureCopy();
+  const auto target = New<RenderTexture>(capture->Width(), capture->Height());
+  ASSERT_TRUE(CaptureHelper::PushCopyTargetToStack(target, capture));
+  CaptureHelper::CaptureClear();
+  EXPECT_TRUE(CaptureHelper::_CaptureRT) << "held back by the queued copy";
+  StepFrames();
+  EXPECT_TRUE(ColorNear(Picture::Of(copy).At(4, 16), kRed));
+  EXPECT_TRUE(ColorNear(Picture::Of(target).At(60, 16), kBlue));
+  EXPECT_TRUE(CaptureHelper::_CaptureCopyList->empty());
+  EXPECT_FALSE(CaptureHelper::_CaptureRT);
+  EXPECT_FALSE(CaptureHelper::flag);
+  EXPECT_FALSE(CaptureHelper::_clearFlag);
+  EXPECT_FALSE(Global("_ScreenCaptureMap"));
+  CaptureHelper::CaptureCopyClear();
+  StepFrames();
+  EXPECT_FALSE(CaptureHelper::_clearCopyFlag);
 }
 
 // Photos on a phone whose persistent data lies on shared storage, with a red screen and the script events noted.
@@ -142,18 +238,35 @@ TEST_F(Photos, GoToTheAlbumOrTheCacheAsPngAndAreScannedOnRequest) {
   EXPECT_EQ(std::filesystem::path(saved).parent_path(), storage + "/DCIM/Camera");
   EXPECT_THAT(scanned, ElementsAre(saved));
   EXPECT_THAT(Events(), ElementsAre("ScreenShot true " + saved));
+  // An empty path writes nothing, is not scanned, and is reported as a failure.
+  EXPECT_EQ(ScreenShotHelper::SavePhoto(Bytes{1, 2}, std::string(), true), "");
+  EXPECT_FALSE(ScreenShotHelper::UpdatePhotoAlbum(""));
+  EXPECT_THAT(scanned, ElementsAre(saved));
+  EXPECT_THAT(Events(), ElementsAre("ScreenShot false ", "ScreenShot false "));
 
   // Without a media scanner the file stays, and the scripts hear of the failure.
   Device::Profile().kind = DeviceKind::Desktop;
   EXPECT_FALSE(ScreenShotHelper::UpdatePhotoAlbum(saved));
   EXPECT_THAT(Events(), ElementsAre("ScreenShot false " + saved));
-  // An empty path writes nothing, and the scan still runs.
-  EXPECT_EQ(ScreenShotHelper::SavePhoto(Bytes{1, 2}, std::string(), true), "");
-  EXPECT_THAT(Events(), ElementsAre("ScreenShot false "));
 
   ScreenShotHelper::DeletePhoto(saved);
   EXPECT_FALSE(FileExists(saved));
   ScreenShotHelper::DeletePhoto("");
+}
+
+TEST_F(Photos, PhotosOfOneSecondKeepNamesOfTheirOwn) {
+  for (const bool to_cache : {false, true}) {
+    const std::string first = ScreenShotHelper::SavePhoto(Bytes{1}, to_cache, false);
+    const std::string second = ScreenShotHelper::SavePhoto(Bytes{2}, to_cache, false);
+    const std::string third = ScreenShotHelper::SavePhoto(Bytes{3}, to_cache, false);
+    const std::string extension = to_cache ? ".jpg" : ".png";
+    const std::string stem = first.substr(0, first.size() - extension.size());
+    EXPECT_TRUE(first.ends_with(extension)) << first;
+    EXPECT_EQ(second, stem + "_1" + extension);
+    EXPECT_EQ(third, stem + "_2" + extension);
+    EXPECT_EQ(ReadAllBytes(first), Bytes{1});
+    EXPECT_EQ(ReadAllBytes(second), Bytes{2});
+  }
 }
 
 TEST_F(Photos, ALoaderSavesOnlyAReadablePicture) {
@@ -208,6 +321,22 @@ TEST_F(Photos, ScreenshotsReadTheFinishedFrameOrWhatTheCamerasDraw) {
   EXPECT_FALSE(blue->targetTexture);
   // The screen was not drawn by that camera.
   EXPECT_TRUE(ColorNear(Picture::OfScreen().Center(), kRed));
+
+  // Two camera screenshots in one frame each read their own cameras, and both cameras draw to the screen again.
+  const Ref<Camera> green = MakeCamera({0, 1, 0});
+  green->SetEnabled(false);
+  Ref<Texture2D> other;
+  ScreenShotHelper::CaptureCamera({blue}, {0, 0, 6, 6}, [&](const Ref<Texture2D>& texture) { shot = texture; });
+  ScreenShotHelper::CaptureCamera({green}, {0, 0, 4, 4}, [&](const Ref<Texture2D>& texture) { other = texture; });
+  StepFrames();
+  ASSERT_TRUE(other);
+  EXPECT_TRUE(ColorNear(shot->GetPixel(3, 3), {0, 0, 1}));
+  EXPECT_TRUE(ColorNear(other->GetPixel(2, 2), {0, 1, 0}));
+  EXPECT_FALSE(blue->targetTexture);
+  EXPECT_FALSE(green->targetTexture);
+  // A missing camera is refused before any camera is changed.
+  EXPECT_THROW(ScreenShotHelper::CaptureCamera({blue, nullptr}, {0, 0, 2, 2}), MissingReferenceError);
+  EXPECT_FALSE(blue->targetTexture);
 
   const auto target = New<RenderTexture>(4, 2);
   RenderTexture::SetActive(target);

@@ -76,10 +76,14 @@ TEST_F(DesktopWindow, FullScreenFitsTheScreenAtTheSameAspectAndWindowedGoesBack)
   EXPECT_TRUE(Screen::FullScreen());
   EXPECT_TRUE(ProgramWindow::wasFullscreenLastFrame);
 
+  // Back in a window, the saved preset (chosen meanwhile) gives the aspect and the limits again.
+  PlayerPrefs::SetString("WindowSize", "1600|1200");
   ProgramWindow::ChangeScreenFull(false);
   StepFrames();
+  EXPECT_FALSE(Screen::FullScreen());
   EXPECT_FALSE(ProgramWindow::wasFullscreenLastFrame);
-  EXPECT_EQ(ProgramWindow::aspect, 16.0f / 9.0f);
+  EXPECT_EQ(ProgramWindow::aspect, 4.0f / 3.0f);
+  EXPECT_EQ(ProgramWindow::maxWidthPixel, 1600);
 }
 
 TEST_F(DesktopWindow, TheSavedChoiceIsAppliedAndAQuitWaitsForTheFrameToEnd) {

@@ -1,5 +1,8 @@
 #include "render/fixture/render_fixture.h"
 
+#include "platform/core/json.h"
+#include "platform/reflection/serializer.h"
+
 namespace tarvex::render {
 namespace {
 
@@ -157,6 +160,18 @@ TEST_F(Cameras, RecordsHoldTheLightsShadowsAndDepthParameters) {
   StepFrames();
   EXPECT_EQ(seen.cameraData.maxShadowDistance, 0);
   EXPECT_FALSE(seen.shadowData.supportsMainLightShadows);
+
+  // The asset's data writes the fields past the setters; the records still get checked values.
+  asset->SetShadowDistance(50);
+  LoadFields(Json::Parse(R"({"m_ShadowDepthBias": 12, "m_ShadowNormalBias": -1,
+                             "m_AdditionalLightsPerObjectLimit": -3})"),
+             Any(asset));
+  StepFrames();
+  EXPECT_EQ(seen.shadowData.bias[0], Vector4(10, 0, 0, 0));
+  EXPECT_EQ(seen.lightData.maxPerObjectAdditionalLightsCount, 0);
+  LoadFields(Json::Parse(R"({"m_ShadowDistance": -5})"), Any(asset));
+  StepFrames();
+  EXPECT_EQ(seen.cameraData.maxShadowDistance, 0);
 }
 
 class Sizes : public RenderTest {

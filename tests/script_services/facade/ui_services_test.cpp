@@ -130,13 +130,18 @@ TEST_F(UIServicesTest, ThePixelTestAsksTheAlphaUnderTheTouch) {
   loader->SetSize({100, 100});
   loader->SetTexture(New<ui::UITexture>(picture));
   ui::UIRoot::Instance().AddChild(loader);
-  // The row is counted from the top of the loader into the picture's rows from the bottom.
+  // The row is counted from the top of the loader into the picture's rows from the bottom. The touch is tested in the
+  // loader's own space, wherever the loader stands.
   const std::tuple<float, float, bool> cases[] = {{75, 25, true}, {25, 25, false}, {75, 75, false}, {150, 25, false}};
-  for (const auto& [x, y, opaque] : cases) {
-    Input::InjectMouseMove({x, 200 - y});
-    StepFrames();
-    EXPECT_EQ(UIServices::GetTexturePixel(loader), opaque) << x << ", " << y;
+  for (const Vector2& at : {Vector2(0, 0), Vector2(50, 60)}) {
+    loader->SetPosition(at);
+    for (const auto& [x, y, opaque] : cases) {
+      Input::InjectMouseMove({at.x + x, 200 - at.y - y});
+      StepFrames();
+      EXPECT_EQ(UIServices::GetTexturePixel(loader), opaque) << at.x << ": " << x << ", " << y;
+    }
   }
+  loader->SetPosition({0, 0});
   loader->SetTexture(New<ui::UITexture>(New<RenderTexture>(2, 2)));
   Input::InjectMouseMove({75, 175});
   StepFrames();

@@ -1,5 +1,7 @@
 #include "world/hexgrid/hexagon_graph_map.h"
 
+#include <climits>
+
 #include "hexgrid_fixture.h"
 #include "support/support.h"
 
@@ -101,6 +103,9 @@ TEST(HexagonGraphMapTest, CellsWithoutTilesAreBlockedAndCostMore) {
   EXPECT_THAT(Positions(graph.ReachableNeighbors(*graph.GetHexagonByPos({1, 0, 0}))),
               ElementsAre(Vector3Int(2, 0, 0), Vector3Int(0, 0, 0), Vector3Int(0, 1, 0)));
   EXPECT_EQ(HexagonGraphMap::Heuristic({0, 1, 0}, {1, 2, 0}), 2);
+  // Extreme cells: the sum of the three parts passes 32 bits, and the differences wrap as the cell operators do.
+  EXPECT_EQ(HexagonGraphMap::Heuristic({(1 << 30) + 5, -(1 << 30), 0}, {0, 0, 0}), (1 << 30) + 5);
+  EXPECT_EQ(HexagonGraphMap::Heuristic({INT_MAX, 0, 0}, {INT_MIN, 0, 0}), 1);
 
   // A damaged size gives an error instead of exhausting memory; a negative one gives no cells.
   map->mapData->mapWidth = 1 << 20;

@@ -1,5 +1,6 @@
 #include "world/hexgrid/hexagon.h"
 
+#include <climits>
 #include <set>
 
 #include "platform/core/error.h"
@@ -90,6 +91,9 @@ TEST(HexagonTest, ArithmeticMakesUnblockedCellsAndDividesTowardZero) {
 
 TEST(HexagonTest, DistanceIndexerFixAndTexts) {
   EXPECT_EQ(Hexagon::Distance({0, 0, 0}, {3, -5, 1}), 5);
+  // The differences of extreme cells wrap as the cell operators do (the undefined overflow shows under the sanitizer).
+  EXPECT_EQ(Hexagon::Distance({INT_MAX, 0, 0}, {INT_MIN, 0, 0}), 1);
+  EXPECT_EQ(Hexagon::Distance({0, INT_MIN, 0}, {0, 1, 7}), INT_MAX);
   Hexagon cell(4, 5, 6);
   cell.Set(1, 9);
   EXPECT_EQ(cell.Get(0) + cell.Get(1) + cell.Get(2), 19);

@@ -310,6 +310,64 @@ TEST_F(RogueSceneTest, FiguresGoToTheTransparentQueuesWithADepthOffset) {
   EXPECT_EQ(shadow->Materials()[0]->RenderQueue(), 2000) << "under a shadow: skipped";
 }
 
+TEST_F(RogueSceneTest, AWalkOrGlideThatANewOneCutsShortEndsWithItsCallback) {
+  BuildStrip();
+  helper->SetPlayerMode(model, 1, 1);
+  std::vector<std::string> heard;
+  const auto Note = [&heard](std::string what) { return [&heard, what] { heard.push_back(what); }; };
+
+  helper->PlayerModeMove(2, 2, Note("first walk"));
+  testing::StepSeconds(0.2);
+  helper->PlayerModeMove(2, 3, Note("second walk"));
+  EXPECT_THAT(heard, ElementsAre("first walk"));
+  EXPECT_TRUE(helper->bOnMove);
+  testing::StepSeconds(0.45);
+  EXPECT_THAT(heard, ElementsAre("first walk", "second walk"));
+  EXPECT_EQ(model->GetTransform().Position(), terrain->CellToWorld({1, 1, 0}) - Vector3(0, 0.207f, 0));
+
+  helper->PlayerModeMove(3, 2, Note("third walk"));
+  testing::StepSeconds(0.1);
+  helper->RepairPlayerPos(3, 1, Note("repair"));
+  testing::StepSeconds(0.5);
+  EXPECT_THAT(heard, ElementsAre("first walk", "second walk", "third walk", "repair"));
+  EXPECT_EQ(model->GetTransform().Position(), terrain->CellToWorld({3, -1, 0}) - Vector3(0, 0.207f, 0));
+  EXPECT_FALSE(helper->bOnMove);
+
+  heard.clear();
+  helper->SetCameLookAtCoordinateWithTween(3, 2, 0.5f, Note("first glide"));
+  testing::StepSeconds(0.2);
+  helper->SetCameLookAtCoordinateWithTween(2, 1, 0.5f, Note("second glide"));
+  EXPECT_THAT(heard, ElementsAre("first glide"));
+  testing::StepSeconds(0.6);
+  EXPECT_THAT(heard, ElementsAre("first glide", "second glide"));
+}
+
+TEST_F(RogueSceneTest, OverlappingBackgroundLoadsLeaveOneBackgroundOnTheRaisedMap) {
+  LoadMap();
+  ASSERT_EQ(root->GetTransform().ChildCount(), 2);  // the map root and the background
+  helper->LoadBackground();
+  helper->LoadBackground();
+  content.Settle();
+  EXPECT_EQ(root->GetTransform().ChildCount(), 2);
+  EXPECT_EQ(finished, 2);
+
+  // Loaded assets may answer inside the request; the background still stands on the raised map.
+  map_root->GetTransform().SetPosition({0, 0, 0});
+  helper->LoadBaseTileRes();
+  content.Settle();
+  EXPECT_EQ(map_root->GetTransform().Position(), Vector3(0, 1000, 0));
+  ASSERT_TRUE(helper->backgroundSceneObject);
+  EXPECT_EQ(helper->backgroundSceneObject->GetTransform().Position(), Vector3(0, 1003, 0));
+  EXPECT_EQ(touch_camera->boundaryMin, Vector2(-0.5f, 999));
+}
+
+TEST_F(RogueSceneTest, ALevelLongerThanAnyStripIsRefused) {
+  LoadMap();
+  EXPECT_THROW(helper->SetMapColumn(1, 1 << 30, {0, 0, 0}, 0), std::out_of_range);
+  EXPECT_TRUE(helper->logicToRealMapping.empty());
+  EXPECT_EQ(helper->SetMapColumn(1, 1024, {0, 0, 0}, 0).size(), 1024u);
+}
+
 TEST_F(RogueSceneTest, TheCameraGlidesToCellsAndObjectsInsideTheBoundary) {
   BuildStrip();
   int glided = 0;

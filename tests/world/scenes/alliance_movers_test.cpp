@@ -207,10 +207,36 @@ TEST_F(DarkestPlayerTest, AJumpRisesAUnitAFrameToItsHeightAndThenCallsBack) {
 
 TEST_F(DarkestPlayerTest, TheFootstepIntervalMustBePositive) {
   script.Set("mover", mover);
-  EXPECT_THAT(script.ErrorOf("mover.StepFrameInterval = 0"), HasSubstr("StepFrameInterval"));
-  EXPECT_EQ(mover->StepFrameInterval(), 15);
-  script.Run("mover.StepFrameInterval = 4");
+  // The property and the bound field alike.
+  for (const char* name : {"StepFrameInterval", "stepFrameInterval"}) {
+    EXPECT_THAT(script.ErrorOf(std::string("mover.") + name + " = 0"), HasSubstr("StepFrameInterval")) << name;
+    EXPECT_EQ(mover->StepFrameInterval(), 15);
+  }
+  script.Run("mover.stepFrameInterval = 4");
   EXPECT_EQ(mover->stepFrameInterval, 4);
+
+  // Written past both, a walk with it plays no footsteps and goes on.
+  for (const int interval : {0, -3}) {
+    mover->stepFrameInterval = interval;
+    Stick(90);
+    const float before = At().x;
+    testing::StepFrames(3);
+    EXPECT_NEAR(At().x, before + 3 * kPlayerStep, 1e-4) << interval;
+  }
+}
+
+TEST_F(AllianceTest, ThePlayerPointKeepsItsHeightAboveTheRootOnRaisedGround) {
+  Block("Terrace", {0, 0.5f, 0}, {20, 1, 20});
+  parent->GetTransform().SetPosition({0, 1, 0});
+  point->GetTransform().SetLocalPosition({0, 1.5f, 0});
+  const Ref<AllianceDarkestActivityPlayerMove> mover = root->AddComponent<AllianceDarkestActivityPlayerMove>();
+  mover->PlayerParent = parent;
+  testing::StepFrames();
+  Stick(90);
+  testing::StepFrames(10);
+  EXPECT_NEAR(At().y, 1, 1e-4);
+  EXPECT_NEAR(point->GetTransform().Position().y, 2.5f, 1e-4);
+  EXPECT_NEAR(point->GetTransform().Position().x, At().x, 1e-4);
 }
 
 TEST_F(AllianceTest, ContactsWithTriggersAreToldToTheScripts) {
@@ -343,19 +369,21 @@ TEST_F(AllianceTest, TheTargetWalkerArrivesOnceAndStandsOnTheGround) {
   EXPECT_FLOAT_EQ(Run(), 0);
   EXPECT_NEAR(glm::distance(root->GetTransform().Position(), Vector3(0, 0, 1)), 0, 0.1f);
 
-  // A target within reach ends on the next frame, and one set from its callback goes with it.
+  // A target within reach ends on the next frame, and one set from its callback is the next walk.
   const Vector3 here = root->GetTransform().Position();
   script.Set("near", here + Vector3(0, 0, 0.05f));
   script.Run(R"(
     walker:SetTargetPosition(near, function()
       arrived = arrived + 1
-      walker:SetTargetPosition(Native.Engine.Vector3(5, 0, 5), nil)
+      walker:SetTargetPosition(Native.Engine.Vector3(5, 0, 5), function() arrived = arrived + 10 end)
     end))");
   testing::StepFrames();
   EXPECT_EQ(script.Eval<int>("arrived"), 2);
-  EXPECT_FALSE(walker->moving);
+  EXPECT_TRUE(walker->moving);
+  EXPECT_TRUE(walker->callBack);
   testing::StepFrames(5);
-  EXPECT_EQ(root->GetTransform().Position(), here);
+  EXPECT_NEAR(glm::distance(root->GetTransform().Position(), here), 5 * kNpcStep, 1e-3);
+  EXPECT_EQ(script.Eval<int>("arrived"), 2);
 }
 
 TEST_F(AllianceTest, TheSecondPlayerWalksAtThirtyOverTheFrameRateOnceInitialised) {

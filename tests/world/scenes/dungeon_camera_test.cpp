@@ -155,6 +155,25 @@ TEST_F(ChapterCameraTest, ASizeChangeStepsEachFrameAndLandsExactly) {
   EXPECT_EQ(done, 2);
 }
 
+TEST_F(ChapterCameraTest, ASizeOfZeroIsRefusedWhereItIsSet) {
+  const Ref<DungeonCamera> chapter = Add();
+  const Ref<MiniMapCamera> mini = SceneObject::Create("Mini")->AddComponent<MiniMapCamera>();
+  testing::StepFrames();
+  script.Set("chapter", chapter);
+  script.Set("mini", mini);
+  for (const char* set :
+       {"chapter.m_size = 0", "chapter.m_size = -2", "mini.m_size = 0", "chapter:PushOrPullCameraFieldSize(0, 1)"}) {
+    EXPECT_THAT(script.ErrorOf(set), ::testing::HasSubstr("above 0")) << set;
+  }
+  EXPECT_EQ(chapter->m_size, 50);
+  EXPECT_EQ(mini->m_size, 50);
+  script.Run("chapter.m_size = 20");
+  EXPECT_EQ(chapter->m_size, 20);
+  testing::LogCapture log;
+  testing::StepFrames(2);
+  EXPECT_THAT(log.Errors(), ::testing::IsEmpty());
+}
+
 TEST_F(ChapterCameraTest, TheStoredPlayerPositionIsTakenOnlyWhenWhole) {
   host::GlobalDataMgr::PlayerPos = {3, 0, 4};
   Add();

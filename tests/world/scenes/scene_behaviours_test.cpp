@@ -68,6 +68,23 @@ TEST_F(SceneBehaviourTest, AStateIsPosedStepByStepUpToItsEnd) {
   EXPECT_TRUE(animator->GetCurrentStateInfo().IsName("UI_Equipment_jindutiao"));
   EXPECT_EQ(bar->step, 0);
 
+  // A play that interrupts another starts from its own start: 0.6, then 0.1 a frame up to 0.9.
+  bar->startStep = 0.25f;
+  bar->endStep = 0.75f;
+  bar->stepInter = 0.25f;
+  bar->Play();
+  testing::StepFrames(2);
+  bar->startStep = 0.6f;
+  bar->endStep = 0.9f;
+  bar->stepInter = 0.1f;
+  bar->Play();
+  posed.clear();
+  for (int frame = 0; frame < 4; ++frame) {
+    testing::StepFrames();
+    posed.push_back(animator->GetCurrentStateInfo().normalizedTime);
+  }
+  EXPECT_THAT(posed, ::testing::Pointwise(::testing::FloatNear(1e-5f), {0.6f, 0.7f, 0.8f, 0.9f}));
+
   // An end of 0 poses the state's start and ends.
   bar->endStep = 0;
   bar->Play();
@@ -161,11 +178,14 @@ TEST_F(SceneBehaviourTest, AParticleSystemCallsBackOnceWhenItStops) {
   testing::StepSeconds(1);
   EXPECT_EQ(script.Eval<int>("stopped"), 1);
 
-  // Without an action set nothing is called.
-  hook->callBack = {};
+  // Without an action set nothing is called, and nothing fails.
+  testing::LogCapture log;
+  script.Run("hook.callBack = nil");
   burst->Play();
   testing::StepSeconds(1);
   EXPECT_FALSE(burst->IsPlaying());
+  EXPECT_EQ(script.Eval<int>("stopped"), 1);
+  EXPECT_THAT(log.Errors(), IsEmpty());
 }
 
 }  // namespace

@@ -109,6 +109,34 @@ TEST_F(TimelineSetTest, APlayWithoutCallbackDropsTheEarlierOneAndAStopWithNothin
   EXPECT_FALSE(role->_onPDPlayFinishEvent);
 }
 
+TEST_F(TimelineSetTest, OnlyTheLatestPlaysPlayerFinishesItAndNoHiddenPlayerKeepsAHandler) {
+  // The role set keeps the shorter intro playing beside the battle; its end must not finish the battle's play.
+  const Ref<CreateRoleHelper> role = MakeSet<CreateRoleHelper>();
+  int first = 0, second = 0;
+  role->PlayTimeline("intro", Count(first));
+  testing::StepFrames();
+  role->PlayTimeline("battle", Count(second));
+  EXPECT_EQ(intro->stopped.Count(), 0u);
+  testing::StepSeconds(1.1);
+  EXPECT_FALSE(intro->IsPlaying());
+  EXPECT_EQ(second, 0) << "the intro ended, not the battle";
+  testing::StepSeconds(1);
+  EXPECT_EQ(second, 1);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(battle->stopped.Count(), 0u);
+  role->Destroy();
+  testing::StepFrames();
+
+  // The activity set hides a child whose timeline has not started yet: its player keeps no handler.
+  const Ref<AllianceDarkestActivityHelper> activity = MakeSet<AllianceDarkestActivityHelper>();
+  activity->PlayTimeline("intro", Count(first));
+  activity->PlayTimeline("battle", Count(second));
+  EXPECT_EQ(intro->stopped.Count(), 0u);
+  activity->PlayTimeline("missing", {});
+  EXPECT_EQ(battle->stopped.Count(), 0u);
+  EXPECT_EQ(first, 0);
+}
+
 TEST_F(TimelineSetTest, TheRoleSetCallsBackOnlyWhileTheLuaStateLives) {
   const Ref<CreateRoleHelper> role = MakeSet<CreateRoleHelper>();
   int finished = 0;

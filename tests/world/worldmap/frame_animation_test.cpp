@@ -1,5 +1,7 @@
 #include "world/worldmap/frame_animation.h"
 
+#include <limits>
+
 #include "platform/graphics/components/sprite_renderer.h"
 #include "world/worldmap/frame_ani_way_point.h"
 #include "world/worldmap/frame_animator.h"
@@ -39,6 +41,14 @@ TEST_F(FrameAnimationTest, SlotsRepeatTheImagesInTurn) {
     seen.push_back(renderer->sprite->Name());
   }
   EXPECT_THAT(seen, ElementsAreArray({"2", "3", "1"}));
+  // A frame index that scripts or scene data put outside the slots is brought back inside them.
+  for (const int index : {-7, std::numeric_limits<int>::max()}) {
+    three->MFrameAnimator()->currentFrameIndex = index;
+    testing::StepFrames(1, 1.0 / 14);
+    const int now = three->MFrameAnimator()->currentFrameIndex;
+    EXPECT_TRUE(now >= 0 && now < 15) << index << " became " << now;
+    EXPECT_EQ(renderer->sprite, three->MFrameAnimator()->Frames()[static_cast<std::size_t>(now)]) << index;
+  }
 
   const FrameAniHandle two =
       FrameAniManager::Instance()->CreatAnFrameAni("hero", "second", LeftRun, 2, 15, {0, 0, 0}, 1);

@@ -7,10 +7,21 @@
 #include "platform/graphics/pipeline/target_state.h"
 #include "platform/graphics/resources/texture.h"
 #include "platform/graphics/screen.h"
+#include "platform/graphics/shading/shader.h"
 #include "platform/graphics/shared_state.h"
 
 namespace tarvex {
 namespace {
+
+// Rarely asked: only of a texture whose rest is over.
+bool IsPublished(const Ref<RenderTexture>& texture) {
+  if (!texture) return false;
+  const PropertySheet& globals = Shader::Globals();
+  return std::ranges::any_of(globals.Ids(), [&](int id) {
+    const PropertyValue* value = globals.Find(id);
+    return value && value->texture == texture;
+  });
+}
 
 class TemporaryPool {
  public:
@@ -46,7 +57,9 @@ class TemporaryPool {
       // A borrower that drops its handle without releasing it leaves only ours.
       if (entry.lent) return !entry.texture || entry.texture->HandleCount() == 1;
       if (Clock::FrameCount() - entry.returnedIn < kRestingFrames) return false;
-      DestroyImmediate(entry.texture);
+      // One that is still published as a global shader texture is only forgotten, not destroyed under the shaders
+      // that read it; it goes with its last handle.
+      if (!IsPublished(entry.texture)) DestroyImmediate(entry.texture);
       return true;
     });
   }

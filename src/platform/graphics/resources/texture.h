@@ -132,7 +132,8 @@ class RenderTexture : public Texture {
   RenderTexture(int width, int height, int depth_bits = 0, RenderTextureFormat format = RenderTextureFormat::ARGB32);
   ~RenderTexture() override;
 
-  // From a pool by descriptor; contents are whatever was left. Textures that rest for some frames are freed.
+  // From a pool by descriptor; contents are whatever was left. Textures that rest for some frames are freed, or,
+  // while one is still published as a global shader texture, left to that.
   static Ref<RenderTexture> GetTemporary(const RenderTextureDescriptor& descriptor);
   static Ref<RenderTexture> GetTemporary(int width, int height, int depth_bits = 0,
                                          RenderTextureFormat format = RenderTextureFormat::ARGB32);
