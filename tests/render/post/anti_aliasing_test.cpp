@@ -1,3 +1,5 @@
+#include <fmt/format.h>
+
 #include <cmath>
 #include <limits>
 
@@ -195,6 +197,39 @@ TEST_F(AntiAliasing, SmaaKeepsTheScenesDepthForAnOverlay) {
     EXPECT_TRUE(ColorNear(picture.Center(), kRed, 0.02f)) << frame;
     EXPECT_TRUE(ColorNear(picture.At(20, 32), Color::White(), 0.02f)) << frame;
     EXPECT_TRUE(ColorNear(picture.At(2, 2), kGreen, 0.02f)) << frame;
+  }
+}
+
+// The stencil comes back too: SMAA clears only its own bit, and the marks that the scene's materials made stay for the
+// overlay that tests them.
+TEST_F(AntiAliasing, SmaaKeepsTheScenesOtherStencilBits) {
+  constexpr std::string_view kUnlit = R"(@shader "{}"
+@texture _MainTex white
+@color _Color 1 1 1 1
+#include "vantor/include/unlit_material.glsl"
+@pass Unlit
+@tag SRPDefaultUnlit
+{}
+@fragment
+out vec4 o_Color;
+void main() {{ o_Color = BaseColor(); }}
+)";
+  const auto unlit = [&](std::string_view name, std::string_view stencil, const Color& color) {
+    const Ref<Material> material =
+        New<Material>(Shader::Parse(fmt::format(fmt::runtime(kUnlit), name, stencil), "stencil.shader"));
+    material->SetMainColor(color);
+    return material;
+  };
+  AddOn(camera).SetAntialiasing(AntialiasingMode::SubpixelMorphologicalAntiAliasing);
+  AddOverlay(camera, 2, false);
+  // The square marks its pixels in the lowest bit; SMAA's own is 64.
+  square->SetSharedMaterial(unlit("Marking", "@stencil 1 Always Replace Keep Keep\n@stencilmask 1 1", Color::White()));
+  AddQuad(kGreen, {0, 0, 8}, 20, 2)
+      ->SetSharedMaterial(unlit("Marked", "@ztest Always\n@stencil 1 Equal Keep Keep Keep\n@stencilmask 1 0", kGreen));
+  for (int frame = 0; frame < 2; ++frame) {
+    const Picture picture = Draw();
+    EXPECT_TRUE(ColorNear(picture.Center(), kGreen, 0.02f)) << "marked, frame " << frame;
+    EXPECT_TRUE(ColorNear(picture.At(2, 2), Color::Black(), 0.02f)) << "unmarked, frame " << frame;
   }
 }
 
