@@ -1,5 +1,6 @@
 #include "platform/graphics/volumes/describe_parameter.h"
 #include "render/core/types/describe_pass.h"
+#include "render/post/screen/ambient_occlusion.h"
 #include "render/post/screen/height_fog.h"
 #include "render/post/types/describe_component.h"
 #include "render/post/types/post_types.h"
@@ -42,8 +43,59 @@ void DescribeHeightFog(TypeRegistry& types) {
                                {"colorRenderTexture", &Shafts::colorRenderTexture}});
 }
 
+// The enumeration and its volume parameter.
+template <class E>
+void DescribeEnum(TypeRegistry& types, std::string_view name, std::string_view parameter,
+                  std::initializer_list<std::pair<const char*, E>> values) {
+  types.Enum<E>(Qualified(name), values);
+  DescribeVolumeParameter<E>(types, Qualified(parameter));
+}
+
+void DescribeAmbientOcclusion(TypeRegistry& types) {
+  DescribeEnum<HSSAOMode>(types, "HSSAOMode", "HSSAOModeParameter",
+                          {{"Off", HSSAOMode::Off},
+                           {"ComputeNormal", HSSAOMode::ComputeNormal},
+                           {"ComputeQuarter", HSSAOMode::ComputeQuarter}});
+  DescribeEnum<HSSAOQuality>(types, "HSSAOQuality", "HSSAOQualityParameter",
+                             {{"Full", HSSAOQuality::Full},
+                              {"Down2x", HSSAOQuality::Down2x},
+                              {"Down4x", HSSAOQuality::Down4x},
+                              {"Down8x", HSSAOQuality::Down8x},
+                              {"Down16x", HSSAOQuality::Down16x}});
+  using Occlusion = HScreenSpaceAmbientOcclusion;
+  DescribeComponent<Occlusion>(types, "HScreenSpaceAmbientOcclusion")
+      .Field("SSAOMode", &Occlusion::SSAOMode)
+      .Field("SSAOQuality", &Occlusion::SSAOQuality)
+      .Field("SSAOSampleCount", &Occlusion::SSAOSampleCount)
+      .Field("SSAORadius", &Occlusion::SSAORadius)
+      .Field("SSAOBias", &Occlusion::SSAOBias)
+      .Field("SSAOContrast", &Occlusion::SSAOContrast);
+  DescribePass<HScreenSpaceAmbientOcclusionComputePass>(types, "HScreenSpaceAmbientOcclusionComputePass");
+  DescribeInitData<HScreenSpaceAmbientOcclusionComputePassInitData>(types,
+                                                                    "HScreenSpaceAmbientOcclusionComputePassInitData")
+      .Field("screenSpaceAmbientOcclusionCS",
+             &HScreenSpaceAmbientOcclusionComputePassInitData::screenSpaceAmbientOcclusionCS);
+  using ComputeTextures = HScreenSpaceAmbientOcclusionComputePassTextureData;
+  DescribeTextureData<ComputeTextures>(types, "HScreenSpaceAmbientOcclusionComputePassTextureData",
+                                       {{"depthRenderTexture", &ComputeTextures::depthRenderTexture},
+                                        {"gBuffer0RenderTexture", &ComputeTextures::gBuffer0RenderTexture},
+                                        {"occlusionDataRenderTexture", &ComputeTextures::occlusionDataRenderTexture}});
+  DescribePass<HScreenSpaceAmbientOcclusionPass>(types, "HScreenSpaceAmbientOcclusionPass");
+  DescribeInitData<HScreenSpaceAmbientOcclusionPassInitData>(types, "HScreenSpaceAmbientOcclusionPassInitData")
+      .Field("screenSpaceAmbientOcclusionShader",
+             &HScreenSpaceAmbientOcclusionPassInitData::screenSpaceAmbientOcclusionShader);
+  using Textures = HScreenSpaceAmbientOcclusionPassTextureData;
+  DescribeTextureData<Textures>(types, "HScreenSpaceAmbientOcclusionPassTextureData",
+                                {{"occlusionDataRenderTexture", &Textures::occlusionDataRenderTexture},
+                                 {"occlusionTempRenderTexture", &Textures::occlusionTempRenderTexture},
+                                 {"occlusionColorRenderTexture", &Textures::occlusionColorRenderTexture}});
+}
+
 }  // namespace
 
-void RegisterScreenTypes(TypeRegistry& types) { DescribeHeightFog(types); }
+void RegisterScreenTypes(TypeRegistry& types) {
+  DescribeHeightFog(types);
+  DescribeAmbientOcclusion(types);
+}
 
 }  // namespace tarvex::render

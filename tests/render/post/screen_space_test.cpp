@@ -1,0 +1,106 @@
+#include "platform/graphics/components/light.h"
+#include "platform/scene/scene_object.h"
+#include "render/post/post_fixture.h"
+#include "render/post/screen/ambient_occlusion.h"
+
+namespace tarvex::render {
+namespace {
+
+// R11G11B10F keeps 5 to 6 bits of mantissa.
+constexpr float kTolerance = 0.03f;
+
+// A camera of the deferred graph with post-processing, a sun from above and behind it, and a floor one unit below the
+// eye that meets a wall 5.5 ahead: the corner shows about row 22.
+class ScreenSpace : public PostTest {
+ protected:
+  void SetUp() override {
+    PostTest::SetUp();
+    AddOn(camera).SetRenderer(kDeferredRenderer);
+    const Ref<Light> sun = SceneObject::Create("Sun")->AddComponent<Light>();
+    sun->type = LightType::Directional;
+    sun->intensity = 1;
+    sun->GetTransform().LookAt({0, -1, 1});
+  }
+  void Room() {
+    AddShape(PrimitiveType::Cube, "Vantor/Lit", Color::White(), {0, -1.5f, 5}, {20, 1, 20});
+    AddShape(PrimitiveType::Cube, "Vantor/Lit", Color::White(), {0, 0, 6}, {20, 20, 1});
+  }
+  static float Luminance(const Picture& picture, int x, int y) {
+    const Color c = picture.At(x, y).Linear();
+    return (c.r + c.g + c.b) / 3;
+  }
+};
+
+Ref<HScreenSpaceAmbientOcclusion> AddOcclusion(HSSAOMode mode) {
+  const Ref<HScreenSpaceAmbientOcclusion> ssao = AddVolumeComponent<HScreenSpaceAmbientOcclusion>();
+  ssao->SSAOMode.Override(mode);
+  ssao->SSAORadius.Override(1);
+  ssao->SSAOContrast.Override(1);
+  return ssao;
+}
+
+TEST_F(ScreenSpace, OcclusionDarkensTheInnerCornerAndLeavesTheOpenFloor) {
+  Room();
+  Draw();
+  const Picture plain = Draw();
+  const Ref<HScreenSpaceAmbientOcclusion> ssao = AddOcclusion(HSSAOMode::ComputeNormal);
+  Draw();
+  const Picture occluded = Draw();
+  EXPECT_FALSE(Shader::IsKeywordEnabled("ENABLE_SSAO")) << "off after the camera's clean-up";
+  EXPECT_LT(Luminance(occluded, 32, 23), Luminance(plain, 32, 23) * 0.85f) << "the floor at the corner";
+  EXPECT_LT(Luminance(occluded, 32, 21), Luminance(plain, 32, 21) * 0.85f) << "the wall at the corner";
+  EXPECT_NEAR(Luminance(occluded, 32, 6), Luminance(plain, 32, 6), kTolerance) << "open floor";
+  EXPECT_NEAR(Luminance(occluded, 32, 50), Luminance(plain, 32, 50), kTolerance) << "open wall";
+
+  ssao->SSAOMode.Override(HSSAOMode::Off);
+  EXPECT_LE(MaxDifference(Draw(), plain), 1.0f / 255) << "off again";
+}
+
+TEST_F(ScreenSpace, FourQuarterRateFramesTraceWhatTheFullRateTraces) {
+  Room();
+  const Ref<HScreenSpaceAmbientOcclusion> ssao = AddOcclusion(HSSAOMode::ComputeQuarter);
+  Draw();  // The G-buffer of the first frame is there for the second.
+  Draw();
+  const Picture one_quarter = Read("_OcclusionDataRenderTexture");
+  for (int i = 0; i < 3; ++i) Draw();
+  const Picture quarters = Read("_OcclusionDataRenderTexture");
+  ssao->SSAOMode.Override(HSSAOMode::ComputeNormal);
+  Draw();
+  const Picture full = Read("_OcclusionDataRenderTexture");
+  EXPECT_GT(MaxDifference(one_quarter, full), 0.5f) << "one frame traces a quarter of the pixels";
+  EXPECT_LE(MaxDifference(quarters, full), 1e-3f);
+}
+
+TEST_F(ScreenSpace, OcclusionPassesDeclineWithoutTheirShaders) {
+  Room();
+  const Ref<HScreenSpaceAmbientOcclusion> ssao = AddOcclusion(HSSAOMode::ComputeNormal);
+  auto& compute = dynamic_cast<HScreenSpaceAmbientOcclusionComputePassInitData&>(
+      *FindPass(Graph(kDeferredRenderer), "HScreenSpaceAmbientOcclusionComputePass").InitData);
+  compute.screenSpaceAmbientOcclusionCS = nullptr;
+  const Picture plain = Draw();
+  EXPECT_LE(MaxDifference(Draw(), plain), 0) << "no occlusion without the kernel";
+  EXPECT_FALSE(Shader::IsKeywordEnabled("ENABLE_SSAO"));
+}
+
+class LargeScreen : public RenderTest {
+ protected:
+  LargeScreen() : RenderTest(1920, 1080) {}
+};
+
+TEST_F(LargeScreen, HalfSizeOcclusionDispatchesAGroupForEach8By8PixelsOrEach16By16) {
+  const Ref<Camera> camera = AddCamera(kDeferredRenderer);
+  AddOn(camera).SetRenderPostProcessing(true);
+  AddShape(PrimitiveType::Cube, "Vantor/Lit", Color::White(), {0, 0, 5});
+  const Ref<HScreenSpaceAmbientOcclusion> ssao = AddOcclusion(HSSAOMode::ComputeNormal);
+  ssao->SSAOQuality.Override(HSSAOQuality::Down2x);
+  StepFrames(2);
+  const Ref<ComputeShader> kernel = ComputeShader::Find("Hidden/Vantor/ScreenSpaceAmbientOcclusion");
+  EXPECT_EQ(kernel->LastDispatchGroups(0), Vector3Int(120, 68, 1));
+  EXPECT_EQ(Read("_OcclusionDataRenderTexture").width, 960);
+  ssao->SSAOMode.Override(HSSAOMode::ComputeQuarter);
+  StepFrames(1);
+  EXPECT_EQ(kernel->LastDispatchGroups(0), Vector3Int(60, 34, 1));
+}
+
+}  // namespace
+}  // namespace tarvex::render
