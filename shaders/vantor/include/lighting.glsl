@@ -158,6 +158,8 @@ vec3 ShadeLights(Surface surface) {
 }
 
 // The lights with ambient occlusion and reflections; the fog comes after everything else that the surface sends.
+#ifdef FRAGMENT_STAGE
 vec3 ShadeSurface(Surface surface) {
   return ApplyScreenSpaceLighting(ShadeLights(surface), SpecularColor(surface), surface.smoothness);
 }
+#endif

@@ -5,6 +5,8 @@
 // "_VolumetricFogScatterRenderTexture". Needs camera.glsl and surface.glsl first.
 @keywords ENABLE_SSAO ENABLE_SSR VOLUMETRIC_FOG
 
+// Compute kernels that include the lighting for its light table have none of this.
+#ifdef FRAGMENT_STAGE
 #ifdef ENABLE_SSAO
 uniform sampler2D _OcclusionColorRenderTexture;
 #endif
@@ -41,3 +43,4 @@ vec4 VolumetricFogAt(vec3 position) {
   return vec4(0.0, 0.0, 0.0, 1.0);
 #endif
 }
+#endif

@@ -4,6 +4,7 @@
 #include "platform/scene/scene_object.h"
 #include "render/post/post_fixture.h"
 #include "render/post/screen/height_fog.h"
+#include "render/post/screen/volumetric_fog.h"
 
 namespace tarvex::render {
 namespace {
@@ -89,6 +90,80 @@ TEST_F(Atmosphere, LightShaftsStreamFromTheSunThroughASlotAndNotFromBehindTheBar
 
   shaft->lightShaftIntensity.Override(0);
   EXPECT_EQ(MaxDifference(Draw(), plain), 0) << "off again";
+}
+
+class VolumetricFog : public Atmosphere, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    Atmosphere::SetUp();
+    AddOn(camera).SetRenderer(GetParam());
+  }
+  static Ref<Light> AddSun(const Vector3& towards, float intensity) {
+    const Ref<Light> sun = SceneObject::Create("Sun")->AddComponent<Light>();
+    sun->type = LightType::Directional;
+    sun->intensity = intensity;
+    sun->shadows = LightShadows::Hard;
+    sun->GetTransform().LookAt(towards);
+    return sun;
+  }
+  static float Luminance(const Picture& picture, int x, int y) {
+    const Color c = picture.At(x, y).Linear();
+    return (c.r + c.g + c.b) / 3;
+  }
+};
+
+TEST_P(VolumetricFog, FarObjectsLoseMoreContrastThanNearOnes) {
+  AddSun({0, -0.3f, 1}, 1);
+  // A white and a black square near the top left, and the same ten times as far near the bottom left.
+  AddShape(PrimitiveType::Quad, "Vantor/Lit", Color::White(), {-1.5f, 1, 4});
+  AddShape(PrimitiveType::Quad, "Vantor/Lit", Color::Black(), {-0.5f, 1, 4});
+  AddShape(PrimitiveType::Quad, "Vantor/Lit", Color::White(), {-15, -10, 40}, Vector3(10));
+  AddShape(PrimitiveType::Quad, "Vantor/Lit", Color::Black(), {-5, -10, 40}, Vector3(10));
+  const Picture plain = Draw();
+  const auto contrast = [](const Picture& picture, int y) {
+    return Luminance(picture, 11, y) - Luminance(picture, 25, y);
+  };
+  ASSERT_GT(contrast(plain, 46), 0.3f);
+  ASSERT_GT(contrast(plain, 18), 0.3f);
+
+  const Ref<HVolumetricFog> fog = AddVolumeComponent<HVolumetricFog>();
+  fog->fogHeightFalloff.Override(0.001f);
+  fog->fogDensity.Override(0.05f);
+  const Picture foggy = Draw();
+  const float near = contrast(foggy, 46) / contrast(plain, 46), far = contrast(foggy, 18) / contrast(plain, 18);
+  EXPECT_GT(near, 0.6f);
+  EXPECT_LT(far, near - 0.3f);
+  EXPECT_FALSE(Shader::IsKeywordEnabled("VOLUMETRIC_FOG")) << "off after the camera's clean-up";
+
+  fog->fogDensity.Override(0);
+  EXPECT_LE(MaxDifference(Draw(), plain), 1.0f / 255) << "off again";
+}
+
+TEST_P(VolumetricFog, AirInTheShadowOfACasterIsDarker) {
+  AddSun({0, -1, 0}, 4);
+  // A black wall, which only the fog lightens, and above the left half of the view a slab that shades the air below.
+  AddShape(PrimitiveType::Quad, "Vantor/Lit", Color::Black(), {0, 0, 30}, Vector3(60));
+  AddShape(PrimitiveType::Cube, "Vantor/Lit", Color::Black(), {-15, 5, 15}, {30, 1, 30});
+  const Ref<HVolumetricFog> fog = AddVolumeComponent<HVolumetricFog>();
+  fog->fogHeightFalloff.Override(0.001f);
+  fog->fogDensity.Override(0.1f);
+  fog->fogScatterPhase.Override(0);
+  const Picture foggy = Draw();
+  const float shaded = Luminance(foggy, 16, 26), open = Luminance(foggy, 48, 26);
+  EXPECT_GT(open, 0.05f);
+  EXPECT_LT(shaded, open * 0.6f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Graphs, VolumetricFog, ::testing::Values(kForwardRenderer, kDeferredRenderer));
+
+TEST(VolumetricFogGrid, SlicesRunFromJustBeyondTheNearPlaneToTheFarPlane) {
+  const Vector4 grid = HVolumetricFogComputePass::GetVolumetricFogGridZParams(0.3f, 1000, 128);
+  EXPECT_EQ(grid.z, 32);
+  EXPECT_EQ(grid.w, 128);
+  const auto slice = [&](float z) { return std::log2(z * grid.x + grid.y) * grid.z; };
+  EXPECT_NEAR(slice(0.395f), 0, 1e-3);
+  EXPECT_NEAR(slice(1000), 127, 1e-2);
+  EXPECT_NEAR(grid.y, (1000 - 0.395 * std::exp2(127.0 / 32)) / 999.605, 1e-6);
 }
 
 }  // namespace

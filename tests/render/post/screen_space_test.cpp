@@ -2,6 +2,7 @@
 #include "platform/scene/scene_object.h"
 #include "render/post/post_fixture.h"
 #include "render/post/screen/ambient_occlusion.h"
+#include "render/post/screen/volumetric_fog.h"
 
 namespace tarvex::render {
 namespace {
@@ -87,19 +88,22 @@ class LargeScreen : public RenderTest {
   LargeScreen() : RenderTest(1920, 1080) {}
 };
 
-TEST_F(LargeScreen, HalfSizeOcclusionDispatchesAGroupForEach8By8PixelsOrEach16By16) {
+// The fog grid is an eighth of the render size with 128 slices; half-size occlusion traces 960 x 540 pixels.
+TEST_F(LargeScreen, ComputePassesDispatchGroupsForTheirTextures) {
   const Ref<Camera> camera = AddCamera(kDeferredRenderer);
   AddOn(camera).SetRenderPostProcessing(true);
   AddShape(PrimitiveType::Cube, "Vantor/Lit", Color::White(), {0, 0, 5});
   const Ref<HScreenSpaceAmbientOcclusion> ssao = AddOcclusion(HSSAOMode::ComputeNormal);
   ssao->SSAOQuality.Override(HSSAOQuality::Down2x);
+  AddVolumeComponent<HVolumetricFog>()->fogDensity.Override(0.01f);
   StepFrames(2);
-  const Ref<ComputeShader> kernel = ComputeShader::Find("Hidden/Vantor/ScreenSpaceAmbientOcclusion");
-  EXPECT_EQ(kernel->LastDispatchGroups(0), Vector3Int(120, 68, 1));
-  EXPECT_EQ(Read("_OcclusionDataRenderTexture").width, 960);
+  const auto groups = [](std::string_view shader) { return ComputeShader::Find(shader)->LastDispatchGroups(0); };
+  EXPECT_EQ(groups("Hidden/Vantor/ScreenSpaceAmbientOcclusion"), Vector3Int(120, 68, 1));
+  EXPECT_EQ(groups("Hidden/Vantor/VolumetricFogLit"), Vector3Int(30, 17, 16));
+  EXPECT_EQ(groups("Hidden/Vantor/VolumetricFogScatter"), Vector3Int(30, 17, 1));
   ssao->SSAOMode.Override(HSSAOMode::ComputeQuarter);
   StepFrames(1);
-  EXPECT_EQ(kernel->LastDispatchGroups(0), Vector3Int(60, 34, 1));
+  EXPECT_EQ(groups("Hidden/Vantor/ScreenSpaceAmbientOcclusion"), Vector3Int(60, 34, 1));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "render/core/types/describe_pass.h"
 #include "render/post/screen/ambient_occlusion.h"
 #include "render/post/screen/height_fog.h"
+#include "render/post/screen/volumetric_fog.h"
 #include "render/post/types/describe_component.h"
 #include "render/post/types/post_types.h"
 
@@ -91,11 +92,33 @@ void DescribeAmbientOcclusion(TypeRegistry& types) {
                                  {"occlusionColorRenderTexture", &Textures::occlusionColorRenderTexture}});
 }
 
+void DescribeVolumetricFog(TypeRegistry& types) {
+  DescribeComponent<HVolumetricFog>(types, "HVolumetricFog")
+      .Field("fogDensity", &HVolumetricFog::fogDensity)
+      .Field("fogHeightFalloff", &HVolumetricFog::fogHeightFalloff)
+      .Field("fogHeightOrigin", &HVolumetricFog::fogHeightOrigin)
+      .Field("fogScatterPhase", &HVolumetricFog::fogScatterPhase)
+      .Field("fogExtinctionScale", &HVolumetricFog::fogExtinctionScale)
+      .Field("fogColor", &HVolumetricFog::fogColor);
+  DescribePass<HVolumetricFogComputePass>(types, "HVolumetricFogComputePass")
+      .StaticMethod("GetVolumetricFogGridZParams", &HVolumetricFogComputePass::GetVolumetricFogGridZParams);
+  DescribeInitData<HVolumetricFogComputePassInitData>(types, "HVolumetricFogComputePassInitData")
+      .Field("volumetricFogLitCS", &HVolumetricFogComputePassInitData::volumetricFogLitCS)
+      .Field("volumetricFogScatterCS", &HVolumetricFogComputePassInitData::volumetricFogScatterCS);
+  using Textures = HVolumetricFogComputePassTextureData;
+  DescribeTextureData<Textures>(types, "HVolumetricFogComputePassTextureData",
+                                {{"cascadedShadowMapRenderTexture", &Textures::cascadedShadowMapRenderTexture},
+                                 {"commonShadowMapRenderTexture", &Textures::commonShadowMapRenderTexture},
+                                 {"volumetricFogLitRenderTexture", &Textures::volumetricFogLitRenderTexture},
+                                 {"volumetricFogScatterRenderTexture", &Textures::volumetricFogScatterRenderTexture}});
+}
+
 }  // namespace
 
 void RegisterScreenTypes(TypeRegistry& types) {
   DescribeHeightFog(types);
   DescribeAmbientOcclusion(types);
+  DescribeVolumetricFog(types);
 }
 
 }  // namespace tarvex::render
