@@ -2,6 +2,7 @@
 #include "platform/scene/scene_object.h"
 #include "render/post/post_fixture.h"
 #include "render/post/screen/ambient_occlusion.h"
+#include "render/post/screen/screen_space_reflection.h"
 #include "render/post/screen/volumetric_fog.h"
 
 namespace tarvex::render {
@@ -72,15 +73,88 @@ TEST_F(ScreenSpace, FourQuarterRateFramesTraceWhatTheFullRateTraces) {
   EXPECT_LE(MaxDifference(quarters, full), 1e-3f);
 }
 
-TEST_F(ScreenSpace, OcclusionPassesDeclineWithoutTheirShaders) {
+// A pass whose shader is missing stays out of the frame, with its effect, before it records anything.
+struct MissingShader {
+  const char* pass;
+  Callback<void(HPassPayload&)> clear;
+  const char* keyword;
+};
+
+void PrintTo(const MissingShader& missing, std::ostream* os) { *os << missing.pass; }
+
+class ScreenSpaceWithout : public ScreenSpace, public ::testing::WithParamInterface<MissingShader> {};
+
+TEST_P(ScreenSpaceWithout, TheEffectStaysOutAndNothingFails) {
   Room();
-  const Ref<HScreenSpaceAmbientOcclusion> ssao = AddOcclusion(HSSAOMode::ComputeNormal);
-  auto& compute = dynamic_cast<HScreenSpaceAmbientOcclusionComputePassInitData&>(
-      *FindPass(Graph(kDeferredRenderer), "HScreenSpaceAmbientOcclusionComputePass").InitData);
-  compute.screenSpaceAmbientOcclusionCS = nullptr;
+  const MissingShader& missing = GetParam();
+  missing.clear(*FindPass(Graph(kDeferredRenderer), missing.pass).InitData);
+  AddOcclusion(HSSAOMode::ComputeNormal);
+  AddVolumeComponent<HVolumetricFog>()->fogDensity.Override(0.05f);
+  AddVolumeComponent<HScreenSpaceReflection>()->SSRMode.Override(HSSRMode::ComputeNormal);
+  int frames_with_effect = 0;
+  Probe& probe =
+      AddProbe(Graph(kDeferredRenderer), static_cast<int>(Graph(kDeferredRenderer).RuntimePassLists.size()) - 1);
+  probe.onExecute = [&](RenderContext&, RenderingData&) {
+    frames_with_effect += Shader::IsKeywordEnabled(missing.keyword);
+  };
+  StepFrames(3);
+  EXPECT_EQ(frames_with_effect, 0);
+}
+
+template <class T, class Member>
+Callback<void(HPassPayload&)> Clear(Member T::*member) {
+  return [member](HPassPayload& payload) { dynamic_cast<T&>(payload).*member = nullptr; };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passes, ScreenSpaceWithout,
+    ::testing::Values(
+        MissingShader{"HScreenSpaceAmbientOcclusionComputePass",
+                      Clear(&HScreenSpaceAmbientOcclusionComputePassInitData::screenSpaceAmbientOcclusionCS),
+                      "ENABLE_SSAO"},
+        MissingShader{"HScreenSpaceAmbientOcclusionPass",
+                      Clear(&HScreenSpaceAmbientOcclusionPassInitData::screenSpaceAmbientOcclusionShader),
+                      "ENABLE_SSAO"},
+        MissingShader{"HVolumetricFogComputePass", Clear(&HVolumetricFogComputePassInitData::volumetricFogLitCS),
+                      "VOLUMETRIC_FOG"},
+        MissingShader{"HVolumetricFogComputePass", Clear(&HVolumetricFogComputePassInitData::volumetricFogScatterCS),
+                      "VOLUMETRIC_FOG"},
+        MissingShader{"HScreenSpaceReflectionComputePass",
+                      Clear(&HScreenSpaceReflectionComputePassInitData::screenSpaceReflectionCS), "ENABLE_SSR"},
+        MissingShader{"HScreenSpaceReflectionPass",
+                      Clear(&HScreenSpaceReflectionPassInitData::screenSpaceReflectionShader), "ENABLE_SSR"}));
+
+TEST_F(ScreenSpace, AReflectionOfARedBoxShowsBelowItOnASmoothFloorAndMovesWithIt) {
+  const Ref<MeshRenderer> floor =
+      AddShape(PrimitiveType::Cube, "Vantor/Lit", Color::White(), {0, -1.5f, 5}, {20, 1, 20});
+  floor->SharedMaterial()->SetFloat(PropertyToID("_Metallic"), 1);
+  floor->SharedMaterial()->SetFloat(PropertyToID("_Smoothness"), 1);
+  const Ref<MeshRenderer> box = AddShape(PrimitiveType::Cube, "Vantor/Lit", kRed, {0, -0.5f, 6});
+  Draw();
   const Picture plain = Draw();
-  EXPECT_LE(MaxDifference(Draw(), plain), 0) << "no occlusion without the kernel";
-  EXPECT_FALSE(Shader::IsKeywordEnabled("ENABLE_SSAO"));
+  const Ref<HScreenSpaceReflection> ssr = AddVolumeComponent<HScreenSpaceReflection>();
+  ssr->SSRMode.Override(HSSRMode::ComputeNormal);
+  ssr->SSRMarchingSize.Override(0.1f);
+  // The first frame writes the colour history that the second reflects.
+  Draw();
+  const Picture reflected = Draw();
+  const auto redder = [&](const Picture& picture, int x, int y) {
+    return picture.At(x, y).Linear().r - plain.At(x, y).Linear().r;
+  };
+  // The box's mirror image lies in rows 14 to 22 of the floor, about columns 28 to 36.
+  EXPECT_GT(redder(reflected, 32, 19), 0.1f) << "below the box";
+  EXPECT_LT(std::abs(redder(reflected, 10, 19)), kTolerance) << "beside it";
+  EXPECT_FALSE(Shader::IsKeywordEnabled("ENABLE_SSR")) << "off after the camera's clean-up";
+
+  box->GetTransform().SetPosition({2, -0.5f, 6});
+  Draw();
+  const Picture moved = Draw();
+  EXPECT_GT(redder(moved, 50, 19), 0.1f) << "below the moved box";
+  EXPECT_LT(redder(moved, 32, 19), 0.05f) << "where it was";
+
+  ssr->SSRMode.Override(HSSRMode::Off);
+  box->GetTransform().SetPosition({0, -0.5f, 6});
+  EXPECT_LE(MaxDifference(Draw(), plain), 1.0f / 255) << "off again";
 }
 
 class LargeScreen : public RenderTest {

@@ -2,6 +2,7 @@
 #include "render/core/types/describe_pass.h"
 #include "render/post/screen/ambient_occlusion.h"
 #include "render/post/screen/height_fog.h"
+#include "render/post/screen/screen_space_reflection.h"
 #include "render/post/screen/volumetric_fog.h"
 #include "render/post/types/describe_component.h"
 #include "render/post/types/post_types.h"
@@ -113,12 +114,55 @@ void DescribeVolumetricFog(TypeRegistry& types) {
                                  {"volumetricFogScatterRenderTexture", &Textures::volumetricFogScatterRenderTexture}});
 }
 
+void DescribeReflection(TypeRegistry& types) {
+  DescribeEnum<HSSRMode>(types, "HSSRMode", "HSSRModeParameter",
+                         {{"Off", HSSRMode::Off},
+                          {"ComputeNormal", HSSRMode::ComputeNormal},
+                          {"ComputeQuarter", HSSRMode::ComputeQuarter}});
+  DescribeEnum<HSSRQuality>(types, "HSSRQuality", "HSSRQualityParameter",
+                            {{"Full", HSSRQuality::Full},
+                             {"Down2x", HSSRQuality::Down2x},
+                             {"Down4x", HSSRQuality::Down4x},
+                             {"Down8x", HSSRQuality::Down8x},
+                             {"Down16x", HSSRQuality::Down16x}});
+  using Reflection = HScreenSpaceReflection;
+  DescribeComponent<Reflection>(types, "HScreenSpaceReflection")
+      .Field("SSRMode", &Reflection::SSRMode)
+      .Field("SSRColorQuality", &Reflection::SSRColorQuality)
+      .Field("SSRRayQuality", &Reflection::SSRRayQuality)
+      .Field("SSRMarchingSize", &Reflection::SSRMarchingSize)
+      .Field("SSRMarchingBias", &Reflection::SSRMarchingBias)
+      .Field("SSRContrast", &Reflection::SSRContrast)
+      .Field("SSRFilterFactor", &Reflection::SSRFilterFactor);
+  DescribePass<HScreenSpaceReflectionComputePass>(types, "HScreenSpaceReflectionComputePass");
+  DescribeInitData<HScreenSpaceReflectionComputePassInitData>(types, "HScreenSpaceReflectionComputePassInitData")
+      .Field("screenSpaceReflectionCS", &HScreenSpaceReflectionComputePassInitData::screenSpaceReflectionCS);
+  using ComputeTextures = HScreenSpaceReflectionComputePassTextureData;
+  DescribeTextureData<ComputeTextures>(
+      types, "HScreenSpaceReflectionComputePassTextureData",
+      {{"depthRenderTexture", &ComputeTextures::depthRenderTexture},
+       {"gBuffer0RenderTexture", &ComputeTextures::gBuffer0RenderTexture},
+       {"reflectionDataRenderTexture", &ComputeTextures::reflectionDataRenderTexture}});
+  DescribePass<HScreenSpaceReflectionPass>(types, "HScreenSpaceReflectionPass");
+  DescribeInitData<HScreenSpaceReflectionPassInitData>(types, "HScreenSpaceReflectionPassInitData")
+      .Field("screenSpaceReflectionShader", &HScreenSpaceReflectionPassInitData::screenSpaceReflectionShader);
+  using Textures = HScreenSpaceReflectionPassTextureData;
+  DescribeTextureData<Textures>(types, "HScreenSpaceReflectionPassTextureData",
+                                {{"depthRenderTexture", &Textures::depthRenderTexture},
+                                 {"colorRenderTexture", &Textures::colorRenderTexture},
+                                 {"gBuffer0RenderTexture", &Textures::gBuffer0RenderTexture},
+                                 {"reflectionDataRenderTexture", &Textures::reflectionDataRenderTexture},
+                                 {"reflectionTempRenderTexture", &Textures::reflectionTempRenderTexture},
+                                 {"reflectionColorRenderTexture", &Textures::reflectionColorRenderTexture}});
+}
+
 }  // namespace
 
 void RegisterScreenTypes(TypeRegistry& types) {
   DescribeHeightFog(types);
   DescribeAmbientOcclusion(types);
   DescribeVolumetricFog(types);
+  DescribeReflection(types);
 }
 
 }  // namespace tarvex::render
