@@ -2,8 +2,10 @@
 #include "platform/scene/scene_object.h"
 #include "render/post/post_fixture.h"
 #include "render/post/screen/ambient_occlusion.h"
+#include "render/post/screen/height_fog.h"
 #include "render/post/screen/screen_space_reflection.h"
 #include "render/post/screen/volumetric_fog.h"
+#include "support/allocation_counter.h"
 
 namespace tarvex::render {
 namespace {
@@ -155,6 +157,22 @@ TEST_F(ScreenSpace, AReflectionOfARedBoxShowsBelowItOnASmoothFloorAndMovesWithIt
   ssr->SSRMode.Override(HSSRMode::Off);
   box->GetTransform().SetPosition({0, -0.5f, 6});
   EXPECT_LE(MaxDifference(Draw(), plain), 1.0f / 255) << "off again";
+}
+
+TEST_F(ScreenSpace, SteadyFramesWithEveryScreenEffectAllocateNothing) {
+  Room();
+  AddShape(PrimitiveType::Cube, "Vantor/Lit", kRed, {0, -0.5f, 4});
+  AddOcclusion(HSSAOMode::ComputeQuarter);
+  AddVolumeComponent<HVolumetricFog>()->fogDensity.Override(0.05f);
+  AddVolumeComponent<HScreenSpaceReflection>()->SSRMode.Override(HSSRMode::ComputeQuarter);
+  AddVolumeComponent<HHeightFog>()->fogDensity.Override(0.02f);
+  AddVolumeComponent<HLightShaft>()->lightShaftIntensity.Override(1);
+  StepFrames(5);
+  const GraphicsCounters before = Graphics::Counters();
+  EXPECT_EQ(testing::CountAllocations([] { StepFrames(5); }), 0);
+  EXPECT_EQ(Graphics::Counters().objectsCreated, before.objectsCreated);
+  EXPECT_EQ(Graphics::Counters().dispatches, before.dispatches + 5 * 6)
+      << "the tile depths and lights, both fog kernels, occlusion and reflection";
 }
 
 class LargeScreen : public RenderTest {
