@@ -175,6 +175,25 @@ TEST_F(ScreenSpace, SteadyFramesWithEveryScreenEffectAllocateNothing) {
       << "the tile depths and lights, both fog kernels, occlusion and reflection";
 }
 
+// Texture data of another pass's class: each logs its line, some under an older class name, and stays out.
+TEST_F(ScreenSpace, PassesRefuseTextureDataOfAnotherClass) {
+  const std::pair<const char*, const char*> passes[] = {
+      {"HHeightFogPass", "HHeightFogPass"},
+      {"HLightShaftPass", "HPPLightShaftPass"},
+      {"HVolumetricFogComputePass", "HVolumetricFogPass"},
+      {"HScreenSpaceAmbientOcclusionComputePass", "HScreenSpaceAmbientOcclusionComputePass"},
+      {"HScreenSpaceAmbientOcclusionPass", "HScreenSpaceAmbientOcclusionPass"},
+      {"HScreenSpaceReflectionComputePass", "HScreenSpaceReflectionComputePass"},
+      {"HScreenSpaceReflectionPass", "HScreenSpaceReflectionPass"}};
+  for (const auto& [pass, logged] : passes) FindPass(Graph(kDeferredRenderer), pass).RTData = std::make_shared<Probe>();
+  Draw();
+  for (const auto& [pass, logged] : passes) {
+    EXPECT_EQ(log.Count(std::string("[ERROR] ") + logged + ".Setup : textureData is invalid !!!"), 1) << pass;
+  }
+  EXPECT_EQ(log.Errors().size(), std::size(passes));
+  log.Clear();
+}
+
 class LargeScreen : public RenderTest {
  protected:
   LargeScreen() : RenderTest(1920, 1080) {}
