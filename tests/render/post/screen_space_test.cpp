@@ -5,7 +5,9 @@
 #include "render/post/screen/height_fog.h"
 #include "render/post/screen/screen_space_reflection.h"
 #include "render/post/screen/volumetric_fog.h"
+#include "render/register_types.h"
 #include "support/allocation_counter.h"
+#include "support/script.h"
 
 namespace tarvex::render {
 namespace {
@@ -192,6 +194,33 @@ TEST_F(ScreenSpace, PassesRefuseTextureDataOfAnotherClass) {
   }
   EXPECT_EQ(log.Errors().size(), std::size(passes));
   log.Clear();
+}
+
+TEST(ScreenEffectScripts, ScriptsSwitchTheEffectsThroughTheirComponents) {
+  testing::Script script(&RegisterTypes);
+  const Ref<HScreenSpaceAmbientOcclusion> ssao = New<HScreenSpaceAmbientOcclusion>();
+  const Ref<HScreenSpaceReflection> ssr = New<HScreenSpaceReflection>();
+  const Ref<HVolumetricFog> fog = New<HVolumetricFog>();
+  const Ref<HLightShaft> shaft = New<HLightShaft>();
+  script.Set("ssao", ssao);
+  script.Set("ssr", ssr);
+  script.Set("fog", fog);
+  script.Set("shaft", shaft);
+  script.Run(R"(
+    assert(not ssao:IsActive() and ssao:IsTileCompatible() and not fog:IsTileCompatible())
+    ssao.SSAOMode = Native.HSSAOModeParameter(Native.HSSAOMode.ComputeQuarter, true)
+    ssao.SSAOQuality = Native.HSSAOQualityParameter(Native.HSSAOQuality.Down4x, true)
+    ssr.SSRMode = Native.HSSRModeParameter(Native.HSSRMode.ComputeNormal, true)
+    local density = fog.fogDensity
+    density.value = 2
+    fog.fogDensity = density
+    assert(ssao:IsActive() and ssr:IsActive() and fog:IsActive())
+    assert(shaft.lightShaftOcculutionRng.value.y == 100000 and shaft.samplesNum.value == 12)
+    assert(Native.HSSRQuality.Down16x == 16))");
+  EXPECT_EQ(ssao->SSAOMode.Value(), HSSAOMode::ComputeQuarter);
+  EXPECT_EQ(ssao->SSAOQuality.Value(), HSSAOQuality::Down4x);
+  EXPECT_TRUE(ssr->SSRMode.overrideState);
+  EXPECT_EQ(fog->fogDensity.Value(), 1) << "clamped to its range";
 }
 
 class LargeScreen : public RenderTest {

@@ -5,10 +5,6 @@
 namespace tarvex::render {
 namespace {
 
-const ShaderProperty kDepth{"_DepthRenderTexture"};
-const ShaderProperty kGBuffer0{"_GBuffer0RenderTexture"};
-const ShaderProperty kOcclusionData{"_OcclusionDataRenderTexture"};
-
 // The filter shader's passes: across, then up and down.
 constexpr int kFilterAcross = 0, kFilterUpDown = 1;
 
@@ -28,7 +24,7 @@ bool HScreenSpaceAmbientOcclusionComputePass::Setup(RenderContext&, RenderingDat
   if (!data.cameraData.postProcessEnabled) return false;
   m_TextureData = dynamic_cast<const HScreenSpaceAmbientOcclusionComputePassTextureData*>(texture_data);
   if (!m_TextureData) return Decline("textureData");
-  if (!IsUsable() || !m_SSAOCS || !m_SSAOCS->HasKernel(kKernelName)) return false;
+  if (!IsUsable() || !HasKernel(m_SSAOCS)) return false;
   m_SSAOComponent = GetVolumeComponent<HScreenSpaceAmbientOcclusion>();
   return m_SSAOComponent->SSAOMode.Value() != HSSAOMode::Off;
 }
@@ -38,50 +34,27 @@ void HScreenSpaceAmbientOcclusionComputePass::ConfigureDescriptor(RenderingData&
                                          Divisor(*m_SSAOComponent));
 }
 
-const HPassOutputTargets& HScreenSpaceAmbientOcclusionComputePass::Execute(RenderContext& context, RenderingData&) {
-  HResourceManager& resources = ResourceManager();
-  const std::optional<RenderTargetIdentifier> depth = resources.TryGetRT(m_TextureData->depthRenderTexture);
-  const std::optional<RenderTargetIdentifier> gbuffer0 = resources.TryGetRT(m_TextureData->gBuffer0RenderTexture);
-  if (!depth || !gbuffer0) return passOutputTargets.SetNull();
-  m_Kernel = m_SSAOCS->FindKernel(kKernelName);
-  const Vector3Int group = m_SSAOCS->GetKernelThreadGroupSizes(m_Kernel);
-  m_ThreadGroupSizeX = static_cast<unsigned>(group.x);
-  m_ThreadGroupSizeY = static_cast<unsigned>(group.y);
-  m_ThreadGroupSizeZ = static_cast<unsigned>(group.z);
-  const HScreenSpaceAmbientOcclusion& ssao = *m_SSAOComponent;
-  {
-    CommandScope cmd = Record(context);
-    cmd.Flush();
-    const RenderTargetIdentifier occlusion = resources.GetRT(*cmd, m_TextureData->occlusionDataRenderTexture).rti;
-    const HLightManager& lights = LightManager();
-    const int q = Divisor(ssao);
-    const Vector2Int size = HScreenSpaceData::ReducedSize(lights.RenderWidth(), lights.RenderHeight(), q);
-    const auto mode = static_cast<HScreenSpaceComputeMode>(ssao.SSAOMode.Value());
-    const Vector2Int groups = HScreenSpaceData::Groups(mode, size, group);
-    if (mode == HScreenSpaceComputeMode::ComputeNormal) {
-      cmd->EnableShaderKeyword(SSAO_COMPUTE_NORMAL);
-    } else if (mode == HScreenSpaceComputeMode::ComputeQuarter) {
-      cmd->DisableShaderKeyword(SSAO_COMPUTE_NORMAL);
-    }
-    cmd->SetComputeVectorParam(m_SSAOCS, _SSAOPixelOffset, HScreenSpaceData::PixelOffset(m_Index));
-    cmd->SetComputeMatrixParam(m_SSAOCS, _ProjectionMatrix, lights.GPUProjectionMatrix());
-    cmd->SetComputeMatrixParam(m_SSAOCS, _InvViewSpaceMatrix, lights.InverseViewMatrix());
-    cmd->SetComputeMatrixParam(m_SSAOCS, _InvProjectionMatrix, lights.InverseProjectionMatrix());
-    cmd->SetComputeVectorParam(m_SSAOCS, HShaderUtils::_RenderSize, lights.RenderSize());
-    cmd->SetComputeVectorParam(m_SSAOCS, HShaderUtils::_CameraNearFar, lights.CameraNearFar());
-    cmd->SetComputeVectorParam(
-        m_SSAOCS, _SSAOResolutionInfo,
-        {static_cast<float>(size.x), static_cast<float>(size.y), static_cast<float>(q), static_cast<float>(m_Index)});
-    cmd->SetComputeVectorParam(m_SSAOCS, _SSAOParams,
-                               {static_cast<float>(ssao.SSAOSampleCount.Value()), ssao.SSAORadius.Value(),
-                                ssao.SSAOBias.Value(), ssao.SSAOContrast.Value()});
-    cmd->SetComputeTextureParam(m_SSAOCS, m_Kernel, kDepth, *depth);
-    cmd->SetComputeTextureParam(m_SSAOCS, m_Kernel, kGBuffer0, *gbuffer0);
-    cmd->SetComputeTextureParam(m_SSAOCS, m_Kernel, kOcclusionData, occlusion);
-    cmd->DispatchCompute(m_SSAOCS, m_Kernel, groups.x, groups.y, 1);
-    m_Index = (m_Index + 1) % 4;
+const HPassOutputTargets& HScreenSpaceAmbientOcclusionComputePass::Execute(RenderContext& context,
+                                                                           RenderingData& data) {
+  const auto mode = static_cast<HScreenSpaceComputeMode>(m_SSAOComponent->SSAOMode.Value());
+  const HScreenSpaceAmbientOcclusionComputePassTextureData& names = *m_TextureData;
+  if (!Trace(context, data, m_SSAOCS, mode, Divisor(*m_SSAOComponent), names.depthRenderTexture,
+             names.gBuffer0RenderTexture, names.occlusionDataRenderTexture)) {
+    return passOutputTargets.SetNull();
   }
-  return passOutputTargets.Set(m_TextureData->occlusionDataRenderTexture);
+  return passOutputTargets.Set(names.occlusionDataRenderTexture);
+}
+
+void HScreenSpaceAmbientOcclusionComputePass::SetTraceValues(CommandBuffer& cmd, const Ref<ComputeShader>& shader,
+                                                             const RenderingData&) {
+  const HLightManager& lights = LightManager();
+  const HScreenSpaceAmbientOcclusion& ssao = *m_SSAOComponent;
+  cmd.SetComputeMatrixParam(shader, _ProjectionMatrix, lights.GPUProjectionMatrix());
+  cmd.SetComputeMatrixParam(shader, _InvViewSpaceMatrix, lights.InverseViewMatrix());
+  cmd.SetComputeMatrixParam(shader, _InvProjectionMatrix, lights.InverseProjectionMatrix());
+  cmd.SetComputeVectorParam(shader, _SSAOParams,
+                            {static_cast<float>(ssao.SSAOSampleCount.Value()), ssao.SSAORadius.Value(),
+                             ssao.SSAOBias.Value(), ssao.SSAOContrast.Value()});
 }
 
 void HScreenSpaceAmbientOcclusionPass::Init(const HPassRenderingInitData* data) {

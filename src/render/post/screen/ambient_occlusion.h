@@ -47,11 +47,12 @@ struct HScreenSpaceAmbientOcclusionPassTextureData final : HPassRenderingTexture
   HRenderTextureName occlusionColorRenderTexture{HRenderTextureNameUtils::_OcclusionColorRenderTexture};
 };
 
-// Runs only while the filter pass, which depends on it, runs. Its cycle counter advances with every execution, for
-// whatever camera.
-class HScreenSpaceAmbientOcclusionComputePass final : public HPostProcessPass {
+// Runs only while the filter pass, which depends on it, runs.
+class HScreenSpaceAmbientOcclusionComputePass final : public HScreenSpaceComputePass {
  public:
-  HScreenSpaceAmbientOcclusionComputePass() : HPostProcessPass(HFeatureNameUtils::Miscellaneous) {}
+  HScreenSpaceAmbientOcclusionComputePass()
+      : HScreenSpaceComputePass(
+            {kKernelName, SSAO_COMPUTE_NORMAL, _SSAOPixelOffset, _SSAOResolutionInfo, _OcclusionDataRenderTexture}) {}
 
   void Init(const HPassRenderingInitData* data) override;
   // False, before anything else is done, without a compute shader that has the kernel.
@@ -68,14 +69,14 @@ class HScreenSpaceAmbientOcclusionComputePass final : public HPostProcessPass {
   static inline const ShaderProperty _ProjectionMatrix{"_ProjectionMatrix"};
   static inline const ShaderProperty _InvViewSpaceMatrix{"_InvViewSpaceMatrix"};
   static inline const ShaderProperty _InvProjectionMatrix{"_InvProjectionMatrix"};
+  static inline const ShaderProperty _OcclusionDataRenderTexture{"_OcclusionDataRenderTexture"};
 
  private:
+  void SetTraceValues(CommandBuffer& cmd, const Ref<ComputeShader>& shader, const RenderingData& data) override;
+
   const HScreenSpaceAmbientOcclusionComputePassTextureData* m_TextureData = nullptr;
   Ref<ComputeShader> m_SSAOCS;
   Ref<HScreenSpaceAmbientOcclusion> m_SSAOComponent;
-  int m_Kernel = 0;
-  unsigned m_Index = 0;
-  unsigned m_ThreadGroupSizeX = 0, m_ThreadGroupSizeY = 0, m_ThreadGroupSizeZ = 0;
 };
 
 class HScreenSpaceAmbientOcclusionPass final : public HPostProcessPass {

@@ -1,6 +1,7 @@
 #include "render/post/screen/screen_space_data.h"
 
 #include "render/core/manager.h"
+#include "render/lighting/light_manager.h"
 
 namespace tarvex::render {
 
@@ -39,6 +40,47 @@ void HScreenSpaceData::DrawInto(CommandBuffer& cmd, const CameraData& camera_dat
                                 const Ref<Material>& material, int pass) {
   HPostProcessingUtils::BlitDstDiscardContent(cmd, target, true);
   HRenderingUtils::DrawFullscreen(cmd, camera_data, material, pass);
+}
+
+bool HScreenSpaceComputePass::Trace(RenderContext& context, const RenderingData& data, const Ref<ComputeShader>& shader,
+                                    HScreenSpaceComputeMode mode, int divisor, HRenderTextureName depth,
+                                    HRenderTextureName gbuffer0, HRenderTextureName output) {
+  static const ShaderProperty kDepth{"_DepthRenderTexture"};
+  static const ShaderProperty kGBuffer0{"_GBuffer0RenderTexture"};
+  HResourceManager& resources = ResourceManager();
+  const std::optional<RenderTargetIdentifier> depth_rti = resources.TryGetRT(depth);
+  const std::optional<RenderTargetIdentifier> gbuffer0_rti = resources.TryGetRT(gbuffer0);
+  if (!depth_rti || !gbuffer0_rti) return false;
+  m_Kernel = shader->FindKernel(m_Names.kernel);
+  const Vector3Int group = shader->GetKernelThreadGroupSizes(m_Kernel);
+  m_ThreadGroupSizeX = static_cast<unsigned>(group.x);
+  m_ThreadGroupSizeY = static_cast<unsigned>(group.y);
+  m_ThreadGroupSizeZ = static_cast<unsigned>(group.z);
+
+  CommandScope cmd = Record(context);
+  cmd.Flush();
+  const RenderTargetIdentifier output_rti = resources.GetRT(*cmd, output).rti;
+  const HLightManager& lights = LightManager();
+  const Vector2Int size = HScreenSpaceData::ReducedSize(lights.RenderWidth(), lights.RenderHeight(), divisor);
+  const Vector2Int groups = HScreenSpaceData::Groups(mode, size, group);
+  if (mode == HScreenSpaceComputeMode::ComputeNormal) {
+    cmd->EnableShaderKeyword(m_Names.fullRateKeyword);
+  } else if (mode == HScreenSpaceComputeMode::ComputeQuarter) {
+    cmd->DisableShaderKeyword(m_Names.fullRateKeyword);
+  }
+  cmd->SetComputeVectorParam(shader, m_Names.pixelOffset, HScreenSpaceData::PixelOffset(m_Index));
+  SetTraceValues(*cmd, shader, data);
+  cmd->SetComputeVectorParam(shader, HShaderUtils::_RenderSize, lights.RenderSize());
+  cmd->SetComputeVectorParam(shader, HShaderUtils::_CameraNearFar, lights.CameraNearFar());
+  cmd->SetComputeVectorParam(shader, m_Names.resolutionInfo,
+                             {static_cast<float>(size.x), static_cast<float>(size.y), static_cast<float>(divisor),
+                              static_cast<float>(m_Index)});
+  cmd->SetComputeTextureParam(shader, m_Kernel, kDepth, *depth_rti);
+  cmd->SetComputeTextureParam(shader, m_Kernel, kGBuffer0, *gbuffer0_rti);
+  cmd->SetComputeTextureParam(shader, m_Kernel, m_Names.data, output_rti);
+  cmd->DispatchCompute(shader, m_Kernel, groups.x, groups.y, 1);
+  m_Index = (m_Index + 1) % 4;
+  return true;
 }
 
 }  // namespace tarvex::render

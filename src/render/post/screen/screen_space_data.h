@@ -28,4 +28,38 @@ struct HScreenSpaceData {
                        const Ref<Material>& material, int pass);
 };
 
+// The names under which a tracing kernel meets its pass.
+struct HScreenSpaceTraceNames {
+  std::string_view kernel;
+  std::string_view fullRateKeyword;
+  const ShaderProperty& pixelOffset;
+  const ShaderProperty& resolutionInfo;
+  const ShaderProperty& data;
+};
+
+// The compute half of either effect. It runs only while a pass that depends on it runs; its cycle counter advances
+// with every execution, for whatever camera.
+class HScreenSpaceComputePass : public HPostProcessPass {
+ protected:
+  explicit HScreenSpaceComputePass(const HScreenSpaceTraceNames& names)
+      : HPostProcessPass(HFeatureNameUtils::Miscellaneous), m_Names(names) {}
+
+  bool HasKernel(const Ref<ComputeShader>& shader) const { return shader && shader->HasKernel(m_Names.kernel); }
+  // Without the depth or the G-buffer 0 it records nothing and answers false. Else it dispatches the kernel over the
+  // data texture at the render size divided by `divisor`, with the cycle's pixel offset, the resolution info, the
+  // render size, the near and far planes and the inputs under their fixed names, after SetTraceValues has set the
+  // effect's own.
+  bool Trace(RenderContext& context, const RenderingData& data, const Ref<ComputeShader>& shader,
+             HScreenSpaceComputeMode mode, int divisor, HRenderTextureName depth, HRenderTextureName gbuffer0,
+             HRenderTextureName output);
+  virtual void SetTraceValues(CommandBuffer& cmd, const Ref<ComputeShader>& shader, const RenderingData& data) = 0;
+
+  int m_Kernel = 0;
+  unsigned m_Index = 0;
+  unsigned m_ThreadGroupSizeX = 0, m_ThreadGroupSizeY = 0, m_ThreadGroupSizeZ = 0;
+
+ private:
+  HScreenSpaceTraceNames m_Names;
+};
+
 }  // namespace tarvex::render

@@ -5,10 +5,6 @@
 namespace tarvex::render {
 namespace {
 
-const ShaderProperty kDepth{"_DepthRenderTexture"};
-const ShaderProperty kGBuffer0{"_GBuffer0RenderTexture"};
-const ShaderProperty kReflectionData{"_ReflectionDataRenderTexture"};
-
 // The resolve shader's passes.
 constexpr int kResolve = 0, kFilterAcross = 1, kFilterUpDown = 2;
 
@@ -31,7 +27,7 @@ bool HScreenSpaceReflectionComputePass::Setup(RenderContext&, RenderingData& dat
   if (!data.cameraData.postProcessEnabled) return false;
   m_TextureData = dynamic_cast<const HScreenSpaceReflectionComputePassTextureData*>(texture_data);
   if (!m_TextureData) return Decline("textureData");
-  if (!IsUsable() || !m_SSRCS || !m_SSRCS->HasKernel(kKernelName)) return false;
+  if (!IsUsable() || !HasKernel(m_SSRCS)) return false;
   m_SSRComponent = GetVolumeComponent<HScreenSpaceReflection>();
   return m_SSRComponent->SSRMode.Value() != HSSRMode::Off;
 }
@@ -42,48 +38,22 @@ void HScreenSpaceReflectionComputePass::ConfigureDescriptor(RenderingData&) {
 }
 
 const HPassOutputTargets& HScreenSpaceReflectionComputePass::Execute(RenderContext& context, RenderingData& data) {
-  HResourceManager& resources = ResourceManager();
-  const std::optional<RenderTargetIdentifier> depth = resources.TryGetRT(m_TextureData->depthRenderTexture);
-  const std::optional<RenderTargetIdentifier> gbuffer0 = resources.TryGetRT(m_TextureData->gBuffer0RenderTexture);
-  if (!depth || !gbuffer0) return passOutputTargets.SetNull();
-  m_Kernel = m_SSRCS->FindKernel(kKernelName);
-  const Vector3Int group = m_SSRCS->GetKernelThreadGroupSizes(m_Kernel);
-  m_ThreadGroupSizeX = static_cast<unsigned>(group.x);
-  m_ThreadGroupSizeY = static_cast<unsigned>(group.y);
-  m_ThreadGroupSizeZ = static_cast<unsigned>(group.z);
-  const HScreenSpaceReflection& ssr = *m_SSRComponent;
-  {
-    CommandScope cmd = Record(context);
-    cmd.Flush();
-    const RenderTargetIdentifier reflection = resources.GetRT(*cmd, m_TextureData->reflectionDataRenderTexture).rti;
-    const HLightManager& lights = LightManager();
-    const int r = static_cast<int>(ssr.SSRRayQuality.Value());
-    const Vector2Int size = HScreenSpaceData::ReducedSize(lights.RenderWidth(), lights.RenderHeight(), r);
-    const auto mode = static_cast<HScreenSpaceComputeMode>(ssr.SSRMode.Value());
-    const Vector2Int groups = HScreenSpaceData::Groups(mode, size, group);
-    if (mode == HScreenSpaceComputeMode::ComputeNormal) {
-      cmd->EnableShaderKeyword(SSR_COMPUTE_NORMAL);
-    } else if (mode == HScreenSpaceComputeMode::ComputeQuarter) {
-      cmd->DisableShaderKeyword(SSR_COMPUTE_NORMAL);
-    }
-    cmd->SetComputeVectorParam(m_SSRCS, _SSRPixelOffset, HScreenSpaceData::PixelOffset(m_Index));
-    cmd->SetComputeMatrixParam(m_SSRCS, _ViewProjectionMatrix, lights.ViewProjectionMatrix());
-    cmd->SetComputeMatrixParam(m_SSRCS, _InvViewProjectionMatrix, lights.InverseViewProjectionMatrix());
-    cmd->SetComputeVectorParam(m_SSRCS, _CameraPositionWS,
-                               Vector4(data.cameraData.camera->GetTransform().Position(), 0));
-    cmd->SetComputeVectorParam(m_SSRCS, HShaderUtils::_RenderSize, lights.RenderSize());
-    cmd->SetComputeVectorParam(m_SSRCS, HShaderUtils::_CameraNearFar, lights.CameraNearFar());
-    cmd->SetComputeVectorParam(
-        m_SSRCS, _SSRResolutionInfo,
-        {static_cast<float>(size.x), static_cast<float>(size.y), static_cast<float>(r), static_cast<float>(m_Index)});
-    cmd->SetComputeVectorParam(m_SSRCS, _SSRParams, Params(ssr));
-    cmd->SetComputeTextureParam(m_SSRCS, m_Kernel, kDepth, *depth);
-    cmd->SetComputeTextureParam(m_SSRCS, m_Kernel, kGBuffer0, *gbuffer0);
-    cmd->SetComputeTextureParam(m_SSRCS, m_Kernel, kReflectionData, reflection);
-    cmd->DispatchCompute(m_SSRCS, m_Kernel, groups.x, groups.y, 1);
-    m_Index = (m_Index + 1) % 4;
+  const auto mode = static_cast<HScreenSpaceComputeMode>(m_SSRComponent->SSRMode.Value());
+  const HScreenSpaceReflectionComputePassTextureData& names = *m_TextureData;
+  if (!Trace(context, data, m_SSRCS, mode, static_cast<int>(m_SSRComponent->SSRRayQuality.Value()),
+             names.depthRenderTexture, names.gBuffer0RenderTexture, names.reflectionDataRenderTexture)) {
+    return passOutputTargets.SetNull();
   }
-  return passOutputTargets.Set(m_TextureData->reflectionDataRenderTexture);
+  return passOutputTargets.Set(names.reflectionDataRenderTexture);
+}
+
+void HScreenSpaceReflectionComputePass::SetTraceValues(CommandBuffer& cmd, const Ref<ComputeShader>& shader,
+                                                       const RenderingData& data) {
+  const HLightManager& lights = LightManager();
+  cmd.SetComputeMatrixParam(shader, _ViewProjectionMatrix, lights.ViewProjectionMatrix());
+  cmd.SetComputeMatrixParam(shader, _InvViewProjectionMatrix, lights.InverseViewProjectionMatrix());
+  cmd.SetComputeVectorParam(shader, _CameraPositionWS, Vector4(data.cameraData.camera->GetTransform().Position(), 0));
+  cmd.SetComputeVectorParam(shader, _SSRParams, Params(*m_SSRComponent));
 }
 
 void HScreenSpaceReflectionPass::Init(const HPassRenderingInitData* data) {

@@ -55,11 +55,12 @@ struct HScreenSpaceReflectionPassTextureData final : HPassRenderingTextureData {
   HRenderTextureName reflectionColorRenderTexture{HRenderTextureNameUtils::_ReflectionColorRenderTexture};
 };
 
-// Runs only while the resolve pass, which depends on it, runs. Its cycle counter advances with every execution, for
-// whatever camera.
-class HScreenSpaceReflectionComputePass final : public HPostProcessPass {
+// Runs only while the resolve pass, which depends on it, runs.
+class HScreenSpaceReflectionComputePass final : public HScreenSpaceComputePass {
  public:
-  HScreenSpaceReflectionComputePass() : HPostProcessPass(HFeatureNameUtils::Miscellaneous) {}
+  HScreenSpaceReflectionComputePass()
+      : HScreenSpaceComputePass(
+            {kKernelName, SSR_COMPUTE_NORMAL, _SSRPixelOffset, _SSRResolutionInfo, _ReflectionDataRenderTexture}) {}
 
   void Init(const HPassRenderingInitData* data) override;
   // False, before anything else is done, without a compute shader that has the kernel.
@@ -76,14 +77,14 @@ class HScreenSpaceReflectionComputePass final : public HPostProcessPass {
   static inline const ShaderProperty _ViewProjectionMatrix{"_ViewProjectionMatrix"};
   static inline const ShaderProperty _InvViewProjectionMatrix{"_InvViewProjectionMatrix"};
   static inline const ShaderProperty _CameraPositionWS{"_CameraPositionWS"};
+  static inline const ShaderProperty _ReflectionDataRenderTexture{"_ReflectionDataRenderTexture"};
 
  private:
+  void SetTraceValues(CommandBuffer& cmd, const Ref<ComputeShader>& shader, const RenderingData& data) override;
+
   const HScreenSpaceReflectionComputePassTextureData* m_TextureData = nullptr;
   Ref<ComputeShader> m_SSRCS;
   Ref<HScreenSpaceReflection> m_SSRComponent;
-  int m_Kernel = 0;
-  unsigned m_Index = 0;
-  unsigned m_ThreadGroupSizeX = 0, m_ThreadGroupSizeY = 0, m_ThreadGroupSizeZ = 0;
 };
 
 class HScreenSpaceReflectionPass final : public HPostProcessPass {
