@@ -196,6 +196,28 @@ TEST_F(ScreenSpace, PassesRefuseTextureDataOfAnotherClass) {
   log.Clear();
 }
 
+TEST_F(ScreenSpace, AGraphThatLeavesOutTheFogVolumesGetsThemFromTheDefaultTable) {
+  // Descriptions are shared by the renderers, so neither graph may list them.
+  for (const int renderer : {kForwardRenderer, kDeferredRenderer}) {
+    std::erase_if(Graph(renderer).RTInfoLists, [](const HRenderTextureInfo& info) {
+      return info.renderTextureName.ToString().starts_with("_VolumetricFog");
+    });
+  }
+  Room();
+  const Picture plain = Draw();
+  AddVolumeComponent<HVolumetricFog>()->fogDensity.Override(0.05f);
+  EXPECT_GT(MaxDifference(Draw(), plain), 0.1f) << "the fog shows";
+  for (const std::string_view name : {HRenderTextureNameUtils::_VolumetricFogLitRenderTexture,
+                                      HRenderTextureNameUtils::_VolumetricFogScatterRenderTexture}) {
+    const HRenderTextureDescExt* desc = Resources().TryGetRenderTextureDescExt(HRenderTextureName(name));
+    ASSERT_TRUE(desc) << name;
+    EXPECT_EQ(desc->Dimension(), TextureDimension::Tex3D);
+    EXPECT_EQ(desc->VolumeDepth(), 128);
+    EXPECT_EQ(desc->ColorFormat(), RenderTextureFormat::ARGBHalf);
+    EXPECT_EQ(desc->ActualWidth(), 8) << "an eighth of the render width";
+  }
+}
+
 TEST(ScreenEffectScripts, ScriptsSwitchTheEffectsThroughTheirComponents) {
   testing::Script script(&RegisterTypes);
   const Ref<HScreenSpaceAmbientOcclusion> ssao = New<HScreenSpaceAmbientOcclusion>();
