@@ -1,5 +1,5 @@
 // What the screen-space passes hand to the lighting of the rest of the camera, each while its keyword is on:
-// ENABLE_SSAO darkens by the share of open directions in "_OcclusionColorRenderTexture", ENABLE_SSR adds the
+// ENABLE_SSAO darkens by the occlusion in "_OcclusionColorRenderTexture" (0 for none), ENABLE_SSR adds the
 // reflection in "_ReflectionColorRenderTexture" as the surface's specular colour and smoothness allow, and
 // VOLUMETRIC_FOG dims by the transmittance and adds the light scattered towards the camera up to the surface, from
 // "_VolumetricFogScatterRenderTexture". Needs camera.glsl and surface.glsl first.
@@ -22,7 +22,7 @@ vec2 ScreenUV() { return gl_FragCoord.xy * _RenderSize.zw; }
 
 vec3 ApplyScreenSpaceLighting(vec3 color, vec3 specular, float smoothness) {
 #ifdef ENABLE_SSAO
-  color *= texture(_OcclusionColorRenderTexture, ScreenUV()).r;
+  color *= 1.0 - saturate(texture(_OcclusionColorRenderTexture, ScreenUV()).r);
 #endif
 #ifdef ENABLE_SSR
   color += texture(_ReflectionColorRenderTexture, ScreenUV()).rgb * specular * smoothness;

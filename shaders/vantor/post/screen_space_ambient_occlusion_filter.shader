@@ -1,5 +1,5 @@
 // Smooths raw occlusion: 0 across, from "_OcclusionDataRenderTexture"; 1 up and down, from
-// "_OcclusionTempRenderTexture". Both write the share of open directions into red.
+// "_OcclusionTempRenderTexture". Both write the occlusion into red, 0 for none.
 @shader "Hidden/Vantor/ScreenSpaceAmbientOcclusionFilter"
 @ztest Always
 @zwrite Off

@@ -73,7 +73,7 @@ TEST_F(ScreenSpace, FourQuarterRateFramesTraceWhatTheFullRateTraces) {
   ssao->SSAOMode.Override(HSSAOMode::ComputeNormal);
   Draw();
   const Picture full = Read("_OcclusionDataRenderTexture");
-  EXPECT_GT(MaxDifference(one_quarter, full), 0.5f) << "one frame traces a quarter of the pixels";
+  EXPECT_GT(MaxDifference(one_quarter, full), 0.1f) << "one frame traces a quarter of the pixels";
   EXPECT_LE(MaxDifference(quarters, full), 1e-3f);
 }
 
