@@ -128,6 +128,32 @@ INSTANTIATE_TEST_SUITE_P(
         MissingShader{"HScreenSpaceReflectionPass",
                       Clear(&HScreenSpaceReflectionPassInitData::screenSpaceReflectionShader), "ENABLE_SSR"}));
 
+// The device reports OpenGL ES 3, which takes four half-float channels for both data textures.
+TEST_F(ScreenSpace, QualitiesScaleTheirTexturesAndTheDataTexturesHoldFourHalfFloats) {
+  Room();
+  const Ref<HScreenSpaceAmbientOcclusion> ssao = AddOcclusion(HSSAOMode::ComputeNormal);
+  ssao->SSAOQuality.Override(HSSAOQuality::Down4x);
+  const Ref<HScreenSpaceReflection> ssr = AddVolumeComponent<HScreenSpaceReflection>();
+  ssr->SSRMode.Override(HSSRMode::ComputeNormal);
+  ssr->SSRRayQuality.Override(HSSRQuality::Down2x);
+  StepFrames(2);
+  const auto desc = [](std::string_view name) {
+    return *Resources().TryGetRenderTextureDescExt(HRenderTextureName(name));
+  };
+  using Names = HRenderTextureNameUtils;
+  for (const std::string_view name :
+       {Names::_OcclusionDataRenderTexture, Names::_OcclusionTempRenderTexture, Names::_OcclusionColorRenderTexture}) {
+    EXPECT_EQ(desc(name).Scale(), Vector2(0.25f)) << name;
+  }
+  EXPECT_EQ(desc(Names::_ReflectionDataRenderTexture).Scale(), Vector2(0.5f));
+  EXPECT_EQ(desc(Names::_ReflectionTempRenderTexture).Scale(), Vector2(1));
+  EXPECT_EQ(desc(Names::_ReflectionColorRenderTexture).Scale(), Vector2(1));
+  EXPECT_EQ(desc(Names::_OcclusionDataRenderTexture).ColorFormat(), RenderTextureFormat::ARGBHalf);
+  EXPECT_EQ(desc(Names::_ReflectionDataRenderTexture).ColorFormat(), RenderTextureFormat::ARGBHalf);
+  EXPECT_EQ(Read(Names::_OcclusionDataRenderTexture).width, 16);
+  EXPECT_EQ(Read(Names::_ReflectionDataRenderTexture).width, 32);
+}
+
 TEST_F(ScreenSpace, AReflectionOfARedBoxShowsBelowItOnASmoothFloorAndMovesWithIt) {
   const Ref<MeshRenderer> floor =
       AddShape(PrimitiveType::Cube, "Vantor/Lit", Color::White(), {0, -1.5f, 5}, {20, 1, 20});
