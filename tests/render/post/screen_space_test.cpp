@@ -182,6 +182,12 @@ TEST_F(ScreenSpace, AReflectionOfARedBoxShowsBelowItOnASmoothFloorAndMovesWithIt
   EXPECT_GT(redder(moved, 50, 19), 0.1f) << "below the moved box";
   EXPECT_LT(redder(moved, 32, 19), 0.05f) << "where it was";
 
+  // A colour history with mip levels is read by the roughness; this floor is smooth, so the reflection stays.
+  Settings<HRenderTextureSettingsData>(kDeferredRenderer).EnableColorRTMipMap = true;
+  Draw();
+  EXPECT_GT(redder(Draw(), 50, 19), 0.1f);
+  EXPECT_TRUE(Shader::IsKeywordEnabled("ENABLE_COLOR_RT_MIPMAP")) << "it keeps the last state set";
+
   ssr->SSRMode.Override(HSSRMode::Off);
   box->GetTransform().SetPosition({0, -0.5f, 6});
   EXPECT_LE(MaxDifference(Draw(), plain), 1.0f / 255) << "off again";
