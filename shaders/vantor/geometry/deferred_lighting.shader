@@ -1,11 +1,12 @@
 // Adds the light of every G-buffer pixel to its emission; with MATERIAL_ID, only of those of _CurrentMaterialID.
-// Pixels that this camera has not drawn keep what earlier cameras left.
+// Pixels that this camera has not drawn keep what earlier cameras left. Under volumetric fog the emission is dimmed
+// as the light is, by the alpha.
 @shader "Hidden/Vantor/DeferredLighting"
 @keywords MATERIAL_ID
 #include "include/fullscreen.glsl"
 
 @pass Lighting
-@blend One One Zero One
+@blend One SrcAlpha Zero One
 @ztest Always
 @zwrite Off
 @cull Off
@@ -34,5 +35,6 @@ void main() {
 #endif
   vec3 position = WorldFromDepth(gl_FragCoord.xy * _RenderSize.zw, texelFetch(_InputAttachment3, pixel, 0).r);
   Surface surface = DecodeSurface(position, texelFetch(_InputAttachment0, pixel, 0), texelFetch(_InputAttachment1, pixel, 0));
-  o_Color = vec4(ShadeSurface(surface), 0.0);
+  vec4 fog = VolumetricFogAt(position);
+  o_Color = vec4(ShadeSurface(surface) * fog.a + fog.rgb, fog.a);
 }

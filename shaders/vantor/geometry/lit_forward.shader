@@ -32,7 +32,8 @@ layout(location = 1) out vec4 o_GBuffer0;
 layout(location = 2) out vec4 o_GBuffer2;
 void main() {
   Surface surface = MaterialSurface(BaseColor().rgb);
-  o_Color = vec4(ShadeSurface(surface) + ShadeProbeRig(surface) + _EmissionColor.rgb, 1.0);
+  vec4 fog = VolumetricFogAt(surface.position);
+  o_Color = vec4((ShadeSurface(surface) + ShadeProbeRig(surface) + _EmissionColor.rgb) * fog.a + fog.rgb, 1.0);
   o_GBuffer0 = EncodeGBuffer0(surface.normal, surface.smoothness);
   o_GBuffer2 = EncodeGBuffer2(CameraMotion(), _MaterialID);
 }

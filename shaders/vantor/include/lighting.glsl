@@ -5,6 +5,7 @@
 #include "vantor/include/camera.glsl"
 #include "vantor/include/surface.glsl"
 #include "vantor/include/shadows.glsl"
+#include "vantor/include/screen_effects.glsl"
 
 struct Light {
   vec4 position;  // of a directional light, the way towards it; w is the atlas slot + 1 of a spot light, or 0
@@ -129,7 +130,7 @@ ivec4 TileLightList(Surface surface) {
 
 // Forward shaders go through the whole table; deferred lighting, which defines TILED_LIGHT_LISTS, through its tile's
 // list, with the main and the cascaded light, which no list holds, shaded by index.
-vec3 ShadeSurface(Surface surface) {
+vec3 ShadeLights(Surface surface) {
   vec3 to_camera = DirectionToCamera(surface.position);
   vec3 color = _GlossyEnvironmentColor.rgb * (DiffuseColor(surface) + SpecularColor(surface));
 #ifdef TILED_LIGHT_LISTS
@@ -155,3 +156,10 @@ vec3 ShadeSurface(Surface surface) {
 #endif
   return color;
 }
+
+// The lights with ambient occlusion and reflections; the fog comes after everything else that the surface sends.
+#ifdef FRAGMENT_STAGE
+vec3 ShadeSurface(Surface surface) {
+  return ApplyScreenSpaceLighting(ShadeLights(surface), SpecularColor(surface), surface.smoothness);
+}
+#endif

@@ -7,5 +7,6 @@ layout(location = 0) out vec4 o_Color;
 void main() {
   vec4 base = BaseColor();
   Surface surface = MaterialSurface(base.rgb);
-  o_Color = vec4(ShadeSurface(surface) + ShadeProbeRig(surface) + _EmissionColor.rgb, base.a);
+  vec4 fog = VolumetricFogAt(surface.position);
+  o_Color = vec4((ShadeSurface(surface) + ShadeProbeRig(surface) + _EmissionColor.rgb) * fog.a + fog.rgb, base.a);
 }

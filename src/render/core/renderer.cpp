@@ -74,8 +74,14 @@ void HScriptableRenderer::Init(const Ref<HFrameGraph>& graph) {
   ReportGaps(*graph);
   m_Graph = graph;
   m_CurrQualityIndex = -1;
+  HResourceManager& resources = LivePipeline().ResourceManager();
   for (const HRenderTextureInfo& info : graph->RTInfoLists) {
-    LivePipeline().ResourceManager().AddRenderTextureDescExt(info.renderTextureName.NameID(), info.renderTextureDesc);
+    resources.AddRenderTextureDescExt(info.renderTextureName.NameID(), info.renderTextureDesc);
+  }
+  // A graph that leaves a name out would otherwise get a plain 8-bit texture, even for the fog's volumes.
+  for (const auto& [name, desc] : HRenderTextureNameUtils::CreateRenderTextureDescs()) {
+    const int id = HRenderTextureName(name).NameID();
+    if (!resources.TryGetRenderTextureDescExt(id)) resources.AddRenderTextureDescExt(id, desc);
   }
   SwitchQualityLevel();
 }

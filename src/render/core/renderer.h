@@ -26,7 +26,8 @@ class HScriptableRenderer {
 
   virtual ~HScriptableRenderer() = default;
 
-  // Registers the graph's textures and takes the settings of the current quality level.
+  // Registers the graph's textures, then for the pipeline's well-known names that have no description yet the default
+  // ones, and takes the settings of the current quality level.
   virtual void Init(const Ref<HFrameGraph>& graph);
   virtual void SetupCullingParameters(CullingParameters&, const CameraData&) {}
   virtual void Setup(RenderContext&, RenderingData&) {}

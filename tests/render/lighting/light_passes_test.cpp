@@ -112,7 +112,8 @@ TEST_F(LightTable, PicksTheMainAndTheCascadedLightAndHandsOutAtlasSlots) {
 
 TEST_F(LightTable, OnlyACameraWhosePassSetsTheJitterPublishesIt) {
   bool jitters = true;
-  AddProbe(Graph(), 0).onSetup = [&](RenderingData&) {
+  // After the temporal pass, which sets the jitter of every camera, if only to nothing.
+  AddProbe(Graph()).onSetup = [&](RenderingData&) {
     if (jitters) Lights().SetJitter({0.1f, 0.2f, 0.3f, 0.4f});
     return true;
   };

@@ -122,17 +122,25 @@ Ref<ComputeShader> ComputeShader::Parse(std::string_view source, const std::stri
   static_cast<PropertySheet&>(*shader) = std::move(parsed.defaults);
   shader->m_Kernels = std::move(parsed.passes);
   shader->m_Parameters.resize(shader->m_Kernels.size());
+  shader->m_LastGroups.resize(shader->m_Kernels.size());
+  for (int i = 0; i < shader->KernelCount(); ++i) {
+    shader->m_KernelIndices.emplace(shader->m_Kernels[static_cast<std::size_t>(i)]->name, i);
+  }
   ShaderLibrary::Get().Add(kExtension, *shader);
   return shader;
 }
 
-bool ComputeShader::HasKernel(std::string_view name) const {
-  return std::ranges::count(m_Kernels, name, &ShaderPass::name) > 0;
+int ComputeShader::FindKernel(std::string_view name) const {
+  const auto found = m_KernelIndices.find(name);
+  if (found == m_KernelIndices.end()) {
+    throw Error(fmt::format("The compute shader '{}' has no kernel '{}'.", Name(), name));
+  }
+  return found->second;
 }
 
-int ComputeShader::FindKernel(std::string_view name) const {
-  if (!HasKernel(name)) throw Error(fmt::format("The compute shader '{}' has no kernel '{}'.", Name(), name));
-  return static_cast<int>(std::ranges::find(m_Kernels, name, &ShaderPass::name) - m_Kernels.begin());
+Vector3Int ComputeShader::LastDispatchGroups(int kernel) const {
+  Kernel(kernel);
+  return m_LastGroups[static_cast<std::size_t>(kernel)];
 }
 
 ShaderPass& ComputeShader::Kernel(int kernel) const {
@@ -162,6 +170,7 @@ void ComputeShader::Dispatch(int kernel, int groups_x, int groups_y, int groups_
   device.SetTargets({});
   variant->Apply({{&Parameters(kernel), this, &Shader::Globals()}}, ShaderVariant::NewEpoch());
   device.Dispatch({groups_x, groups_y, groups_z});
+  m_LastGroups[static_cast<std::size_t>(kernel)] = {groups_x, groups_y, groups_z};
 }
 
 }  // namespace tarvex

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -83,7 +85,8 @@ class ComputeShader : public Object, public PropertySheet {
   static Ref<ComputeShader> Parse(std::string_view source, const std::string& file);
 
   int KernelCount() const { return static_cast<int>(m_Kernels.size()); }
-  bool HasKernel(std::string_view name) const;
+  // Both look the name up in a map, cheaply enough for every frame.
+  bool HasKernel(std::string_view name) const { return m_KernelIndices.contains(name); }
   // Throws when there is none. So does everything that takes a bad kernel index.
   int FindKernel(std::string_view name) const;
   Vector3Int GetKernelThreadGroupSizes(int kernel) const;
@@ -105,8 +108,10 @@ class ComputeShader : public Object, public PropertySheet {
   void DisableKeyword(std::string_view keyword) { SetKeyword(keyword, false); }
   void ClearKeywords() { m_Keywords = {}; }
 
-  // Runs now. A count below 1 runs nothing.
+  // Runs now, and is followed by a barrier for everything that reads what it wrote. A count below 1 runs nothing.
   void Dispatch(int kernel, int groups_x, int groups_y, int groups_z);
+  // The group counts of the kernel's last dispatch that ran; zeros before one.
+  Vector3Int LastDispatchGroups(int kernel) const;
   // Compiles every kernel with these keywords now. False when one does not compile.
   bool WarmUp(const KeywordSet& keywords = {});
 
@@ -119,6 +124,8 @@ class ComputeShader : public Object, public PropertySheet {
  private:
   std::vector<std::unique_ptr<ShaderPass>> m_Kernels;
   std::vector<PropertySheet> m_Parameters;
+  std::vector<Vector3Int> m_LastGroups;
+  std::map<std::string, int, std::less<>> m_KernelIndices;
   KeywordSet m_Keywords;
 };
 

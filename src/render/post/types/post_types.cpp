@@ -339,6 +339,7 @@ void RegisterPostTypes(TypeRegistry& types) {
   DescribeScreenEffects(types);
   DescribeAntiAliasing(types);
   RegisterBlurTypes(types);
+  RegisterScreenTypes(types);
 }
 
 }  // namespace tarvex::render

@@ -10,5 +10,7 @@ namespace tarvex::render {
 void RegisterPostTypes(TypeRegistry& types);
 // Tilt-shift, motion, Panini and radial blur; part of RegisterPostTypes.
 void RegisterBlurTypes(TypeRegistry& types);
+// Height fog, light shafts, volumetric fog, ambient occlusion and reflections; part of RegisterPostTypes.
+void RegisterScreenTypes(TypeRegistry& types);
 
 }  // namespace tarvex::render

@@ -1,0 +1,27 @@
+// The fog grid's geometry and density, for both fog kernels. Needs camera.glsl first.
+uniform vec4 _VolumetricFogParams;       // density, height fall-off, scatter phase, extinction scale
+uniform vec4 _VolumetricFogParams2;      // near, far, height origin
+uniform vec4 _VolumetricFogGridZParams;  // B, O, slices per doubling, slice count
+uniform vec4 _VolumetricFogRTInvSize;
+
+const float kMaxHalf = 65504.0;
+
+// From the camera through a place of the picture, one unit of view depth long.
+vec3 FogRay(vec2 uv) {
+  vec3 far_point = WorldFromDepth(uv, 1.0);
+  vec3 camera = _InvViewSpaceMatrix[3].xyz;
+  vec3 forward = -_InvViewSpaceMatrix[2].xyz;
+  vec3 ray = far_point - camera;
+  return ray / max(dot(ray, forward), 1e-6);
+}
+
+// The view depth at which a slice begins, the inverse of log2(z * B + O) * 32.
+float SliceDepth(float slice) {
+  return max((exp2(slice / _VolumetricFogGridZParams.z) - _VolumetricFogGridZParams.y) / _VolumetricFogGridZParams.x, 0.0);
+}
+
+// Kept within a half float, however far below the origin a cell lies.
+float FogExtinction(float height) {
+  float rise = min(-_VolumetricFogParams.y * (height - _VolumetricFogParams2.z), 10.0);
+  return min(_VolumetricFogParams.x * _VolumetricFogParams.w * exp(rise), kMaxHalf);
+}
