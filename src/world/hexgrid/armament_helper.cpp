@@ -121,6 +121,8 @@ Vector3 ArmamentHelper::WorldToViewportPoint(const Vector3& position) const {
 // ---- the map ----
 
 void ArmamentHelper::Load(const std::string& path, Callback<void(const Ref<Object>&)> done) {
+  // The scripts may have taken the load group away; the chain then ends here.
+  if (!m_resLoader) return;
   m_resLoader
       ->Add2Load(path, runtime::ResLoader::Listener(WhileAlive(
                            this,
@@ -162,7 +164,7 @@ void ArmamentHelper::OnMapLoaded(const Ref<Object>& asset) {
   Vector2 high(static_cast<float>(mapWidth + mapWidth / 5), static_cast<float>(yBase + mapHeight / 2 + mapWidth / 5));
   ApplyBoundaryOffset(low, high);
   ResetArmamentCameraBoundaries(low, high);
-  graphMap = std::make_shared<HexagonGraphMap>(*map, eventCellPositions);
+  graphMap = std::make_shared<HexagonGraphMap>(*map, EventList());
   mapID = data.mapID;
   mapType = data.mapType;
   mapName = data.mapName.value_or("");
@@ -230,11 +232,17 @@ void ArmamentHelper::SetEventCellPositions(const std::vector<Vector3>& keep) {
   }
 }
 
+// The scripts may have set the list to none: the helper then keeps an empty one of its own.
+const EventPositions& ArmamentHelper::EventList() {
+  if (!eventCellPositions) eventCellPositions = std::make_shared<std::vector<Vector3>>();
+  return eventCellPositions;
+}
+
 void ArmamentHelper::AddEventPos(const Vector3& cell) {
   if (graphMap) {
     graphMap->AddEventPos(cell);
-  } else if (std::ranges::find(*eventCellPositions, cell) == eventCellPositions->end()) {
-    eventCellPositions->push_back(cell);
+  } else if (std::vector<Vector3>& list = *EventList(); std::ranges::find(list, cell) == list.end()) {
+    list.push_back(cell);
   }
 }
 
@@ -242,8 +250,9 @@ void ArmamentHelper::RemoveEventPos(const Vector3& cell) {
   if (graphMap) {
     graphMap->RemoveEventPos(cell);
   } else {
-    const auto found = std::ranges::find(*eventCellPositions, cell);
-    if (found != eventCellPositions->end()) eventCellPositions->erase(found);
+    std::vector<Vector3>& list = *EventList();
+    const auto found = std::ranges::find(list, cell);
+    if (found != list.end()) list.erase(found);
   }
 }
 

@@ -142,6 +142,7 @@ class ArmamentHelper : public Component {
   void OnTileLoaded(const Ref<Object>& asset);
   void OnBackgroundLoaded(const Ref<Object>& asset);
   void OnEffectLoaded(const Ref<Object>& asset);
+  const EventPositions& EventList();
   bool IsEventCell(const Vector3Int& cell) const;
   Vector3 StandingPosition(const Vector3Int& cell) const;
   TweenHandle Turn(const Vector3Int& from, const Vector3Int& to) const;

@@ -322,6 +322,25 @@ TEST_F(ArmamentSceneTest, EventCellsEndAWalkInFrontOfThemOrTurnTheRoleInPlace) {
                                    "MAIN_ROLE_MOVE_END [(1, 0) (2, 0) (3, 0)]", "callback"));
 }
 
+TEST_F(ArmamentSceneTest, AnEventListOrLoadGroupThatTheScriptsClearIsNoCrash) {
+  // Before any map the helper keeps the list itself; cleared, it starts an empty one.
+  script.Run("helper.eventCellPositions = nil helper:RemoveEventPos({x = 1, y = 0, z = 0})");
+  script.Run("helper.eventCellPositions = nil helper:AddEventPos({x = 1, y = 0, z = 0})");
+  EXPECT_THAT(*helper->eventCellPositions, ElementsAre(Vector3(1, 0, 0)));
+  // Cleared while the map loads, the list is still the one that the helper and the graph share.
+  script.Run("helper:InitMap('Valley', 3, 'Valley', {}) helper.eventCellPositions = nil");
+  content.Settle();
+  script.Run("helper:AddEventPos({x = 2, y = 0, z = 0})");
+  ASSERT_TRUE(helper->graphMap);
+  EXPECT_EQ(helper->eventCellPositions, helper->graphMap->GetEventCellPositions());
+  EXPECT_THAT(*helper->eventCellPositions, ElementsAre(Vector3(2, 0, 0)));
+  // A load group taken away ends the chain where it stands.
+  Heard();
+  script.Run("helper:InitMap('Valley', 3, 'Valley', {}) helper.m_resLoader = nil");
+  content.Settle();
+  EXPECT_THAT(Heard(), IsEmpty());
+}
+
 TEST_F(ArmamentSceneTest, FiguresGoToTheTransparentQueuesWithTheirDepthInAMaterialValue) {
   const Ref<MeshRenderer> monster = MeshRenderer::CreatePrimitive(PrimitiveType::Quad);
   std::vector<Ref<Material>> materials;
