@@ -305,10 +305,10 @@ TweenHandle ArmamentHelper::Turn(const Vector3Int& from, const Vector3Int& to) c
   return turn;
 }
 
-void ArmamentHelper::RaiseMoveEnd() {
+void ArmamentHelper::RaiseMoveEnd(const std::vector<HexagonRef>& way) {
   std::vector<Vector2Int> cells;
-  cells.reserve(movePositions.size());
-  for (const HexagonRef& cell : movePositions) cells.emplace_back(cell->x, cell->y);
+  cells.reserve(way.size());
+  for (const HexagonRef& cell : way) cells.emplace_back(cell->x, cell->y);
   host::Util::CallLuaEvent("MAIN_ROLE_MOVE_END", cells);
 }
 
@@ -332,7 +332,7 @@ bool ArmamentHelper::GetArmamentPlayerMovePos() {
   if (movePositions.empty() && free) {
     if (playerMode) Turn(startPos, targetPos);
     host::Util::CallLuaEvent("MAIN_ROLE_ON_MOVING", false);
-    RaiseMoveEnd();
+    RaiseMoveEnd(movePositions);
   }
   const HexagonRef target = graphMap->GetHexagonByPos(targetPos);
   return !movePositions.empty() && target && !target->block;
@@ -360,7 +360,7 @@ void ArmamentHelper::Walk(Action callback) {
     bOnMove = false;
     startPos = targetPos;
     host::Util::CallLuaEvent("MAIN_ROLE_ON_MOVING", false);
-    RaiseMoveEnd();
+    RaiseMoveEnd(movePositions);
     if (callback) callback();
   }));
 }
@@ -393,12 +393,14 @@ void ArmamentHelper::Land(const Action& callback) {
   LookAtPlayerMode();
   startPos = targetPos;
   bOnMove = false;
+  // The callback may start the next move, whose way then replaces this one.
+  const std::vector<HexagonRef> way = movePositions;
   if (callback) callback();
   host::Util::CallLuaEvent("MAIN_ROLE_ON_MOVING", false);
   if (afterJumpEffect && playerMode) afterJumpEffect->GetTransform().SetPosition(playerMode->GetTransform().Position());
   presentation::AudioPort::PostEvent(std::string(kJumpSound));
   Show(afterJumpEffect);
-  RaiseMoveEnd();
+  RaiseMoveEnd(way);
 }
 
 // ---- the camera ----

@@ -150,7 +150,7 @@ class ArmamentHelper : public Component {
   void Jump(Action callback);
   void Land(const Action& callback);
   // The move's end for the scripts: the (x, y) of every cell of the way.
-  void RaiseMoveEnd();
+  void RaiseMoveEnd(const std::vector<HexagonRef>& way);
 
   SequenceHandle m_MoveSequence;
   TweenHandle m_CameraTween;

@@ -286,6 +286,14 @@ TEST_F(ArmamentSceneTest, AJumpWithoutItsEffectLandsAtOnce) {
   EXPECT_FALSE(helper->bOnMove);
   EXPECT_EQ(RoleAt(), helper->CellToWorldPosition({0, 0, 0}));
   EXPECT_EQ(script.Eval<int>("arrived"), 2);
+
+  // A callback that walks on gives the walk a way of its own; the jump still reports the way it jumped.
+  Heard();
+  helper->StartMove(ScreenOf({15, 0, 0}), [&] { helper->StartMove(ScreenOf({16, 0, 0}), {}); });
+  EXPECT_EQ(helper->movePositions.size(), 1u) << "the walk on";
+  const std::vector<std::string> walked_on = Heard();
+  ASSERT_FALSE(walked_on.empty());
+  EXPECT_TRUE(walked_on.back().starts_with("MAIN_ROLE_MOVE_END [(1, 0)")) << walked_on.back();
 }
 
 TEST_F(ArmamentSceneTest, EventCellsEndAWalkInFrontOfThemOrTurnTheRoleInPlace) {
