@@ -121,6 +121,8 @@ Vector3 ArmamentHelper::WorldToViewportPoint(const Vector3& position) const {
 // ---- the map ----
 
 void ArmamentHelper::Load(const std::string& path, Callback<void(const Ref<Object>&)> done) {
+  // The scripts may have taken the load group away; the chain then ends here.
+  if (!m_resLoader) return;
   m_resLoader
       ->Add2Load(path, runtime::ResLoader::Listener(WhileAlive(
                            this,
@@ -162,7 +164,7 @@ void ArmamentHelper::OnMapLoaded(const Ref<Object>& asset) {
   Vector2 high(static_cast<float>(mapWidth + mapWidth / 5), static_cast<float>(yBase + mapHeight / 2 + mapWidth / 5));
   ApplyBoundaryOffset(low, high);
   ResetArmamentCameraBoundaries(low, high);
-  graphMap = std::make_shared<HexagonGraphMap>(*map, eventCellPositions);
+  graphMap = std::make_shared<HexagonGraphMap>(*map, EventList());
   mapID = data.mapID;
   mapType = data.mapType;
   mapName = data.mapName.value_or("");
@@ -230,11 +232,17 @@ void ArmamentHelper::SetEventCellPositions(const std::vector<Vector3>& keep) {
   }
 }
 
+// The scripts may have set the list to none: the helper then keeps an empty one of its own.
+const EventPositions& ArmamentHelper::EventList() {
+  if (!eventCellPositions) eventCellPositions = std::make_shared<std::vector<Vector3>>();
+  return eventCellPositions;
+}
+
 void ArmamentHelper::AddEventPos(const Vector3& cell) {
   if (graphMap) {
     graphMap->AddEventPos(cell);
-  } else if (std::ranges::find(*eventCellPositions, cell) == eventCellPositions->end()) {
-    eventCellPositions->push_back(cell);
+  } else if (std::vector<Vector3>& list = *EventList(); std::ranges::find(list, cell) == list.end()) {
+    list.push_back(cell);
   }
 }
 
@@ -242,8 +250,9 @@ void ArmamentHelper::RemoveEventPos(const Vector3& cell) {
   if (graphMap) {
     graphMap->RemoveEventPos(cell);
   } else {
-    const auto found = std::ranges::find(*eventCellPositions, cell);
-    if (found != eventCellPositions->end()) eventCellPositions->erase(found);
+    std::vector<Vector3>& list = *EventList();
+    const auto found = std::ranges::find(list, cell);
+    if (found != list.end()) list.erase(found);
   }
 }
 
@@ -296,10 +305,10 @@ TweenHandle ArmamentHelper::Turn(const Vector3Int& from, const Vector3Int& to) c
   return turn;
 }
 
-void ArmamentHelper::RaiseMoveEnd() {
+void ArmamentHelper::RaiseMoveEnd(const std::vector<HexagonRef>& way) {
   std::vector<Vector2Int> cells;
-  cells.reserve(movePositions.size());
-  for (const HexagonRef& cell : movePositions) cells.emplace_back(cell->x, cell->y);
+  cells.reserve(way.size());
+  for (const HexagonRef& cell : way) cells.emplace_back(cell->x, cell->y);
   host::Util::CallLuaEvent("MAIN_ROLE_MOVE_END", cells);
 }
 
@@ -323,7 +332,7 @@ bool ArmamentHelper::GetArmamentPlayerMovePos() {
   if (movePositions.empty() && free) {
     if (playerMode) Turn(startPos, targetPos);
     host::Util::CallLuaEvent("MAIN_ROLE_ON_MOVING", false);
-    RaiseMoveEnd();
+    RaiseMoveEnd(movePositions);
   }
   const HexagonRef target = graphMap->GetHexagonByPos(targetPos);
   return !movePositions.empty() && target && !target->block;
@@ -351,7 +360,7 @@ void ArmamentHelper::Walk(Action callback) {
     bOnMove = false;
     startPos = targetPos;
     host::Util::CallLuaEvent("MAIN_ROLE_ON_MOVING", false);
-    RaiseMoveEnd();
+    RaiseMoveEnd(movePositions);
     if (callback) callback();
   }));
 }
@@ -384,12 +393,14 @@ void ArmamentHelper::Land(const Action& callback) {
   LookAtPlayerMode();
   startPos = targetPos;
   bOnMove = false;
+  // The callback may start the next move, whose way then replaces this one.
+  const std::vector<HexagonRef> way = movePositions;
   if (callback) callback();
   host::Util::CallLuaEvent("MAIN_ROLE_ON_MOVING", false);
   if (afterJumpEffect && playerMode) afterJumpEffect->GetTransform().SetPosition(playerMode->GetTransform().Position());
   presentation::AudioPort::PostEvent(std::string(kJumpSound));
   Show(afterJumpEffect);
-  RaiseMoveEnd();
+  RaiseMoveEnd(way);
 }
 
 // ---- the camera ----

@@ -142,6 +142,7 @@ class ArmamentHelper : public Component {
   void OnTileLoaded(const Ref<Object>& asset);
   void OnBackgroundLoaded(const Ref<Object>& asset);
   void OnEffectLoaded(const Ref<Object>& asset);
+  const EventPositions& EventList();
   bool IsEventCell(const Vector3Int& cell) const;
   Vector3 StandingPosition(const Vector3Int& cell) const;
   TweenHandle Turn(const Vector3Int& from, const Vector3Int& to) const;
@@ -149,7 +150,7 @@ class ArmamentHelper : public Component {
   void Jump(Action callback);
   void Land(const Action& callback);
   // The move's end for the scripts: the (x, y) of every cell of the way.
-  void RaiseMoveEnd();
+  void RaiseMoveEnd(const std::vector<HexagonRef>& way);
 
   SequenceHandle m_MoveSequence;
   TweenHandle m_CameraTween;

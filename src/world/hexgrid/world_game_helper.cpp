@@ -145,7 +145,8 @@ void WorldGameHelper::StartMove(const std::vector<Vector3>& moveCellPositions, f
     if (moveCallback) moveCallback();
     return;
   }
-  if (!terrainMap) return;
+  // Without a role there is no walk to play, so none begins and nothing calls back.
+  if (!terrainMap || !playerMode) return;
   bOnMove = true;
   PlayerModeMove(moveCellPositions, xOffset, yOffset, std::move(moveCallback), std::move(stepCallback));
 }
@@ -154,13 +155,8 @@ void WorldGameHelper::PlayerModeMove(const std::vector<Vector3>& cells, float xO
                                      Action moveCallback, Action stepCallback) {
   const Ref<SceneObject> model = playerMode;
   host::Util::CallLuaEvent("MAIN_ROLE_ON_MOVING", true);
-  if (!model || !terrainMap) {
-    // Nothing to walk: the move ends where it began.
-    bOnMove = false;
-    host::Util::CallLuaEvent("MAIN_ROLE_ON_MOVING", false);
-    if (moveCallback) moveCallback();
-    return;
-  }
+  // The scripts' handler may have left the scene or ended the move.
+  if (!model || !bOnMove) return;
   const Ref<Animator> animator = model->GetComponentInChildren<Animator>();
   const Ref<Transform> body(&model->GetTransform());
   StopWalk();

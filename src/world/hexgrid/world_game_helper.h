@@ -30,7 +30,8 @@ class WorldGameHelper : public TilemapHelperbase {
   // effects unless it has its own "effect_Player".
   void SetPlayerMode(const Ref<SceneObject>& model, const Vector3& initPos, const Vector3& sOffset) override;
   // Walks the model over the cells, each offset by (xOffset, yOffset); `stepCallback` follows each cell and
-  // `moveCallback` the end. Refused while the touch is the UI's or a move plays; an empty list only calls back.
+  // `moveCallback` the end. Refused while the touch is the UI's or a move plays; an empty list only calls back; without
+  // the terrain layer or a bound model nothing happens.
   void StartMove(const std::vector<Vector3>& moveCellPositions, float xOffset, float yOffset, Action moveCallback,
                  Action stepCallback);
   // Puts the model at the position at once, with the camera over it, and calls back.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/engine_log.h"
+#include "platform/core/error.h"
 #include "platform/core/format.h"
 #include "platform/device/device.h"
 #include "platform/graphics/components/camera.h"
@@ -23,7 +24,8 @@ constexpr std::string_view kLineBreak = "\n";
 
 std::string Text(const Vector3& v) { return Format("({0:F2}, {1:F2}, {2:F2})", v.x, v.y, v.z); }
 
-long long Thousandths(float value) { return static_cast<long long>(std::floor(static_cast<double>(value) * 1000)); }
+// A position that no integer holds, such as one under a parent scaled to nothing, is an error.
+long long Thousandths(float value) { return ToInteger<long long>(std::floor(static_cast<double>(value) * 1000)); }
 
 }  // namespace
 

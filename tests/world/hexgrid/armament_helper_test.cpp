@@ -286,6 +286,14 @@ TEST_F(ArmamentSceneTest, AJumpWithoutItsEffectLandsAtOnce) {
   EXPECT_FALSE(helper->bOnMove);
   EXPECT_EQ(RoleAt(), helper->CellToWorldPosition({0, 0, 0}));
   EXPECT_EQ(script.Eval<int>("arrived"), 2);
+
+  // A callback that walks on gives the walk a way of its own; the jump still reports the way it jumped.
+  Heard();
+  helper->StartMove(ScreenOf({15, 0, 0}), [&] { helper->StartMove(ScreenOf({16, 0, 0}), {}); });
+  EXPECT_EQ(helper->movePositions.size(), 1u) << "the walk on";
+  const std::vector<std::string> walked_on = Heard();
+  ASSERT_FALSE(walked_on.empty());
+  EXPECT_TRUE(walked_on.back().starts_with("MAIN_ROLE_MOVE_END [(1, 0)")) << walked_on.back();
 }
 
 TEST_F(ArmamentSceneTest, EventCellsEndAWalkInFrontOfThemOrTurnTheRoleInPlace) {
@@ -320,6 +328,25 @@ TEST_F(ArmamentSceneTest, EventCellsEndAWalkInFrontOfThemOrTurnTheRoleInPlace) {
   EXPECT_EQ(RoleAt(), helper->CellToWorldPosition({3, 0, 0}));
   EXPECT_THAT(Heard(), ElementsAre("MAIN_ROLE_ON_MOVING true", "MAIN_ROLE_ON_MOVING false",
                                    "MAIN_ROLE_MOVE_END [(1, 0) (2, 0) (3, 0)]", "callback"));
+}
+
+TEST_F(ArmamentSceneTest, AnEventListOrLoadGroupThatTheScriptsClearIsNoCrash) {
+  // Before any map the helper keeps the list itself; cleared, it starts an empty one.
+  script.Run("helper.eventCellPositions = nil helper:RemoveEventPos({x = 1, y = 0, z = 0})");
+  script.Run("helper.eventCellPositions = nil helper:AddEventPos({x = 1, y = 0, z = 0})");
+  EXPECT_THAT(*helper->eventCellPositions, ElementsAre(Vector3(1, 0, 0)));
+  // Cleared while the map loads, the list is still the one that the helper and the graph share.
+  script.Run("helper:InitMap('Valley', 3, 'Valley', {}) helper.eventCellPositions = nil");
+  content.Settle();
+  script.Run("helper:AddEventPos({x = 2, y = 0, z = 0})");
+  ASSERT_TRUE(helper->graphMap);
+  EXPECT_EQ(helper->eventCellPositions, helper->graphMap->GetEventCellPositions());
+  EXPECT_THAT(*helper->eventCellPositions, ElementsAre(Vector3(2, 0, 0)));
+  // A load group taken away ends the chain where it stands.
+  Heard();
+  script.Run("helper:InitMap('Valley', 3, 'Valley', {}) helper.m_resLoader = nil");
+  content.Settle();
+  EXPECT_THAT(Heard(), IsEmpty());
 }
 
 TEST_F(ArmamentSceneTest, FiguresGoToTheTransparentQueuesWithTheirDepthInAMaterialValue) {

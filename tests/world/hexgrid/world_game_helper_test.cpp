@@ -196,6 +196,20 @@ TEST_F(WorldGameTest, AKilledWalkCallsNothingMore) {
   EXPECT_EQ(role->GetTransform().Position(), helper->CellToWorldPosition({2, 2, 0}));
   EXPECT_THAT(Heard(), ElementsAre("MAIN_ROLE_ON_MOVING true", "MAIN_ROLE_ON_MOVING false"));
 
+  // A kill as the walk begins leaves nothing of it.
+  script.Run(R"lua(
+    local hear = GameEvent.OnEvent
+    GameEvent.OnEvent = function(name, value)
+      hear(name, value)
+      if name == "MAIN_ROLE_ON_MOVING" and value then helper:KillMoveSequence() end
+    end
+    helper:StartMove({{x = 3, y = 2, z = 0}}, 0, 0, Note("arrived"))
+    GameEvent.OnEvent = hear
+  )lua");
+  testing::StepSeconds(1);
+  EXPECT_EQ(role->GetTransform().Position(), helper->CellToWorldPosition({2, 2, 0}));
+  EXPECT_THAT(Heard(), ElementsAre("MAIN_ROLE_ON_MOVING true", "MAIN_ROLE_ON_MOVING false"));
+
   // Leaving forgets the role and the tiles, and ends a walk silently.
   script.Run("helper:StartMove({{x = 5, y = 2, z = 0}}, 0, 0, Note('arrived'))");
   script.Run("helper:OnLeaveWorldGameScene()");
@@ -204,6 +218,9 @@ TEST_F(WorldGameTest, AKilledWalkCallsNothingMore) {
   EXPECT_FALSE(helper->playerMode);
   EXPECT_FALSE(helper->bOnMove);
   EXPECT_TRUE(helper->preloadedTileResDict.empty());
+  script.Run("helper:StartMove({{x = 5, y = 2, z = 0}}, 0, 0, Note('arrived'))");
+  EXPECT_FALSE(helper->bOnMove);
+  EXPECT_THAT(Heard(), IsEmpty()) << "without a role no walk begins, and nothing calls back";
   EXPECT_TRUE(helper->m_resLoader) << "the load group stays until the helper ends";
   const std::string meadow = "Assets/ResourcesAssets/TilemapRes/Tiles/Meadow.asset";
   EXPECT_EQ(content.Uses(meadow), 1);

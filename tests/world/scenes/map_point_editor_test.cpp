@@ -1,5 +1,7 @@
 #include "world/scenes/map_point_editor.h"
 
+#include <limits>
+
 #include "platform/device/device.h"
 #include "platform/graphics/components/camera.h"
 #include "platform/graphics/components/renderer.h"
@@ -145,6 +147,11 @@ TEST_F(MapPointEditorTest, ExportWritesThePointsInThousandthsToTheLogAndTheClipb
   script.Run("tool:ExportNodePoint()");
   EXPECT_EQ(Device::Clipboard(), "1234,-1,2000\n0,0,-500\n");
   EXPECT_THAT(log.Infos(), ElementsAre("1234,-1,2000\n0,0,-500\n"));
+
+  // A point beyond every integer is the script's error, and the clipboard keeps what it had.
+  tool->pointNode[1]->GetTransform().SetLocalPosition({std::numeric_limits<float>::infinity(), 0, 0});
+  EXPECT_THAT(script.ErrorOf("tool:ExportNodePoint()"), ::testing::Not(IsEmpty()));
+  EXPECT_EQ(Device::Clipboard(), "1234,-1,2000\n0,0,-500\n");
 }
 
 TEST_F(MapPointEditorTest, ARoomIsShownThroughItsOwnCamerasSettings) {
