@@ -1,4 +1,7 @@
+#include <map>
+
 #include "platform/core/application.h"
+#include "platform/io/compression.h"
 #include "platform/io/crypto.h"
 #include "update_fixture.h"
 
@@ -188,6 +191,39 @@ TEST_F(UpdateTest, NeverCompletesWhileAResourceIsGivenUpAndLeavesNoCorruptFile) 
   server.ClearFaults();
   Manager().ReDownloadResources(ResourceOf("bad"));
   EXPECT_TRUE(RunUntil([&] { return done; }));
+}
+
+// A hostile content server: an endless body in place of a file, and gzip files that the catalogue vouches for but
+// that unpack to more or to fewer bytes than its record. Nothing grows past the record, and nothing is installed.
+TEST_F(UpdateTest, StopsADownloadPastItsLengthAndInstallsNoUnpackedFileOfAnotherLength) {
+  Put("endless", Noise(4000));
+  for (const char* name : {"bomb", "short"}) Put(name, std::string(1000, 'b'));
+  Release();
+  Launch();
+  Check();
+  server.Inject({.match = ResourceOf("endless")->RemoteUriSuffix, .endless = true});
+  const auto serve_instead = [&](const std::string& name, const Bytes& packed) {
+    VersionList::Resource& record = *ResourceOf(name);
+    ASSERT_TRUE(record.IsZip());
+    record.RemoteUriSuffix = record.RemoteUriSuffix.substr(0, 2) + Md5Hex(packed);
+    record.ZipLength = static_cast<int>(packed.size());
+    WriteAllBytes(dir / ("out/server/res/" + record.ResRemoteName()), packed);
+  };
+  serve_instead("bomb", GzipOfZeros(64 * kMiB));
+  serve_instead("short", Gzip(AsBytes(std::string(999, 'b'))));
+
+  std::map<std::string, std::string> given_up;
+  Manager().Updater()->DownloadFailure.Add([&](const std::shared_ptr<UpdateInfo>& info) {
+    if (info->IsGivenUp()) given_up[info->Resource()->BundleName] = info->ErrorMessage;
+  });
+  Manager().UpdateResources([] {});
+  ASSERT_TRUE(RunUntil([&] { return given_up.size() == 3 && Manager().UpdatingCount() == 0; }));
+  EXPECT_THAT(given_up["assets/endless"],
+              MatchesRegex("Resource zip length error, need '4000', downloaded '[0-9]+'\\."));
+  EXPECT_EQ(given_up["assets/bomb"], "Resource length error, need '1000', unpacked more.");
+  EXPECT_EQ(given_up["assets/short"], "Resource length error, need '1000', unpacked '999'.");
+  EXPECT_THAT(ListFiles(DataPath("")), ElementsAre("local_res3.dat", "remote_res.dat"));
+  EXPECT_LT(PeakResidentBytes(), 300 * kMiB);
 }
 
 TEST_F(UpdateTest, FetchesOnlyTheLoginGroupOfASmallPackage) {
