@@ -160,6 +160,20 @@ TEST_F(ClientTest, NoDamagedFileInTheWritableAreaStopsTheGameForEver) {
   }
 }
 
+TEST_F(ClientTest, TooLittleFreeStorageRefusesAnUpdateButNotAStartWithNothingToFetch) {
+  site.UseQuietScript();
+  site.Pack();
+  ASSERT_EQ(Run(), 0) << output;
+  // No device has this much to spare beyond a download.
+  site.Announce("diskBuffSize", 1 << 30);
+  site.Pack();
+  EXPECT_EQ(Run(), 0) << output;
+  site.Write("Assets/Lua/Main.lua", "print 'the new code'");
+  site.Pack();
+  EXPECT_EQ(Run(), 1) << output;
+  EXPECT_THAT(output, HasSubstr("磁盘空间不足"));
+}
+
 TEST_F(ClientTest, AFullDiskIsAnErrorAndTheNextStartRecovers) {
   site.UseQuietScript();
   site.AddBulk("big", 900'000);
