@@ -160,15 +160,16 @@ TEST_F(ClientTest, NoDamagedFileInTheWritableAreaStopsTheGameForEver) {
   }
 }
 
-TEST_F(ClientTest, TooLittleFreeStorageRefusesAnUpdateButNotAStartWithNothingToFetch) {
+TEST_F(ClientTest, TooLittleFreeStorageRefusesAnUpdateButNotOneWithNothingToFetch) {
   site.UseQuietScript();
   site.Pack();
   ASSERT_EQ(Run(), 0) << output;
-  // No device has this much to spare beyond a download.
+  // No device has this much to spare beyond a download; an empty file is an update of no bytes.
   site.Announce("diskBuffSize", 1 << 30);
+  site.Write("Assets/RawAssets/empty", "");
   site.Pack();
   EXPECT_EQ(Run(), 0) << output;
-  site.Write("Assets/Lua/Main.lua", "print 'the new code'");
+  site.Write("Assets/RawAssets/full", "content");
   site.Pack();
   EXPECT_EQ(Run(), 1) << output;
   EXPECT_THAT(output, HasSubstr("磁盘空间不足"));
