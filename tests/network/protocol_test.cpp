@@ -1,5 +1,4 @@
 #include <fmt/core.h>
-#include <sys/resource.h>
 
 #include <thread>
 
@@ -135,12 +134,7 @@ TEST_F(Protocol, MalformedFramesStopTheConnectionWithAnError) {
 }
 
 TEST_F(Protocol, MemoryFollowsTheBytesThatArriveNotTheAnnouncedLength) {
-  const auto peak_megabytes = [] {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-  };
-  const long before = peak_megabytes();
+  const std::int64_t before = PeakResidentBytes();
   RawPeer peer;
   Connect(peer.Port());
   const Bytes body = SecureRandomBytes(1'000'000);
@@ -150,7 +144,7 @@ TEST_F(Protocol, MemoryFollowsTheBytesThatArriveNotTheAnnouncedLength) {
   peer.Hangup();
   ASSERT_TRUE(WaitForEvents(2));
   EXPECT_TRUE(packets.at(0)->rawData == body);
-  EXPECT_LT(peak_megabytes() - before, 200);
+  EXPECT_LT(PeakResidentBytes() - before, 200 * kMiB);
 }
 
 // A hostile game server: a flood of frames that each expand 255 times while the frame loop is held up, then a frame
