@@ -28,7 +28,8 @@ class DownloadAgent::Verification {
         m_StoragePath(info.StoragePath),
         m_MD5(info.MD5()),
         m_IsZip(info.IsZip()),
-        m_Length(info.InstalledLength()) {}
+        m_Length(info.InstalledLength()),
+        m_Limit(info.LengthLimit()) {}
 
   void Run() {
     try {
@@ -70,6 +71,10 @@ class DownloadAgent::Verification {
       if (unpacked.Length() != m_Length) {
         return Format("Resource length error, need '{0}', unpacked '{1}'.", m_Length, unpacked.Length());
       }
+    } else if (m_Limit > 0) {
+      if (!Utility::ZipUtil::Decompress(*m_CacheFile, unpacked, m_Limit)) {
+        return Format("The unpacked download is longer than the limit of {0} bytes.", m_Limit);
+      }
     } else if (!Utility::ZipUtil::Decompress(*m_CacheFile, unpacked)) {
       return Format("Unable to decompress resource '{0}'.", cache_path);
     }
@@ -83,6 +88,7 @@ class DownloadAgent::Verification {
   const std::string m_MD5;
   const bool m_IsZip;
   const std::int64_t m_Length;
+  const std::int64_t m_Limit;
   std::optional<std::string> m_Error;
   std::atomic<bool> m_HasEnded = false;
 };
@@ -213,12 +219,19 @@ void DownloadAgent::CleanUpFailure() {
 void DownloadAgent::OnDownloadAgentHelperUpdateBytes(ByteView bytes) {
   if (!IsTransferring()) return;
   m_Attempt.waitTime = 0;
-  // A server that sends more than the record expects is stopped at once, before the cache file grows past it.
-  if (const int expected = m_Task->UserData()->UpdateLength();
-      expected > 0 && SavedLength() + std::ssize(bytes) > expected) {
+  // A server that sends more than the record expects, or than a file of unknown length may have, is stopped at once,
+  // before the cache file grows past it.
+  const DownloadInfoBase& info = *m_Task->UserData();
+  const std::int64_t arrived = SavedLength() + std::ssize(bytes);
+  std::optional<std::string> too_long;
+  if (info.UpdateLength() > 0 && arrived > info.UpdateLength()) {
+    too_long = Format("Resource zip length error, need '{0}', downloaded '{1}'.", info.UpdateLength(), arrived);
+  } else if (info.UpdateLength() == 0 && info.LengthLimit() > 0 && arrived > info.LengthLimit()) {
+    too_long = Format("The download is longer than the limit of {0} bytes.", info.LengthLimit());
+  }
+  if (too_long) {
     m_Helper->Reset();
-    return SetError(Format("Resource zip length error, need '{0}', downloaded '{1}'.", expected,
-                           SavedLength() + std::ssize(bytes)));
+    return SetError(*too_long);
   }
   try {
     m_Attempt.cacheFile->Write(bytes);

@@ -296,6 +296,21 @@ TEST_F(UpdateTest, StopsADownloadPastItsLengthAndInstallsNoUnpackedFileOfAnother
   EXPECT_LT(PeakResidentBytes(), 300 * kMiB);
 }
 
+// The version answer gives no length for the catalogue, which is therefore held to a limit of its own.
+TEST_F(UpdateTest, AnEndlessOrInflatingCatalogueStopsAtItsLimit) {
+  Put("a", "content");
+  Release();
+  server.Inject({.match = "/res/remote_res", .endless = true});
+  Launch();
+  EXPECT_EQ(DownloadList(), "The download is longer than the limit of 67108864 bytes.");
+  server.ClearFaults();
+  ServeList(GzipOfZeros(96 * kMiB));
+  Launch();
+  EXPECT_EQ(DownloadList(), "The unpacked download is longer than the limit of 67108864 bytes.");
+  EXPECT_THAT(ListFiles(DataPath("")), IsEmpty());
+  EXPECT_LT(PeakResidentBytes(), 300 * kMiB);
+}
+
 TEST_F(UpdateTest, FetchesOnlyTheLoginGroupOfASmallPackage) {
   Put("login", Noise(10));
   Put("later", Noise(20));
