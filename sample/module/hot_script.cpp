@@ -1,6 +1,7 @@
 // The sample game's hot-update module. It is downloaded like any other content, so it can change without a new app.
 
 #include "boot/x_hot_update_logic.h"
+#include "framework/update/download_helper.h"
 #include "platform/core/application.h"
 #include "platform/core/clock.h"
 #include "platform/lua/lua_beat.h"
@@ -24,6 +25,9 @@ using ProjEffData = services::TARenderData::ProjEffData;
 // The component of the template "HotFixNew", through which the client hands over to the game.
 class GameEntry final : public Component {
   void OnStart() override {
+    // Now that the content is current: the files stored in earlier runs are checked on the thread pool, and what no
+    // longer matches its record is fetched again, meanwhile not ready for loading.
+    framework::DownloadHelper::CheckReadWriteVersionList();
     AudioModule::Instance()->AddAlwaysInMemoryBank("Init");
     AudioModule::Instance()->InitAssetConfig(Bind(this, &GameEntry::OnAudioReady));
     UEDevicesGrading::Instance()->Init(Bind(this, &GameEntry::OnGraded));

@@ -131,6 +131,7 @@ void NetChannel::Setup() {
   EngineLog::Info("SetUp NetChannel");
   const std::shared_ptr<INetClient> client = CreateClient(m_ClientType);
   client->AutoResendFailedPacket = m_AutoResendFailedPacket;
+  client->MaxPacketLength = m_MaxFrameLength;
   client->addressFamily = m_addressFamily;
   Subscribe(*client);
   m_PacketHelpers = std::make_shared<PacketHelpers>();
@@ -154,6 +155,7 @@ void NetChannel::CreateHelpers() {
   PacketHelpers& helpers = *m_PacketHelpers;
   helpers.header = GetFromHelperPool<IPacketHeaderHelper>(m_PacketHeaderHelperTypeKey);
   helpers.body = GetFromHelperPool<IPacketBodyHelper>(m_PacketBodyHelperTypeKey);
+  if (helpers.body) helpers.body->MaxExpandedLength = m_MaxExpandedLength;
   helpers.writer = GetFromHelperPool<IPacketSerializedHelper>(m_PacketSerializerHelperTypeKey);
   if (const auto diverter = GetSceneObject().GetComponent<DeserializeDiverterBase>()) {
     helpers.decodesContent = diverter->CreateFilter();

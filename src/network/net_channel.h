@@ -113,6 +113,9 @@ class NetChannel final : public Component {
   ClientTypeEnum m_ClientType = ClientTypeEnum::TCP;
   bool m_AutoSetup = false;
   bool m_AutoResendFailedPacket = false;
+  // The longest packet that a header may announce, and the most bytes that a received body may expand to.
+  int m_MaxFrameLength = kDefaultMaxPacketLength;
+  int m_MaxExpandedLength = kDefaultMaxExpandedLength;
   std::string m_PacketHeaderHelperTypeKey = "Tarvex.Managers.NetworkV2.Helpers.DefaultPacketHeaderHelper";
   std::string m_PacketBodyHelperTypeKey = "Tarvex.Managers.NetworkV2.Helpers.DefaultPacketBodyHelper";
   std::string m_PacketSerializerHelperTypeKey = "Tarvex.Managers.NetworkV2.Helpers.DefaultPacketSerializerHelper";

@@ -156,6 +156,8 @@ void NetChannel::Describe(TypeRegistry& types) {
       .Field("clientTypeEnum", &NetChannel::m_ClientType)
       .Field("autoSetup", &NetChannel::m_AutoSetup)
       .Field("autoResendFailedPacket", &NetChannel::m_AutoResendFailedPacket)
+      .Field("maxFrameLength", &NetChannel::m_MaxFrameLength)
+      .Field("maxExpandedLength", &NetChannel::m_MaxExpandedLength)
       .Field("m_PacketHeaderHelperTypeKey", &NetChannel::m_PacketHeaderHelperTypeKey)
       .Field("m_PacketBodyHelperTypeKey", &NetChannel::m_PacketBodyHelperTypeKey)
       .Field("m_PacketSerializerHelperTypeKey", &NetChannel::m_PacketSerializerHelperTypeKey)

@@ -160,6 +160,43 @@ TEST_F(ClientTest, NoDamagedFileInTheWritableAreaStopsTheGameForEver) {
   }
 }
 
+TEST_F(ClientTest, TooLittleFreeStorageRefusesAnUpdateButNotOneWithNothingToFetch) {
+  site.UseQuietScript();
+  site.Pack();
+  ASSERT_EQ(Run(), 0) << output;
+  // No device has this much to spare beyond a download; an empty file is an update of no bytes.
+  site.Announce("diskBuffSize", 1 << 30);
+  site.Write("Assets/RawAssets/empty", "");
+  site.Pack();
+  EXPECT_EQ(Run(), 0) << output;
+  site.Write("Assets/RawAssets/full", "content");
+  site.Pack();
+  EXPECT_EQ(Run(), 1) << output;
+  EXPECT_THAT(output, HasSubstr("磁盘空间不足"));
+}
+
+// The game checks what earlier runs stored, as a game would, once the content is current: a file that no longer matches
+// its record is fetched again, and the data folder is whole when the check ends.
+TEST_F(ClientTest, AStartFetchesAgainAStoredFileThatNoLongerMatchesItsRecord) {
+  site.UseQuietScript();
+  site.AddBulk("changed", 5000);
+  site.AddBulk("removed", 5000, 2);
+  site.Pack();
+  ASSERT_EQ(Run(), 0) << output;
+  std::string changed = ReadTestFile(site.Data() / "assets/rawassets/changed");
+  changed[100] ^= 1;
+  WriteTestFile(site.Data() / "assets/rawassets/changed", changed);
+  DeleteFile(site.Data() / "assets/rawassets/removed");
+  const std::string until_checked = ScriptOption(R"(
+    local helper = Native.DownloadHelper
+    function Update()
+      if helper.CheckProgress() == 1 and helper.CheckDownloadProgress() == 1 then Native.Engine.Application.Quit(0) end
+    end)");
+  EXPECT_EQ(Run("--frames 600 " + until_checked), 0) << output;
+  ExpectStoredAsServed("changed");
+  ExpectStoredAsServed("removed");
+}
+
 TEST_F(ClientTest, AFullDiskIsAnErrorAndTheNextStartRecovers) {
   site.UseQuietScript();
   site.AddBulk("big", 900'000);

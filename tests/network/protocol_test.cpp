@@ -1,9 +1,12 @@
-#include <sys/resource.h>
+#include <fmt/core.h>
+
+#include <thread>
 
 #include "channel_fixture.h"
 #include "network/encrypt_aes.h"
 #include "network/protocol/main_channel_helpers.h"
 #include "network/protocol/protocal.h"
+#include "platform/io/compression.h"
 #include "platform/io/crypto.h"
 #include "script_host/session/global_data_mgr.h"
 
@@ -11,6 +14,7 @@ namespace tarvex::testing {
 namespace {
 
 using namespace network;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::StartsWith;
 using Protocol = ChannelTest;
@@ -110,6 +114,13 @@ TEST_F(Protocol, MalformedFramesStopTheConnectionWithAnError) {
       {"{}", "00000002 0000 0001 ffffffff 10aa", kBadPacket},
       {"{}", "00000002 0000 0001 7fffffff 10aa", "DeserializePacketError 0 An LZ4 block of 2 bytes cannot expand"},
       {"{}", "00000001 0000 270f 00000000 08", kBadPacket},
+      {"{}", "7ffffff0",
+       "DeserializePacketHeaderError 0 The packet of 2147483640 bytes is longer than the limit of 4194304."},
+      {"{}", "003ffff9", "DeserializePacketHeaderError 0 The packet of 4194305 bytes is longer than"},
+      {R"({"maxFrameLength": 9})", "00000002 0000 0001 00000000 10aa",
+       "DeserializePacketHeaderError 0 The packet of 10 bytes is longer than the limit of 9."},
+      {R"({"maxExpandedLength": 4})", "00000002 0000 0001 00000005 10aa",
+       "DeserializePacketError 0 A packet body of 5 bytes is longer than the limit of 4."},
       {kSecondFraming, "07000000", kBadHeader},
       {kSecondFraming, "00000080", kBadHeader},
   };
@@ -123,12 +134,7 @@ TEST_F(Protocol, MalformedFramesStopTheConnectionWithAnError) {
 }
 
 TEST_F(Protocol, MemoryFollowsTheBytesThatArriveNotTheAnnouncedLength) {
-  const auto peak_megabytes = [] {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-  };
-  const long before = peak_megabytes();
+  const std::int64_t before = PeakResidentBytes();
   RawPeer peer;
   Connect(peer.Port());
   const Bytes body = SecureRandomBytes(1'000'000);
@@ -138,7 +144,39 @@ TEST_F(Protocol, MemoryFollowsTheBytesThatArriveNotTheAnnouncedLength) {
   peer.Hangup();
   ASSERT_TRUE(WaitForEvents(2));
   EXPECT_TRUE(packets.at(0)->rawData == body);
-  EXPECT_LT(peak_megabytes() - before, 200);
+  EXPECT_LT(PeakResidentBytes() - before, 200 * kMiB);
+}
+
+// A hostile game server: a flood of frames that each expand 255 times while the frame loop is held up, then a frame
+// that announces 2 GiB. The socket is left unread while the received packets wait, and the giant frame is refused at
+// its header.
+TEST_F(Protocol, AHostileServerCannotGrowTheClient) {
+  RawPeer peer;
+  const auto channel = Connect(peer.Port());
+  const Bytes block = Lz4Compress(Bytes(4 * kMiB));
+  Bytes frame = Hex(fmt::format("{:08x} 0000 0001 00400000", block.size()));
+  frame.insert(frame.end(), block.begin(), block.end());
+  constexpr std::size_t kFrames = 500;
+  std::thread server([&] {
+    for (std::size_t i = 0; i < kFrames; ++i) peer.Write(frame);
+    // No more than the system's buffers take while nobody reads.
+    peer.Write(Hex("7ffffff0 0000 0001 00000000"));
+    peer.Write(Bytes(kMiB, 0xAB));
+  });
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const std::int64_t stalled_peak = PeakResidentBytes();
+  ASSERT_TRUE(RunUntil([&] {
+    packets.clear();
+    return events.size() > kFrames;
+  }));
+  channel->ShutDown();
+  server.join();
+  RecordProperty("peak_resident_mib", std::to_string(PeakResidentBytes() / kMiB));
+  EXPECT_LT(stalled_peak, 300 * kMiB);
+  EXPECT_LT(PeakResidentBytes(), 300 * kMiB);
+  EXPECT_EQ(std::ranges::count(events, "packet 1"), kFrames);
+  EXPECT_THAT(events, Contains("DeserializePacketHeaderError 0 The packet of 2147483640 bytes is longer than the "
+                               "limit of 4194304."));
 }
 
 TEST_F(Protocol, FramesAreCutRightHoweverTheStreamIsSplit) {

@@ -7,9 +7,12 @@
 #include <fstream>
 #include <thread>
 
+#include <sys/resource.h>
+
 #include "platform/core/clock.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/text.h"
+#include "platform/io/compression.h"
 
 namespace tarvex::testing {
 
@@ -30,6 +33,46 @@ bool RunUntil(const Callback<bool()>& done, double seconds) {
     std::this_thread::sleep_for(200us);
   }
   return true;
+}
+
+std::int64_t PeakResidentBytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return std::int64_t{usage.ru_maxrss} * 1024;
+}
+
+namespace {
+
+class ZeroStream final : public Stream {
+ public:
+  explicit ZeroStream(std::int64_t length) : m_Length(length) {}
+  std::size_t Read(std::span<std::uint8_t> buffer) override {
+    const auto count = static_cast<std::size_t>(std::min<std::int64_t>(std::ssize(buffer), m_Length - m_Position));
+    std::fill_n(buffer.begin(), count, std::uint8_t{0});
+    m_Position += static_cast<std::int64_t>(count);
+    return count;
+  }
+  void Write(ByteView) override { throw IoError("A stream of zeros cannot be written."); }
+  std::int64_t Position() const override { return m_Position; }
+  void SetPosition(std::int64_t position) override { m_Position = position; }
+  std::int64_t Length() const override { return m_Length; }
+  void SetLength(std::int64_t length) override { m_Length = length; }
+
+ private:
+  std::int64_t m_Length;
+  std::int64_t m_Position = 0;
+};
+
+}  // namespace
+
+Bytes GzipOfZeros(std::int64_t plain_length) {
+  MemoryStream packed;
+  packed.Write(Bytes{0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 0xFF});
+  ZeroStream zeros(plain_length);
+  const PlainSummary summary = Deflate(zeros, packed);
+  packed.WriteValue(summary.crc);
+  packed.WriteValue(static_cast<std::uint32_t>(summary.length));
+  return packed.Take();
 }
 
 void WriteTestFile(const std::filesystem::path& path, std::string_view contents) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/bytes.h"
 #include "platform/core/engine_log.h"
 
 // Every test starts with the platform's types described, a driven clock, and empty package, data and cache folders of
@@ -32,6 +33,13 @@ std::filesystem::path BuildPath(std::string_view relative);
 // Makes missing folders.
 void WriteTestFile(const std::filesystem::path& path, std::string_view contents);
 std::string ReadTestFile(const std::filesystem::path& path);
+
+// The most memory that this process has held resident so far.
+std::int64_t PeakResidentBytes();
+inline constexpr std::int64_t kMiB = 1 << 20;
+
+// Gzip of so many zero bytes, made without holding them: a small file that inflates to a huge one.
+Bytes GzipOfZeros(std::int64_t plain_length);
 
 // A new folder, removed with all in it.
 class TempDir {

@@ -112,6 +112,11 @@ struct ContentServer::State {
 
     const auto type = reply.headers.extract("Content-Type");
     for (const auto& [name, value] : reply.headers) response.set_header(name, value);
+    if (plan.fault.endless) {
+      return response.set_chunked_content_provider(
+          type ? type.mapped() : "application/octet-stream",
+          [this, body](std::size_t sent, httplib::DataSink& sink) { return SendEndlessly(body, sent, sink); });
+    }
     if (body.length == 0) return;
     response.set_content_provider(static_cast<std::size_t>(body.length),
                                   type ? type.mapped() : "application/octet-stream",
@@ -141,6 +146,19 @@ struct ContentServer::State {
     if (body.source->Read(piece) != piece.size()) return false;
     if (fault.corrupt && sent + count == body.length) piece.back() ^= 0xFF;
     return sink.write(AsText(piece).data(), piece.size());
+  }
+
+  bool SendEndlessly(const Body& body, std::size_t sent, httplib::DataSink& sink) {
+    if (const std::lock_guard lock(mutex); stopping) return false;
+    std::array<std::uint8_t, kPieceBytes> buffer{};
+    std::size_t count = buffer.size();
+    if (std::cmp_less(sent, body.length)) {
+      count =
+          static_cast<std::size_t>(std::min<std::int64_t>(kPieceBytes, body.length - static_cast<std::int64_t>(sent)));
+      body.source->SetPosition(static_cast<std::int64_t>(sent));
+      if (body.source->Read(std::span(buffer.data(), count)) != count) return false;
+    }
+    return sink.write(AsText(std::span(buffer.data(), count)).data(), count);
   }
 
   // True when the answer is to go on.

@@ -49,6 +49,8 @@ struct Fault {
   std::optional<std::int64_t> dropAfter;
   // Above 0, throttles.
   std::int64_t bytesPerSecond = 0;
+  // Gives no length, and after the body sends zero bytes until the client goes away.
+  bool endless = false;
 };
 
 // Serves a folder over HTTP on loopback, with ranges, from construction to destruction. A POST that no route answers is

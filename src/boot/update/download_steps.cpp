@@ -78,7 +78,8 @@ void XCustomUpdateResourceVersion::OnBegin() {
   const auto texts = S_LanguageConfig::Instance();
   const std::int64_t available = DownloadHelper::GetAvailableSpace();
   const std::int64_t needed = length / kMegabyte;
-  if (available - Require(S_VersionInfo::Instance(), "the version information").diskBuffSize < needed) {
+  // With nothing to fetch there is nothing to refuse, however full the disk.
+  if (length > 0 && available - Require(S_VersionInfo::Instance(), "the version information").diskBuffSize < needed) {
     const std::string reason = fmt::format("磁盘空间不足,需要更新的资源大小:{0},可用空间:{1}MB", needed, available);
     EngineLog::Error(reason);
     StartUpStalled()(reason);

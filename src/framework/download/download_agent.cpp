@@ -24,7 +24,12 @@ constexpr std::int64_t kBudgetBytesPerSecond = 128 * 1024;
 class DownloadAgent::Verification {
  public:
   Verification(File cache_file, const DownloadInfoBase& info)
-      : m_CacheFile(std::move(cache_file)), m_StoragePath(info.StoragePath), m_MD5(info.MD5()), m_IsZip(info.IsZip()) {}
+      : m_CacheFile(std::move(cache_file)),
+        m_StoragePath(info.StoragePath),
+        m_MD5(info.MD5()),
+        m_IsZip(info.IsZip()),
+        m_Length(info.InstalledLength()),
+        m_Limit(info.LengthLimit()) {}
 
   void Run() {
     try {
@@ -57,7 +62,20 @@ class DownloadAgent::Verification {
 
     const std::string unpacked_path = m_StoragePath + ".unpack";
     const ScopeExit delete_unpacked([&] { RunLogged([&] { DeleteFile(unpacked_path); }); });
-    if (File unpacked(unpacked_path, FileMode::Create); !Utility::ZipUtil::Decompress(*m_CacheFile, unpacked)) {
+    // A small file that the catalogue vouches for may still inflate without end: no more than the record's length
+    // is written, and only that length is installed.
+    if (File unpacked(unpacked_path, FileMode::Create); m_Length > 0) {
+      if (!Utility::ZipUtil::Decompress(*m_CacheFile, unpacked, m_Length)) {
+        return Format("Resource length error, need '{0}', unpacked more.", m_Length);
+      }
+      if (unpacked.Length() != m_Length) {
+        return Format("Resource length error, need '{0}', unpacked '{1}'.", m_Length, unpacked.Length());
+      }
+    } else if (m_Limit > 0) {
+      if (!Utility::ZipUtil::Decompress(*m_CacheFile, unpacked, m_Limit)) {
+        return Format("The unpacked download is longer than the limit of {0} bytes.", m_Limit);
+      }
+    } else if (!Utility::ZipUtil::Decompress(*m_CacheFile, unpacked)) {
       return Format("Unable to decompress resource '{0}'.", cache_path);
     }
     MoveFile(unpacked_path, m_StoragePath);
@@ -69,6 +87,8 @@ class DownloadAgent::Verification {
   const std::string m_StoragePath;
   const std::string m_MD5;
   const bool m_IsZip;
+  const std::int64_t m_Length;
+  const std::int64_t m_Limit;
   std::optional<std::string> m_Error;
   std::atomic<bool> m_HasEnded = false;
 };
@@ -199,6 +219,20 @@ void DownloadAgent::CleanUpFailure() {
 void DownloadAgent::OnDownloadAgentHelperUpdateBytes(ByteView bytes) {
   if (!IsTransferring()) return;
   m_Attempt.waitTime = 0;
+  // A server that sends more than the record expects, or than a file of unknown length may have, is stopped at once,
+  // before the cache file grows past it.
+  const DownloadInfoBase& info = *m_Task->UserData();
+  const std::int64_t arrived = SavedLength() + std::ssize(bytes);
+  std::optional<std::string> too_long;
+  if (info.UpdateLength() > 0 && arrived > info.UpdateLength()) {
+    too_long = Format("Resource zip length error, need '{0}', downloaded '{1}'.", info.UpdateLength(), arrived);
+  } else if (info.UpdateLength() == 0 && info.LengthLimit() > 0 && arrived > info.LengthLimit()) {
+    too_long = Format("The download is longer than the limit of {0} bytes.", info.LengthLimit());
+  }
+  if (too_long) {
+    m_Helper->Reset();
+    return SetError(*too_long);
+  }
   try {
     m_Attempt.cacheFile->Write(bytes);
     m_Attempt.savedLength += std::ssize(bytes);

@@ -22,6 +22,10 @@ class DownloadInfoBase : public IReference {
   virtual bool IsZip() const { return m_IsZip; }
   // The expected size of the download; 0 when unknown.
   virtual int UpdateLength() const { return 0; }
+  // The expected size of the file once unpacked; 0 when unknown.
+  virtual int InstalledLength() const { return 0; }
+  // Where a length is unknown, the most bytes that the download, and the file once unpacked, may have; 0 is none.
+  virtual int LengthLimit() const { return 0; }
   void Clear() override;
 
   void SetDownloadUri(std::string uri) { m_DownloadUri = std::move(uri); }

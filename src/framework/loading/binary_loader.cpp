@@ -1,5 +1,6 @@
 #include "framework/loading/binary_loader.h"
 
+#include <algorithm>
 #include <array>
 
 #include "framework/core/framework_log.h"
@@ -152,7 +153,9 @@ std::optional<Bytes> BinaryLoader::Fetch(const Resource& info) const {
   if (servers.empty()) return fail(info.ResRemoteName(), "There is no content server.");
 
   const std::string url = Utility::Path::Combine(servers.front(), info.ResRemoteName());
-  HttpResponse response = SendBlocking(HttpRequest::Get(url, kFetchTimeoutSeconds));
+  HttpRequest request = HttpRequest::Get(url, kFetchTimeoutSeconds);
+  request.maxBodyBytes = std::max<std::int64_t>(request.maxBodyBytes, info.ZipLength);
+  HttpResponse response = SendBlocking(request);
   if (!response.Succeeded()) return fail(url, response.error);
   if (Utility::Verifier::GetMD5HashFromBytes(response.body) != info.MD5()) {
     Log::Fatal("LoadBinaryFromFileSystem 2 EngineWebRequest Error:MD5 not match");
@@ -160,7 +163,9 @@ std::optional<Bytes> BinaryLoader::Fetch(const Resource& info) const {
   }
   if (!info.IsZip()) return std::move(response.body);
   try {
-    return Utility::ZipUtil::Decompress(response.body);
+    std::optional<Bytes> plain = Utility::ZipUtil::DecompressExactly(response.body, info.Length);
+    if (!plain) return fail(url, Format("The resource does not unpack to its {0} bytes.", info.Length));
+    return plain;
   } catch (const std::exception& error) {
     return fail(url, error.what());
   }

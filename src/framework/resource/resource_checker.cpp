@@ -31,7 +31,13 @@ std::string ResourceChecker::ReadWriteFile(std::string_view name) const {
 
 void ResourceChecker::CheckResources() {
   if (m_IsChecking) return;
-  m_IsOperateUnZip = !FileExists(ReadWriteFile(ResourceManager::LocalVersionListFileName));
+  // A folder or an empty file in its place holds no record that could be trusted: this start is then a first one, which
+  // unpacks the containers and writes the list anew.
+  constexpr std::string_view kLocalList = ResourceManager::LocalVersionListFileName;
+  if (DirectoryExists(ReadWriteFile(kLocalList)) || FileLength(ReadWriteFile(kLocalList)) == 0) {
+    m_ResourceManager.DropStoredList(kLocalList);
+  }
+  m_IsOperateUnZip = !FileExists(ReadWriteFile(kLocalList));
   m_IsPackageMode = ResourceConfig::Current().IsPackageMode();
   m_IsChecking = true;
   constexpr std::string_view kName = ResourceManager::RemoteVersionListFileName;
@@ -49,7 +55,7 @@ void ResourceChecker::OnUpdatableListLoaded(const std::string& uri, LoadResource
   const auto fail = [&](std::string_view reason) {
     m_IsChecking = false;
     // A bad copy would pass the header test at every start. Without it, the next run downloads the list.
-    if (!m_IsPackageMode) RunLogged([&] { DeleteFile(ReadWriteFile(ResourceManager::RemoteVersionListFileName)); });
+    if (!m_IsPackageMode) m_ResourceManager.DropStoredList(ResourceManager::RemoteVersionListFileName);
     m_ResourceManager.OnCheckerResourceCheckFailure(Format(
         "Updatable version list '{0}' is invalid, error message is '{1}'.", uri, reason.empty() ? "<Empty>" : reason));
   };

@@ -10,6 +10,8 @@
 #include "framework/resource/version_list_processor.h"
 #include "framework/update/resource_updater.h"
 #include "framework/utility/utility.h"
+#include "platform/core/engine_log.h"
+#include "platform/io/file.h"
 
 namespace tarvex::framework {
 namespace {
@@ -59,6 +61,11 @@ void ResourceManager::ShutdownChecks() {
 void ResourceManager::ShutdownUpdater() {
   if (const auto updater = std::move(m_ResourceUpdater)) updater->Shutdown();
   m_IsDownloadAllDone = true;
+}
+
+void ResourceManager::DropStoredList(std::string_view name) const {
+  const std::string path = Utility::Path::Combine(m_ReadWritePath, name);
+  RunLogged([&] { DirectoryExists(path) ? DeleteDirectory(path) : DeleteFile(path); });
 }
 
 void ResourceManager::SetReadOnlyPath(const std::string& read_only_path) {

@@ -60,6 +60,10 @@ class ResourceManager final : public FrameworkModule,
   ResourceManager();
   ~ResourceManager() override;
 
+  // Removes a stored list of the read-write area, whether a file or a folder stands in its place, so that the next
+  // check goes on as on a first start or fetches the list again. Never throws.
+  void DropStoredList(std::string_view name) const;
+
   int Priority() const override { return 70; }
   void Update(float elapse_seconds, float real_elapse_seconds) override;
   void Shutdown() override;

@@ -1,7 +1,10 @@
 #include "framework/resource/version_list_processor.h"
 
+#include "framework/core/framework_log.h"
 #include "framework/resource/resource_config.h"
 #include "framework/utility/utility.h"
+#include "framework/utility/verifier.h"
+#include "framework/utility/zip_util.h"
 #include "platform/io/file.h"
 
 namespace tarvex::framework {
@@ -43,16 +46,27 @@ void VersionListProcessor::Shutdown() {
 CheckVersionListResult VersionListProcessor::CheckVersionList(const std::string& remote_res_ver) const {
   Ensure(!m_ResourceManager.ReadWritePath().empty(), "Read-write path is invalid.");
   if (ResourceConfig::Current().IsPackageMode()) return CheckVersionListResult::Updated;
+  constexpr std::string_view kName = ResourceManager::RemoteVersionListFileName;
+  const std::string path = Utility::Path::Combine(m_ResourceManager.ReadWritePath(), kName);
+  if (!FileExists(path) && !DirectoryExists(path)) return CheckVersionListResult::NeedUpdate;
   try {
-    File file(Utility::Path::Combine(m_ResourceManager.ReadWritePath(), ResourceManager::RemoteVersionListFileName),
-              FileMode::Read);
+    File file(path, FileMode::Read);
     std::shared_ptr<UpdatableVersionList> header;
-    const bool is_current =
-        UpdatableVersionList::GetSerializer().TryGetHeader(file, header) && header->ResVer() == remote_res_ver;
-    return is_current ? CheckVersionListResult::Updated : CheckVersionListResult::NeedUpdate;
+    if (!UpdatableVersionList::GetSerializer().TryGetHeader(file, header) || header->ResVer() != remote_res_ver) {
+      return CheckVersionListResult::NeedUpdate;
+    }
+    // The header alone would vouch for a damaged copy at every start. Packed as the servers hold it, the body must
+    // give the list MD5 that the version answer announces.
+    const std::string& md5 = ResourceConfig::Current().VersionInfo().versionListMd5;
+    file.SetPosition(0);
+    if (md5.empty() || Utility::Verifier::GetMD5HashFromBytes(Utility::ZipUtil::Compress(file.ReadToEnd())) == md5) {
+      return CheckVersionListResult::Updated;
+    }
+    Log::Warning("The stored version list '{0}' is damaged, and is fetched again.", path);
   } catch (const Error&) {
-    return CheckVersionListResult::NeedUpdate;
   }
+  m_ResourceManager.DropStoredList(kName);
+  return CheckVersionListResult::NeedUpdate;
 }
 
 void VersionListProcessor::UpdateVersionList() {

@@ -14,9 +14,13 @@ class UpdateVersionListInfo final : public RotatingDownloadInfo {
   // InitUpdeUriList sets it to three for each server.
   static inline int TotalRetryCount = 5;
 
+  // Far beyond any real catalogue, which the version answer gives no length for.
+  static constexpr int kMaxLength = 64 << 20;
+
   static std::shared_ptr<UpdateVersionListInfo> Create(const ResourceManager& manager);
 
   bool IsZip() const override { return true; }
+  int LengthLimit() const override { return kMaxLength; }
 
  private:
   std::string& Timestamp() const override;

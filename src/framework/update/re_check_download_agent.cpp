@@ -41,6 +41,7 @@ void ReCheckDownloadAgent::OnDownloadSuccess(DownloadTask& task) {
   const auto own = m_Downloads.extract(task.SerialId());
   if (!own) return;
   if (!own.mapped()->StoreInFileSystem(*m_ResourceManager)) return Fail(own.mapped());
+  own.mapped()->Resource()->ResStatus = EResourceStatus::StorageInReadWrite;
   ++m_RepairedCount;
   ReferencePool::Release(own.mapped());
 }

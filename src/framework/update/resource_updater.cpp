@@ -13,6 +13,13 @@
 namespace tarvex::framework {
 namespace {
 
+// Every server failed in a way that a wrong record explains: a name that nobody serves, or a length that the served
+// file does not have. The stored catalogue may be damaged, so the next start fetches it again.
+bool BlamesTheCatalogue(std::string_view error) {
+  return error.starts_with("HTTP/1.1 404") || error.starts_with("Resource zip length error") ||
+         error.starts_with("Resource length error") || error.starts_with("Unable to decompress");
+}
+
 constexpr double kDebugPrintSeconds = 10;
 
 // A script's failure must not cost the updater its place.
@@ -234,6 +241,9 @@ void ResourceUpdater::Fail(const std::shared_ptr<UpdateInfo>& info) {
   RunLogged([&] { DownloadFailure(info); });
 
   if (info->IsGivenUp()) {
+    if (BlamesTheCatalogue(info->ErrorMessage) && !ResourceConfig::Current().IsPackageMode()) {
+      m_ResourceManager.DropStoredList(ResourceManager::RemoteVersionListFileName);
+    }
     if (m_PlayingDownloadDic.contains(resource.ResourceIndex)) Notify(ResourcePlayDownloadFailedAction);
   } else if (resource.ResStatus == EResourceStatus::Update) {
     resource.ResStatus = EResourceStatus::Updating;

@@ -34,6 +34,7 @@ bool UpdateInfo::StoreInFileSystem(ResourceManager& manager) {
 std::string UpdateInfo::MD5() const { return std::string(m_Resource ? m_Resource->MD5() : ""); }
 bool UpdateInfo::IsZip() const { return m_Resource && m_Resource->IsZip(); }
 int UpdateInfo::UpdateLength() const { return m_Resource ? m_Resource->ZipLength : 0; }
+int UpdateInfo::InstalledLength() const { return m_Resource ? m_Resource->Length : 0; }
 
 void UpdateInfo::Clear() {
   RotatingDownloadInfo::Clear();

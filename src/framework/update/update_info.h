@@ -28,6 +28,7 @@ class UpdateInfo final : public RotatingDownloadInfo {
   std::string MD5() const override;
   bool IsZip() const override;
   int UpdateLength() const override;
+  int InstalledLength() const override;
   void Clear() override;
 
  private:

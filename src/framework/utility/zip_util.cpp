@@ -36,6 +36,30 @@ bool WithHelper(std::string_view verb, const auto& operation) {
   }
 }
 
+// Passes writes on up to a limit, and throws past it.
+class CappedStream final : public Stream {
+ public:
+  struct Overflow {};
+
+  CappedStream(Stream& destination, std::int64_t capacity) : m_Destination(destination), m_Capacity(capacity) {}
+  std::size_t Read(std::span<std::uint8_t> buffer) override { return m_Destination.Read(buffer); }
+  void Write(ByteView bytes) override {
+    if (m_Written + std::ssize(bytes) > m_Capacity) throw Overflow();
+    m_Destination.Write(bytes);
+    m_Written += std::ssize(bytes);
+  }
+  std::int64_t Position() const override { return m_Destination.Position(); }
+  void SetPosition(std::int64_t position) override { m_Destination.SetPosition(position); }
+  std::int64_t Length() const override { return m_Destination.Length(); }
+  void SetLength(std::int64_t length) override { m_Destination.SetLength(length); }
+  void Flush() override { m_Destination.Flush(); }
+
+ private:
+  Stream& m_Destination;
+  const std::int64_t m_Capacity;
+  std::int64_t m_Written = 0;
+};
+
 void CheckRange(ByteView bytes, int offset, int length) {
   Ensure(ByteRange(bytes, offset, length).has_value(), "Offset or length is invalid.");
 }
@@ -121,6 +145,24 @@ bool ZipUtil::Decompress(ByteView bytes, int offset, int length, Stream& decompr
 
 bool ZipUtil::Decompress(Stream& stream, Stream& decompressed_stream) {
   return WithHelper("decompress", [&](ZipHelper& helper) { return helper.Decompress2(stream, decompressed_stream); });
+}
+
+bool ZipUtil::Decompress(Stream& stream, Stream& decompressed_stream, std::int64_t max_length) {
+  return WithHelper("decompress", [&](ZipHelper& helper) {
+    CappedStream capped(decompressed_stream, max_length);
+    try {
+      return helper.Decompress2(stream, capped);
+    } catch (const CappedStream::Overflow&) {
+      return false;
+    }
+  });
+}
+
+std::optional<Bytes> ZipUtil::DecompressExactly(ByteView bytes, std::int64_t length) {
+  ViewStream packed(bytes);
+  MemoryStream plain;
+  if (!Decompress(packed, plain, length) || plain.Length() != length) return std::nullopt;
+  return plain.Take();
 }
 
 void ZipUtil::ZipDirectory(const std::string& source_directory, const std::string& zip_file_path) {

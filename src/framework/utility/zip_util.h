@@ -30,6 +30,10 @@ struct ZipUtil {
   static bool Decompress(ByteView bytes, Stream& decompressed_stream);
   static bool Decompress(ByteView bytes, int offset, int length, Stream& decompressed_stream);
   static bool Decompress(Stream& stream, Stream& decompressed_stream);
+  // Writes no more than `max_length` bytes, and is false when the data would give more.
+  static bool Decompress(Stream& stream, Stream& decompressed_stream, std::int64_t max_length);
+  // None unless the data gives exactly `length` bytes; never holds more.
+  static std::optional<Bytes> DecompressExactly(ByteView bytes, std::int64_t length);
 
   static void ZipDirectory(const std::string& source_directory, const std::string& zip_file_path);
   static void UnZipDirectory(const std::string& zip_file_path, const std::string& extract_path);

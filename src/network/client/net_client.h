@@ -25,6 +25,10 @@ class INetClient {
   virtual bool IsAvailable() const = 0;
 
   int PacketHeaderLength = 0;
+  // A header that announces a longer packet is refused as a header error, before any of the packet is read.
+  int MaxPacketLength = kDefaultMaxPacketLength;
+  // While received packets of more bytes than this wait for Update, the socket is not read.
+  std::int64_t MaxReceiveQueueBytes = kDefaultMaxExpandedLength;
   bool AutoResendFailedPacket = false;
   AddressFamilyType addressFamily = AddressFamilyType::Unknown;
   // Set and cleared by the channel.

@@ -2,7 +2,19 @@
 
 #include <utility>
 
+#include "platform/core/format.h"
+
 namespace tarvex::network {
+namespace {
+
+// What a packet costs in the receive queue beyond its bytes, so that a flood of empty ones is bounded too.
+constexpr std::int64_t kPacketOverheadBytes = 256;
+
+std::int64_t QueueCost(const PacketPtr& packet) {
+  return kPacketOverheadBytes + (packet && packet->rawData ? std::ssize(*packet->rawData) : 0);
+}
+
+}  // namespace
 
 void TCPSocketClient::Connect(const IpAddress& address, int port, const Any& user_data) {
   Close();
@@ -13,6 +25,7 @@ void TCPSocketClient::Connect(const IpAddress& address, int port, const Any& use
   m_SendState.Reset();
   m_ReceiveState.PrepareForPacketHeader(PacketHeaderLength);
   m_InboxLength = 0;
+  m_ReadingPaused = false;
 
   try {
     auto socket = std::make_unique<TcpSocket>(address.family);
@@ -37,8 +50,11 @@ void TCPSocketClient::OnConnected(TcpSocket& socket, std::error_code error) {
     m_Active = true;
     m_CommandLine.push_back({CMD_TYPE::connected});
   }
-  socket.Receive(ParseAndMakeRoom(),
-                 [this](std::error_code failure, std::size_t count) { return OnReceived(failure, count); });
+  socket.Receive(ParseAndMakeRoom(), Receiver());
+}
+
+TcpSocket::Receiver TCPSocketClient::Receiver() {
+  return [this](std::error_code failure, std::size_t count) { return OnReceived(failure, count); };
 }
 
 void TCPSocketClient::Close() {
@@ -61,6 +77,7 @@ void TCPSocketClient::ClearCachedNetStreamData() {
   m_Active = false;
   m_SendPacketPool.clear();
   m_ReceivePacketPool.clear();
+  m_ReceiveQueueBytes = 0;
   m_CommandLine.clear();
 }
 
@@ -110,8 +127,34 @@ void TCPSocketClient::Update() {
   ProcessSend();
   ProcessReceive();
   for (; packets > 0 && goes_on(); --packets) {
-    if (const auto packet = Pop(m_ReceivePacketPool)) OnNetClientReceivePacket(*this, *packet);
+    if (const auto packet = PopReceived()) OnNetClientReceivePacket(*this, *packet);
   }
+  if (goes_on()) ResumeIfQueueIsDrained();
+}
+
+std::optional<PacketPtr> TCPSocketClient::PopReceived() {
+  const std::lock_guard lock(m_Mutex);
+  if (m_ReceivePacketPool.empty()) return std::nullopt;
+  PacketPtr packet = std::move(m_ReceivePacketPool.front());
+  m_ReceivePacketPool.pop_front();
+  m_ReceiveQueueBytes -= QueueCost(packet);
+  return packet;
+}
+
+bool TCPSocketClient::PauseIfQueueIsFull() {
+  const std::lock_guard lock(m_Mutex);
+  m_ReadingPaused = m_ReceiveQueueBytes > MaxReceiveQueueBytes;
+  return m_ReadingPaused;
+}
+
+void TCPSocketClient::ResumeIfQueueIsDrained() {
+  {
+    const std::lock_guard lock(m_Mutex);
+    if (!m_ReadingPaused || m_ReceiveQueueBytes > MaxReceiveQueueBytes || !m_Socket) return;
+    m_ReadingPaused = false;
+  }
+  // No read is outstanding while paused, so the inbox is free.
+  m_Socket->Receive(m_Inbox, Receiver());
 }
 
 void TCPSocketClient::Raise(const CMD& command) {
@@ -209,6 +252,7 @@ std::span<std::uint8_t> TCPSocketClient::ParseAndMakeRoom() {
     m_ReceiveState.Advance(count);
   }
   m_InboxLength = 0;
+  if (PauseIfQueueIsFull()) return {};
   return m_Inbox;
 }
 
@@ -216,6 +260,12 @@ bool TCPSocketClient::ProcessPacketHeader() {
   try {
     Any custom_error_data;
     HeaderPtr header = deserializeHeaderHandler(m_ReceiveState.Rewound(), custom_error_data);
+    if (header && header->PacketLength() > MaxPacketLength) {
+      NetError({NetworkErrorCode::DeserializePacketHeaderError, 0,
+                Format("The packet of {0} bytes is longer than the limit of {1}.", header->PacketLength(),
+                       MaxPacketLength)});
+      return false;
+    }
     if (!header || header->PacketLength() >= 1) {
       m_ReceiveState.PrepareForPacket(std::move(header));
       return true;
@@ -236,6 +286,7 @@ bool TCPSocketClient::ProcessPacket() {
     // Before the packet is queued, because scripts may then change its header.
     m_ReceiveState.PrepareForPacketHeader(header->HeaderByteLength());
     const std::lock_guard lock(m_Mutex);
+    m_ReceiveQueueBytes += QueueCost(packet);
     m_ReceivePacketPool.push_back(std::move(packet));
     return true;
   } catch (const std::exception& error) {

@@ -56,9 +56,14 @@ class TCPSocketClient : public INetClient {
   };
 
   void OnConnected(TcpSocket& socket, std::error_code error);
+  TcpSocket::Receiver Receiver();
   std::span<std::uint8_t> OnReceived(std::error_code error, std::size_t count);
   std::span<std::uint8_t> ParseAndMakeRoom();
   bool ProcessPacketHeader();
+  // Reading stops while the waiting packets pass MaxReceiveQueueBytes, and Update starts it again once they are gone.
+  bool PauseIfQueueIsFull();
+  void ResumeIfQueueIsDrained();
+  std::optional<PacketPtr> PopReceived();
   void OnSent(std::error_code error);
 
   void Raise(const CMD& command);
@@ -92,6 +97,9 @@ class TCPSocketClient : public INetClient {
   mutable std::mutex m_Mutex;
   std::deque<PacketPtr> m_SendPacketPool;
   std::deque<PacketPtr> m_ReceivePacketPool;
+  // What the waiting packets hold, with something for each packet itself.
+  std::int64_t m_ReceiveQueueBytes = 0;
+  bool m_ReadingPaused = false;
   std::deque<CMD> m_CommandLine;
   std::unique_ptr<TcpSocket> m_Socket;
 };

@@ -25,9 +25,12 @@ Number Read(MemoryStream& stream) {
   return Converter::GetBigEndian(stream.ReadValue<Number>());
 }
 
-Bytes Expand(ByteView block, std::int32_t length) {
+Bytes Expand(ByteView block, std::int32_t length, int max_length) {
   if (length < 0 || length > kMaxExpansion * std::ssize(block)) {
     throw FormatError(fmt::format("An LZ4 block of {} bytes cannot expand to {}.", block.size(), length));
+  }
+  if (length > max_length) {
+    throw FormatError(fmt::format("A packet body of {} bytes is longer than the limit of {}.", length, max_length));
   }
   Bytes body(static_cast<std::size_t>(length));
   Lz4Expand(block, body);
@@ -78,7 +81,7 @@ PacketPtr XPacketDeserializerHelper::DeserializePacketCore(const IPacketHeader& 
   const auto id = Read<std::uint16_t>(source);
   const auto expanded_length = Read<std::int32_t>(source);
   const ByteView sent = source.ReadView(header.PacketLength() - CS_PACKAGE_RECIVE_HEAD_LENGTH);
-  Bytes body = expanded_length == 0 ? ToBytes(sent) : Expand(sent, expanded_length);
+  Bytes body = expanded_length == 0 ? ToBytes(sent) : Expand(sent, expanded_length, MaxExpandedLength);
   host::GlobalDataMgr::MsgIndex.store(index, std::memory_order_relaxed);
   return std::make_shared<BasicPacket>(id, std::move(body));
 }

@@ -8,6 +8,10 @@
 
 namespace tarvex::network {
 
+// Longer than any real game message, and short enough that a hostile server cannot grow the client far.
+inline constexpr int kDefaultMaxPacketLength = 4 << 20;
+inline constexpr int kDefaultMaxExpandedLength = 16 << 20;
+
 class IPacketHeader {
  public:
   virtual ~IPacketHeader() = default;

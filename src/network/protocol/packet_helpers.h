@@ -27,6 +27,9 @@ class IPacketBodyHelper {
                                           Any& custom_error_data) = 0;
   // Turns `rawData` into `message`.
   virtual PacketPtr DeserializePacketContent(PacketPtr packet, Any& custom_error_data) = 0;
+
+  // A reader that expands bodies refuses one that would give more bytes than this. Set before the connection.
+  int MaxExpandedLength = kDefaultMaxExpandedLength;
 };
 
 // False refuses the one packet; an exception stops the connection.

@@ -19,6 +19,8 @@ namespace tarvex {
 using HttpFields = std::vector<std::pair<std::string, std::string>>;
 
 inline constexpr std::string_view kFormContentType = "application/x-www-form-urlencoded";
+// How much of a server's answer a request collects in memory, unless it sets another limit.
+inline constexpr std::int64_t kDefaultMaxBodyBytes = 8 << 20;
 
 struct HttpRequest {
   static HttpRequest Get(std::string url, double timeout_seconds = 0);
@@ -35,6 +37,10 @@ struct HttpRequest {
   int stallSeconds = 30;
   // Whether a body that comes with a "Content-Encoding" is inflated. No encoding is asked for unless `headers` does.
   bool decodeContent = true;
+  // The most bytes of a server's body that Send collects, counted after inflating; a longer answer is a network
+  // failure that says so, and is cut off as soon as it passes the limit. 0 is none. Streams and local addresses are
+  // not limited.
+  std::int64_t maxBodyBytes = kDefaultMaxBodyBytes;
 };
 
 enum class HttpFailure {

@@ -167,6 +167,11 @@ std::size_t HttpTransfer::OnBody(char* data, std::size_t, std::size_t length, vo
       transfer.m_Paused = true;
       return CURL_WRITEFUNC_PAUSE;
     }
+  } else if (const std::int64_t limit = transfer.m_Request.maxBodyBytes;
+             limit > 0 && transfer.m_ReceivedBytes + static_cast<std::int64_t>(length) > limit) {
+    // Ends the transfer as a write error, which Finish reports as what it is.
+    transfer.m_TooLong = true;
+    return 0;
   }
   try {
     const ByteView bytes = AsBytes({data, length});
@@ -189,6 +194,11 @@ void HttpTransfer::ResumeIfDrained() {
 
 void HttpTransfer::Finish(CURLcode result) {
   m_Handle.reset();
+  if (m_TooLong) {
+    Bytes().swap(m_Response.body);
+    return Conclude(HttpFailure::Network,
+                    fmt::format("The answer is longer than the limit of {} bytes", m_Request.maxBodyBytes));
+  }
   if (result == CURLE_OPERATION_TIMEDOUT) return Conclude(HttpFailure::TimedOut, "Request timeout");
   if (result == CURLE_COULDNT_RESOLVE_HOST) return Conclude(HttpFailure::Network, "Cannot resolve destination host");
   if (result == CURLE_COULDNT_CONNECT) return Conclude(HttpFailure::Network, "Cannot connect to destination host");

@@ -73,6 +73,7 @@ class HttpTransfer {
   std::int64_t m_ExpectedBytes = 0;
   bool m_Paused = false;
   bool m_Finished = false;
+  bool m_TooLong = false;
 };
 
 // Must come before any other use of the library.

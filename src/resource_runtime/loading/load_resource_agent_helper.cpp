@@ -38,8 +38,8 @@ Bytes Verified(Bytes served, const Resource& info) {
   const std::string md5 = Utility::Verifier::GetMD5HashFromBytes(served);
   if (md5 != info.MD5()) throw Error(Format("MD5 not match, need '{0}', downloaded '{1}'.", info.MD5(), md5));
   if (!info.IsZip()) return served;
-  std::optional<Bytes> plain = Utility::ZipUtil::Decompress(served);
-  if (!plain) throw Error("The download can not be decompressed.");
+  std::optional<Bytes> plain = Utility::ZipUtil::DecompressExactly(served, info.Length);
+  if (!plain) throw Error(Format("The download does not unpack to its {0} bytes.", info.Length));
   return std::move(*plain);
 }
 
@@ -88,6 +88,7 @@ void LoadResourceAgentHelper::TryEngineWebRequest() {
   HttpRequest request = HttpRequest::Get(
       Utility::Path::GetRemotePath(Utility::Path::Combine(resource->GetUpdateUriList().front(), info.ResRemoteName())));
   if (ResourceSettings::DownloadRequestHeaderGzip()) request.headers.emplace_back("Accept-Encoding", "gzip");
+  request.maxBodyBytes = std::max<std::int64_t>(request.maxBodyBytes, info.ZipLength);
   m_EngineWebRequest = WebRequest::Send(std::move(request));
 }
 

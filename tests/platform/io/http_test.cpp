@@ -1,5 +1,7 @@
 #include "platform/io/http.h"
 
+#include <fmt/core.h>
+
 #include <thread>
 
 #include "platform/core/routine.h"
@@ -72,6 +74,35 @@ TEST_F(Http, GivesUpOnASilentServer) {
   server.Route("/silent", "body");
   server.Inject({.stallAfter = 0});
   EXPECT_EQ(Fetch({.url = server.Url("/silent"), .stallSeconds = 1}).failure, HttpFailure::TimedOut);
+}
+
+// A hostile server must not grow the client without bound: an answer past the limit fails as soon as it passes it.
+TEST_F(Http, CutsOffAWholeAnswerPastItsLimit) {
+  server.Route("/endless", "start");
+  server.Inject({.match = "/endless", .endless = true});
+  server.Route("/bomb", [bomb = std::string(AsText(GzipOfZeros(kMiB << 10)))](const serve::Request&) {
+    return serve::Reply{200, bomb, {{"Content-Encoding", "gzip"}}};
+  });
+  WriteAllText(dir / "root/ten", "0123456789");
+  const std::string too_long = fmt::format("The answer is longer than the limit of {} bytes", kDefaultMaxBodyBytes);
+  for (const std::string path : {"/endless", "/bomb"}) {
+    const HttpResponse response = Fetch(Get(path));
+    EXPECT_TRUE(response.IsNetworkError()) << path;
+    EXPECT_EQ(response.error, too_long) << path;
+    EXPECT_TRUE(response.body.empty()) << path;
+  }
+  RecordProperty("peak_resident_mib", std::to_string(PeakResidentBytes() / kMiB));
+  EXPECT_LT(PeakResidentBytes(), 300 * kMiB);
+
+  HttpRequest exact = Get("/ten");
+  exact.maxBodyBytes = 10;
+  EXPECT_EQ(Fetch(exact).Text(), "0123456789");
+  exact.maxBodyBytes = 9;
+  EXPECT_EQ(Fetch(exact).error, "The answer is longer than the limit of 9 bytes");
+  exact.maxBodyBytes = 0;
+  EXPECT_TRUE(Fetch(exact).Succeeded());
+  // The device's own files are not answers of a server.
+  EXPECT_TRUE(Fetch({.url = "file://" + dir / "root/ten", .maxBodyBytes = 1}).Succeeded());
 }
 
 TEST_F(Http, StreamsInBoundedStepsAndHoldsTheServerBack) {

@@ -174,8 +174,11 @@ TEST_F(LocalCheckTest, ParksARepairThatFailsUntilTheScriptAsksAgain) {
   DownloadHelper::RigisterReDownloadFailedCallback([&] { failed = true; });
   ASSERT_TRUE(RunUntil([&] { return failed; }));
   EXPECT_EQ(DownloadHelper::CheckDownloadProgress(), 0);
+  // Until it is whole again, nothing loads the damaged file.
+  EXPECT_FALSE(ResourceOf("plain")->IsReady());
   DownloadHelper::ReDownloadFailedResources();
   EXPECT_TRUE(Ends());
+  EXPECT_TRUE(ResourceOf("plain")->IsReady());
   EXPECT_EQ(server.Count(), 5);
 }
 

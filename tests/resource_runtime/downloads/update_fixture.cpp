@@ -46,8 +46,9 @@ void UpdateTest::Release(const std::string& rules) {
     copy(dir.Path() / "out/package/AB", installed, std::filesystem::copy_options::recursive);
 }
 
-void UpdateTest::ReleaseList(ByteView list) {
-  const Bytes served = Gzip(list);
+void UpdateTest::ReleaseList(ByteView list) { ServeList(Gzip(list)); }
+
+void UpdateTest::ServeList(ByteView served) {
   const std::string md5 = Md5Hex(served);
   WriteAllBytes(dir / ("out/server/res/" + framework::Utility::Path::GetRemoteListFullNameWithVer("9", md5)), served);
   const Json answer = Json::Object({{"remoteAppVer", "1.0"}, {"remoteResVer", "9"}, {"versionListMd5", md5}});

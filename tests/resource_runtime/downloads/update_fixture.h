@@ -32,6 +32,8 @@ class UpdateTest : public ::testing::Test {
   void Release(const std::string& rules = R"({"kind": "raw", "include": "Assets"})");
   // Replaces the served catalogue with these bytes, as a new version.
   void ReleaseList(ByteView list);
+  // The same with the bytes that the servers hold, which the version answer vouches for.
+  void ServeList(ByteView served);
 
   // Ends the running app, if any, and starts it with the server's present version answer and an empty request log.
   void Launch(int download_agents = 3);

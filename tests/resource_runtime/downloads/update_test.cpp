@@ -1,4 +1,7 @@
+#include <map>
+
 #include "platform/core/application.h"
+#include "platform/io/compression.h"
 #include "platform/io/crypto.h"
 #include "update_fixture.h"
 
@@ -99,6 +102,32 @@ TEST_F(ShippedUpdateTest, LosesOnlyTheTornLastRecordOfTheReadWriteList) {
   EXPECT_EQ(Check().totalCount, 0);
 }
 
+// What cannot be read counts as absent, and the start goes on as a first one: containers unpacked, lists fetched and
+// written anew.
+TEST_F(ShippedUpdateTest, AFolderOrAnEmptyFileInPlaceOfAStoredListCountsAsAbsent) {
+  for (const bool package_mode : {false, true}) {
+    config->isUpdateResource = !package_mode;
+    for (const char* name : {"remote_res.dat", "local_res3.dat"}) {
+      if (package_mode && name == std::string("remote_res.dat")) continue;
+      for (const bool folder : {false, true}) {
+        Launch();
+        package_mode ? (void)Check() : Update();
+        const std::string path = DataPath(name);
+        DeleteFile(path);
+        folder ? CreateDirectories(path + "/inside") : WriteTestFile(path, "");
+        Launch();
+        const Checked checked = Check();
+        EXPECT_EQ(checked.error, std::nullopt) << name << folder << package_mode;
+        // The files fetched before are no longer on record.
+        EXPECT_EQ(checked.updateCount, name == std::string("local_res3.dat") ? 3 : 0) << name << folder;
+        EXPECT_EQ(Script(), ToBytes(script)) << name << folder << package_mode;
+        EXPECT_TRUE(FileExists(DataPath("local_res3.dat"))) << name << folder;
+        EXPECT_THAT(log.Errors(), IsEmpty()) << name << folder << package_mode;
+      }
+    }
+  }
+}
+
 TEST_F(ShippedUpdateTest, RunsOnThePackagesOwnListInPackageMode) {
   config->isUpdateResource = false;
   Launch();
@@ -140,6 +169,49 @@ TEST_F(UpdateTest, DropsAListThatLeadsOutOfTheRootAndSucceedsWhenTriedAgain) {
   runtime::S_VersionInfo::InitVersionInfo(good_answer);
   Update();
   EXPECT_THAT(Fetched(), ElementsAre("a"));
+}
+
+// The header of the stored catalogue names the current version whatever else a damaged byte changes: its body is
+// checked against the version's list MD5, and a damaged one is fetched again before anything is decided by it.
+TEST_F(UpdateTest, AStoredCatalogueWithAnyByteFlippedIsFetchedAgain) {
+  Put("a", "content");
+  Put("b", Noise(100));
+  Release();
+  Launch();
+  Update();
+  const std::string list_path = DataPath("remote_res.dat");
+  const Bytes stored = ReadAllBytes(list_path);
+  for (std::size_t at = 0; at < stored.size(); ++at) {
+    Bytes damaged = stored;
+    damaged[at] ^= 0x04;
+    WriteAllBytes(list_path, damaged);
+    Launch();
+    const Checked checked = Check();
+    EXPECT_EQ(checked.error, std::nullopt) << at;
+    EXPECT_EQ(checked.updateCount, 0) << at;
+    EXPECT_THAT(Fetched(), IsEmpty()) << at;
+    EXPECT_TRUE(ReadAllBytes(list_path) == stored) << at;
+  }
+}
+
+// A record that every server fails to match, as a damaged catalogue's would, drops the stored copy, so that the next
+// start fetches it again.
+TEST_F(UpdateTest, ADownloadThatTheCatalogueExplainsDropsTheStoredCopy) {
+  Put("a", "content");
+  Release();
+  Launch();
+  Check();
+  server.Inject({.match = ResourceOf("a")->RemoteUriSuffix, .status = 404});
+  bool given_up = false;
+  Manager().Updater()->DownloadFailure.Add(
+      [&](const std::shared_ptr<UpdateInfo>& info) { given_up |= info->IsGivenUp(); });
+  Manager().UpdateResources([] {});
+  ASSERT_TRUE(RunUntil([&] { return given_up; }));
+  EXPECT_FALSE(FileExists(DataPath("remote_res.dat")));
+  server.ClearFaults();
+  Launch();
+  Update();
+  EXPECT_EQ(ReadTestFile(StoredPath("a")), "content");
 }
 
 TEST_F(UpdateTest, AsksEachServerInThreeWaysAndThenTheFirstOnceMore) {
@@ -188,6 +260,55 @@ TEST_F(UpdateTest, NeverCompletesWhileAResourceIsGivenUpAndLeavesNoCorruptFile) 
   server.ClearFaults();
   Manager().ReDownloadResources(ResourceOf("bad"));
   EXPECT_TRUE(RunUntil([&] { return done; }));
+}
+
+// A hostile content server: an endless body in place of a file, and gzip files that the catalogue vouches for but
+// that unpack to more or to fewer bytes than its record. Nothing grows past the record, and nothing is installed.
+TEST_F(UpdateTest, StopsADownloadPastItsLengthAndInstallsNoUnpackedFileOfAnotherLength) {
+  Put("endless", Noise(4000));
+  for (const char* name : {"bomb", "short"}) Put(name, std::string(1000, 'b'));
+  Release();
+  Launch();
+  Check();
+  server.Inject({.match = ResourceOf("endless")->RemoteUriSuffix, .endless = true});
+  const auto serve_instead = [&](const std::string& name, const Bytes& packed) {
+    VersionList::Resource& record = *ResourceOf(name);
+    ASSERT_TRUE(record.IsZip());
+    record.RemoteUriSuffix = record.RemoteUriSuffix.substr(0, 2) + Md5Hex(packed);
+    record.ZipLength = static_cast<int>(packed.size());
+    WriteAllBytes(dir / ("out/server/res/" + record.ResRemoteName()), packed);
+  };
+  serve_instead("bomb", GzipOfZeros(64 * kMiB));
+  serve_instead("short", Gzip(AsBytes(std::string(999, 'b'))));
+
+  std::map<std::string, std::string> given_up;
+  Manager().Updater()->DownloadFailure.Add([&](const std::shared_ptr<UpdateInfo>& info) {
+    if (info->IsGivenUp()) given_up[info->Resource()->BundleName] = info->ErrorMessage;
+  });
+  Manager().UpdateResources([] {});
+  ASSERT_TRUE(RunUntil([&] { return given_up.size() == 3 && Manager().UpdatingCount() == 0; }));
+  EXPECT_THAT(given_up["assets/endless"],
+              MatchesRegex("Resource zip length error, need '4000', downloaded '[0-9]+'\\."));
+  EXPECT_EQ(given_up["assets/bomb"], "Resource length error, need '1000', unpacked more.");
+  EXPECT_EQ(given_up["assets/short"], "Resource length error, need '1000', unpacked '999'.");
+  // Such lengths may come of a damaged catalogue, which the next start therefore fetches again.
+  EXPECT_THAT(ListFiles(DataPath("")), ElementsAre("local_res3.dat"));
+  EXPECT_LT(PeakResidentBytes(), 300 * kMiB);
+}
+
+// The version answer gives no length for the catalogue, which is therefore held to a limit of its own.
+TEST_F(UpdateTest, AnEndlessOrInflatingCatalogueStopsAtItsLimit) {
+  Put("a", "content");
+  Release();
+  server.Inject({.match = "/res/remote_res", .endless = true});
+  Launch();
+  EXPECT_EQ(DownloadList(), "The download is longer than the limit of 67108864 bytes.");
+  server.ClearFaults();
+  ServeList(GzipOfZeros(96 * kMiB));
+  Launch();
+  EXPECT_EQ(DownloadList(), "The unpacked download is longer than the limit of 67108864 bytes.");
+  EXPECT_THAT(ListFiles(DataPath("")), IsEmpty());
+  EXPECT_LT(PeakResidentBytes(), 300 * kMiB);
 }
 
 TEST_F(UpdateTest, FetchesOnlyTheLoginGroupOfASmallPackage) {
