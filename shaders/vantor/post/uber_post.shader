@@ -15,6 +15,7 @@ uniform sampler2D _BlitTex;
 #include "vantor/post/uber/distortion.glsl"
 #include "vantor/post/uber/glitch.glsl"
 #include "vantor/post/uber/chromatic_aberration.glsl"
+#include "vantor/post/uber/depth_of_field.glsl"
 #include "vantor/post/uber/tilt_shift.glsl"
 #include "vantor/post/uber/radial_blur.glsl"
 #include "vantor/post/uber/bloom.glsl"
@@ -37,6 +38,9 @@ void main() {
 #ifdef _GLITCH
   float shift = UberGlitchShift(uv);
   if (shift != 0.0) color.rgb = UberGlitch(_BlitTex, uv, shift);
+#endif
+#ifdef _DOF
+  color.rgb = UberDepthOfField(color.rgb, uv);
 #endif
 #ifdef _TILTSHIFTBLURDOF
   color.rgb = UberTiltShift(color.rgb, uv);

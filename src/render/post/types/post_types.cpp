@@ -339,6 +339,7 @@ void RegisterPostTypes(TypeRegistry& types) {
   DescribeScreenEffects(types);
   DescribeAntiAliasing(types);
   RegisterBlurTypes(types);
+  RegisterLensTypes(types);
 }
 
 }  // namespace tarvex::render

@@ -10,5 +10,7 @@ namespace tarvex::render {
 void RegisterPostTypes(TypeRegistry& types);
 // Tilt-shift, motion, Panini and radial blur; part of RegisterPostTypes.
 void RegisterBlurTypes(TypeRegistry& types);
+// Depth of field and the stencil stroke; part of RegisterPostTypes.
+void RegisterLensTypes(TypeRegistry& types);
 
 }  // namespace tarvex::render
