@@ -8,6 +8,8 @@
 @float _Smoothness 0.5
 @float _Cutoff 0.5
 @int _MaterialID 1
+// A stencil bit that the stroke outlines; 0 marks nothing.
+@int _StrokeStencil 0
 #include "vantor/include/lit_material.glsl"
 
 @pass DepthOnly
@@ -24,6 +26,8 @@ void main() { BaseColor(); }
 
 @pass GBuffer
 @tag HDeferredGBuffer
+@stencil [_StrokeStencil] Always Replace Keep Keep
+@stencilmask 255 [_StrokeStencil]
 @fragment
 layout(location = 0) out vec4 o_Color;
 layout(location = 1) out vec4 o_GBuffer0;
@@ -39,6 +43,8 @@ void main() {
 
 @pass ForwardOpaque
 @tag HForwardOpaqueCommon
+@stencil [_StrokeStencil] Always Replace Keep Keep
+@stencilmask 255 [_StrokeStencil]
 @fragment
 #include "vantor/include/lit_forward.glsl"
 

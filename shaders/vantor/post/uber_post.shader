@@ -18,6 +18,7 @@ uniform sampler2D _BlitTex;
 #include "vantor/post/uber/depth_of_field.glsl"
 #include "vantor/post/uber/tilt_shift.glsl"
 #include "vantor/post/uber/radial_blur.glsl"
+#include "vantor/post/uber/stroke.glsl"
 #include "vantor/post/uber/bloom.glsl"
 #include "vantor/post/uber/vignette.glsl"
 #include "vantor/post/uber/color_grading.glsl"
@@ -47,6 +48,9 @@ void main() {
 #endif
 #ifdef _RADIALBLUR
   color.rgb = UberRadialBlur(color.rgb, uv);
+#endif
+#ifdef _STROKE
+  color.rgb = UberStroke(color.rgb, uv);
 #endif
 #ifdef _BLOOM
   color.rgb = UberBloom(color.rgb, uv);

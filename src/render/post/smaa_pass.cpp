@@ -116,9 +116,13 @@ void HSMAAPass::DoSubpixelMorphologicalAntialiasing(CommandBuffer& cmd, const Ca
   cmd.SetViewport(camera_data.pixelRect);
 
   const Ref<Mesh>& quad = HRenderingUtils::fullscreenMesh();
+  // The scene's depth, with the stencil bits of other passes, is still to be read after this pass: keep it, and clear
+  // only a depth buffer of the edges' own.
+  const bool own_stencil = UsesOwnStencil();
   cmd.SetRenderTarget(edges, RenderBufferLoadAction::DontCare, RenderBufferStoreAction::Store, stencil,
-                      RenderBufferLoadAction::DontCare, RenderBufferStoreAction::Store);
-  cmd.ClearRenderTarget(true, true, Color::Clear());
+                      own_stencil ? RenderBufferLoadAction::DontCare : RenderBufferLoadAction::Load,
+                      RenderBufferStoreAction::Store);
+  cmd.ClearRenderTarget(own_stencil, true, Color::Clear());
   cmd.SetGlobalTexture(HPostProcessingUtils::_ColorTexture, source);
   cmd.DrawMesh(quad, Matrix4x4(1), m_Material, 0, kEdgeDetection);
 

@@ -1,6 +1,7 @@
 #include "platform/graphics/volumes/describe_parameter.h"
 #include "render/core/types/describe_pass.h"
 #include "render/post/depth_of_field.h"
+#include "render/post/stroke.h"
 #include "render/post/types/describe_component.h"
 #include "render/post/types/post_types.h"
 
@@ -68,8 +69,29 @@ void DescribeDepthOfField(TypeRegistry& types) {
                             {"tempDOFLowTexture_ARGB32", &Low::tempDOFLowTexture_ARGB32}});
 }
 
+void DescribeStroke(TypeRegistry& types) {
+  DescribeComponent<HStroke>(types, "HStroke")
+      .Field("strokeBlurIteratorCount", &HStroke::strokeBlurIteratorCount)
+      .Field("strokeOffset", &HStroke::strokeOffset)
+      .Field("strokeStrength", &HStroke::strokeStrength)
+      .Field("strokeColor", &HStroke::strokeColor);
+  DescribePass<HStencilBlurStrokePass, HPostProcessSettingsData>(types, "HStencilBlurStrokePass");
+  DescribeInitData<HStencilBlurStrokePassInitData>(types, "HStencilBlurStrokePassInitData")
+      .Field("strokeShader", &HStencilBlurStrokePassInitData::strokeShader);
+  using Textures = HStencilBlurStrokePassTextureData;
+  DescribeTextureData<Textures>(types, "HStencilBlurStrokePassTextureData",
+                                {{"depthRenderTexture", &Textures::depthRenderTexture},
+                                 {"strokeColorTextureInUber", &Textures::strokeColorTextureInUber},
+                                 {"tempColorTexture", &Textures::tempColorTexture},
+                                 {"tempColorTexture2", &Textures::tempColorTexture2},
+                                 {"tempColorTexture3", &Textures::tempColorTexture3}});
+}
+
 }  // namespace
 
-void RegisterLensTypes(TypeRegistry& types) { DescribeDepthOfField(types); }
+void RegisterLensTypes(TypeRegistry& types) {
+  DescribeDepthOfField(types);
+  DescribeStroke(types);
+}
 
 }  // namespace tarvex::render
