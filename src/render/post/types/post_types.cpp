@@ -340,6 +340,7 @@ void RegisterPostTypes(TypeRegistry& types) {
   DescribeAntiAliasing(types);
   RegisterBlurTypes(types);
   RegisterLensTypes(types);
+  RegisterGameEffectTypes(types);
 }
 
 }  // namespace tarvex::render

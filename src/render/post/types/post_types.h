@@ -12,5 +12,7 @@ void RegisterPostTypes(TypeRegistry& types);
 void RegisterBlurTypes(TypeRegistry& types);
 // Depth of field and the stencil stroke; part of RegisterPostTypes.
 void RegisterLensTypes(TypeRegistry& types);
+// The camera effect stack, the stage blur and the volume fader; part of RegisterPostTypes.
+void RegisterGameEffectTypes(TypeRegistry& types);
 
 }  // namespace tarvex::render
