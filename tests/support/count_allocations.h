@@ -3,20 +3,10 @@
 #include <cstdlib>
 #include <new>
 
-// Replaces the program's operator new, so include it in only one source of a test program.
-namespace tarvex::testing {
+#include "support/allocation_counter.h"
 
-inline thread_local int g_Allocations = 0;
-
-// How often `function` calls operator new on this thread.
-template <class Function>
-int CountAllocations(Function function) {
-  const int before = g_Allocations;
-  function();
-  return g_Allocations - before;
-}
-
-}  // namespace tarvex::testing
+// Replaces the program's operator new, so include it in only one source of a test program; the others of that program
+// count through support/allocation_counter.h.
 
 [[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   ++tarvex::testing::g_Allocations;

@@ -2,7 +2,9 @@
 #include "platform/graphics/components/light.h"
 #include "platform/scene/scene_object.h"
 #include "render/post/depth_of_field.h"
+#include "render/post/game/qarn_effect.h"
 #include "render/post/post_fixture.h"
+#include "support/allocation_counter.h"
 
 namespace tarvex::render {
 namespace {
@@ -107,6 +109,29 @@ TEST_F(StrokeAndDepth, SmaaAndTheStrokeKeepTheSceneDepth) {
   };
   EXPECT_NEAR(contrast(blurred, 100, 180), contrast(sharp, 100, 180), 0.05f) << "near";
   EXPECT_LT(contrast(blurred, 420, 500), contrast(sharp, 420, 500) - 0.2f) << "far";
+}
+
+// The stroke, each kind of depth of field and the camera's effect stack with all its effects, in the deferred graph.
+TEST_P(Stroke, SteadyFramesWithTheLensEffectsAllocateNothing) {
+  stroke->strokeStrength.Override(1);
+  const Ref<HDepthOfField> dof = AddVolumeComponent<HDepthOfField>();
+  dof->bokehLowBokehRadius.Override(4);
+  const Ref<QarnEffect> effects = camera->GetSceneObject().AddComponent<QarnEffect>();
+  effects->bloomShader = Shader::Find("Hidden/Qarn/Bloom");
+  effects->dofShader = Shader::Find("Hidden/Qarn/DepthOfField");
+  effects->gdrShader = Shader::Find("Hidden/Qarn/GodRay");
+  effects->GaussianBlur = true;
+  effects->profile = New<QarnEffectProfile>()->Init();
+  static int* volatile sink;
+  ASSERT_EQ(testing::CountAllocations([] { sink = new int, delete sink; }), 1) << "the program counts";
+  for (const HDepthOfFieldMode mode : {HDepthOfFieldMode::Gaussian, HDepthOfFieldMode::Bokeh}) {
+    dof->mode.Override(mode);
+    StepFrames(5);
+    const GraphicsCounters before = Graphics::Counters();
+    EXPECT_EQ(testing::CountAllocations([] { StepFrames(5); }), 0);
+    EXPECT_EQ(Graphics::Counters().objectsCreated, before.objectsCreated);
+  }
+  EXPECT_TRUE(Uber().IsKeywordEnabled("_STROKE") && Uber().IsKeywordEnabled("_DOF"));
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ const ShaderProperty _SepaRadius{"_SepaRadius"}, _SpreadRadiusCir{"_SpreadRadius
 
 Ref<RenderTexture> Temporary(int width, int height, RenderTextureFormat format, std::string_view name) {
   const Ref<RenderTexture> texture = RenderTexture::GetTemporary(std::max(width, 1), std::max(height, 1), 0, format);
-  texture->SetName(std::string(name));
+  // The pool hands out the same textures in the same order each frame, so a steady frame renames nothing.
+  if (texture->Name() != name) texture->SetName(std::string(name));
   return texture;
 }
 
