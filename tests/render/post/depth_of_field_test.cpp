@@ -1,8 +1,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "render/post/bloom.h"
 #include "render/post/depth_of_field.h"
 #include "render/post/post_fixture.h"
+#include "render/post/stroke.h"
+#include "render/register_types.h"
+#include "support/script.h"
 
 namespace tarvex::render {
 namespace {
@@ -65,9 +69,13 @@ TEST_F(DepthOfField, GaussianWithoutItsHalfSizeTextureLeavesThePicture) {
     });
   }
   Row(8, kFar, kFarSide);
-  const Picture sharp = Draw();
+  Draw();
+  // What the frame before left in the textures is not this frame's picture.
+  camera->backgroundColor = kBlue;
   dof->mode.Override(HDepthOfFieldMode::Gaussian);
-  EXPECT_LE(MaxDifference(Draw(), sharp), 2.0f / 255) << "nothing drawn, so nothing swapped in";
+  const Picture picture = Draw();
+  dof->mode.Override(HDepthOfFieldMode::Off);
+  EXPECT_LE(MaxDifference(picture, Draw()), 2.0f / 255) << "nothing drawn, so nothing swapped in";
 }
 
 class Bokeh : public DepthOfField {
@@ -183,6 +191,36 @@ TEST_F(DepthOfField, TheModesAskForWhatTheDeviceCanDo) {
   EXPECT_TRUE(dof->IsActive());
   dof->mode.Override(HDepthOfFieldMode::Gaussian);
   EXPECT_EQ(dof->IsActive(), GraphicsInfo::Get().supportedRenderTargetCount > 1);
+}
+
+TEST_F(DepthOfField, TextureDataOfAnotherClassIsRefused) {
+  dof->mode.Override(HDepthOfFieldMode::Bokeh);
+  AddVolumeComponent<HStroke>()->strokeStrength.Override(1);
+  const std::pair<std::string_view, std::string_view> passes[] = {
+      {"HDepthofFieldBokehPass", "HDepthofFieldBokehPass"},
+      {"HDepthofFieldGaussianPass", "HDepthofFieldGaussianPass"},
+      {"HDepthofFieldLowPass", "HDepthofFieldLowPass"},
+      {"HStencilBlurStrokePass", "HStrokePass"}};
+  for (const auto& [pass, logged] : passes) FindPass(Graph(), pass).RTData = std::make_shared<HBloomPassTextureData>();
+  Draw();
+  for (const auto& [pass, logged] : passes) {
+    EXPECT_EQ(log.Count(std::string("[ERROR] ").append(logged).append(".Setup : textureData is invalid !!!")), 1)
+        << logged;
+  }
+  EXPECT_FALSE(Uber().IsKeywordEnabled("_DOF"));
+  EXPECT_FALSE(Uber().IsKeywordEnabled("_STROKE"));
+  log.Clear();
+}
+
+TEST_F(DepthOfField, ScriptsSeeTheComponents) {
+  testing::Script script(&RegisterTypes);
+  script.Set("dof", dof);
+  script.Set("stroke", AddVolumeComponent<HStroke>());
+  script.Run(R"(
+    assert(not dof:IsActive() and dof.mode.value == Native.HDepthOfFieldMode.Off)
+    assert(Native.HDepthOfFieldMode.BokehLow == 3 and Native.HDepthOfFieldLowMode.BokehLowest == 1)
+    assert(math.abs(Native.HDepthofFieldBokehPass.GetMaxBokehRadiusInPixels(200) - 0.05) < 1e-6)
+    assert(not stroke:IsActive() and stroke.strokeBlurIteratorCount.value == 3))");
 }
 
 }  // namespace
