@@ -95,6 +95,8 @@ const std::vector<Measurement>& Measurements() {
       {"script_event", "Util.CallLuaEvent with four values", &MeasureScriptEvent},
       {"packets", "100,000 frames from the socket to the channel's event", &MeasurePackets},
       {"draw", "2,000 small lit renderers of 20 materials, forward graph", &MeasureDraw},
+      {"post_effects", "a deferred frame with every post effect on, against the same frame with none",
+       &MeasurePostEffects},
       {"idle_scene", "100 ticking components among 10,000 idle objects", &MeasureIdleScene},
   };
   return measurements;

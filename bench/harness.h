@@ -78,6 +78,7 @@ Figure MeasureScriptCall();
 Figure MeasureScriptEvent();
 Figure MeasurePackets();
 Figure MeasureDraw();
+Figure MeasurePostEffects();
 Figure MeasureIdleScene();
 
 }  // namespace tarvex::bench
