@@ -169,16 +169,17 @@ bool HDepthofFieldGaussianPass::DoGaussianDepthOfField(CommandBuffer& cmd, const
 
   m_Material->SetKeyword(HShaderKeywordUtils::_HIGH_QUALITY_SAMPLING, settings.highQualitySampling.Value());
   const float start = settings.gaussianStart.Value();
+  // The width field is the render width that the half-size texture is scaled from.
   const float max_radius =
-      std::min(static_cast<float>(half_coc_desc->ActualWidth()) / 1080 * settings.gaussianMaxRadius.Value(), 2.0f);
+      std::min(static_cast<float>(half_coc_desc->Width()) / 1080 * settings.gaussianMaxRadius.Value(), 2.0f);
   m_Material->SetVector(_CoCParams, {start, std::max(start, settings.gaussianEnd.Value()), max_radius, 0});
 
   const RenderTargetIdentifier full_coc = resources.GetRT(cmd, m_TextureData->tempDOFFullCoCTexture_ROnly).rti;
   const RenderTargetIdentifier half_coc = resources.GetRT(cmd, m_TextureData->tempDOFHalfCoCTexture_ROnly).rti;
   const RenderTargetIdentifier ping = resources.GetRT(cmd, *tempColorTextureDown1_Ping_Variant).rti;
   const RenderTargetIdentifier pong = resources.GetRT(cmd, *tempColorTextureDown1_Pong_Variant).rti;
-  const auto depth_width = static_cast<float>(depth_desc->ActualWidth());
-  const auto depth_height = static_cast<float>(depth_desc->ActualHeight());
+  const auto depth_width = static_cast<float>(depth_desc->Width());
+  const auto depth_height = static_cast<float>(depth_desc->Height());
   cmd.SetGlobalVector(_MainTex_TexelSize, {1 / depth_width, 1 / depth_height, depth_width, depth_height});
 
   Blit(cmd, camera_data, source, full_coc, 0);
