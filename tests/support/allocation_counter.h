@@ -1,6 +1,7 @@
 #pragma once
 
-// Counts what support/count_allocations.h sees; one source of the test program must include that.
+// What a test program that replaces operator new (count_allocations.h, in one of its sources) counts with. Any source
+// of the program may include this.
 namespace tarvex::testing {
 
 inline thread_local int g_Allocations = 0;

@@ -5,8 +5,8 @@
 
 #include "support/allocation_counter.h"
 
-// Replaces the program's operator new, so include it in only one source of a test program; the others of that program
-// count through support/allocation_counter.h.
+// Replaces the program's operator new, so include it in only one source of a test program; the others that count
+// include allocation_counter.h.
 
 [[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   ++tarvex::testing::g_Allocations;

@@ -147,3 +147,15 @@ void main() {
   o_Color = centre * (1.0 - min(total, 1.0)) + shares.x * Color(p - ivec2(0, 1)) + shares.y * Color(p - ivec2(1, 0)) +
             shares.z * Color(p + ivec2(0, 1)) + shares.w * Color(p + ivec2(1, 0));
 }
+
+// Takes this pass's stencil bit off a depth buffer that it shares with the scene, and leaves depth and colour alone.
+@pass ClearStencilBit
+@ztest Always
+@zwrite Off
+@cull Off
+@colormask 0
+@stencil 0 Always Replace Replace Replace
+@stencilmask [_StencilMask] [_StencilMask]
+@fragment
+out vec4 o_Color;
+void main() { o_Color = vec4(0.0); }

@@ -7,7 +7,7 @@
 namespace tarvex::render {
 namespace {
 
-enum ShaderPass { kEdgeDetection = 0, kBlendWeights = 1, kNeighbourhoodBlending = 2 };
+enum ShaderPass { kEdgeDetection = 0, kBlendWeights = 1, kNeighbourhoodBlending = 2, kClearStencilBit = 3 };
 
 HRenderTextureDescExt TemporaryAtRenderSize(FilterMode filter, GraphicsFormat format) {
   HRenderTextureDescExt desc;
@@ -116,18 +116,21 @@ void HSMAAPass::DoSubpixelMorphologicalAntialiasing(CommandBuffer& cmd, const Ca
   cmd.SetViewport(camera_data.pixelRect);
 
   const Ref<Mesh>& quad = HRenderingUtils::fullscreenMesh();
-  // The scene's depth, with the stencil bits of other passes, is still to be read after this pass: keep it, and clear
-  // only a depth buffer of the edges' own.
+  // The scene's depth is only lent as the stencil: later passes and overlay cameras still test against it, so it is
+  // kept, and only the stencil bit of this pass is cleared. The edge texture's own depth buffer serves this pass alone.
   const bool own_stencil = UsesOwnStencil();
-  cmd.SetRenderTarget(edges, RenderBufferLoadAction::DontCare, RenderBufferStoreAction::Store, stencil,
-                      own_stencil ? RenderBufferLoadAction::DontCare : RenderBufferLoadAction::Load,
+  const RenderBufferLoadAction stencil_load =
+      own_stencil ? RenderBufferLoadAction::DontCare : RenderBufferLoadAction::Load;
+  cmd.SetRenderTarget(edges, RenderBufferLoadAction::DontCare, RenderBufferStoreAction::Store, stencil, stencil_load,
                       RenderBufferStoreAction::Store);
   cmd.ClearRenderTarget(own_stencil, true, Color::Clear());
+  if (!own_stencil) cmd.DrawMesh(quad, Matrix4x4(1), m_Material, 0, kClearStencilBit);
   cmd.SetGlobalTexture(HPostProcessingUtils::_ColorTexture, source);
   cmd.DrawMesh(quad, Matrix4x4(1), m_Material, 0, kEdgeDetection);
 
   cmd.SetRenderTarget(weights, RenderBufferLoadAction::DontCare, RenderBufferStoreAction::Store, stencil,
-                      RenderBufferLoadAction::Load, RenderBufferStoreAction::DontCare);
+                      RenderBufferLoadAction::Load,
+                      own_stencil ? RenderBufferStoreAction::DontCare : RenderBufferStoreAction::Store);
   cmd.ClearRenderTarget(false, true, Color::Clear());
   cmd.SetGlobalTexture(HPostProcessingUtils::_ColorTexture, edges);
   cmd.DrawMesh(quad, Matrix4x4(1), m_Material, 0, kBlendWeights);
