@@ -4,12 +4,12 @@
 @texture _MainTex white
 @color _Color 1 1 1 1
 @color _EmissionColor 0 0 0 1
+// A stencil bit that the stroke outlines; 0 marks nothing.
+@int _StrokeStencil 0
 @float _Metallic 0
 @float _Smoothness 0.5
 @float _Cutoff 0.5
 @int _MaterialID 1
-// A stencil bit that the stroke outlines; 0 marks nothing.
-@int _StrokeStencil 0
 #include "vantor/include/lit_material.glsl"
 
 @pass DepthOnly

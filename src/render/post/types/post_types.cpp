@@ -336,11 +336,11 @@ void RegisterPostTypes(TypeRegistry& types) {
   DescribePasses(types);
   DescribeColorGradingPass(types);
   DescribeBloom(types);
+  RegisterLensTypes(types);
+  RegisterGameEffectTypes(types);
   DescribeScreenEffects(types);
   DescribeAntiAliasing(types);
   RegisterBlurTypes(types);
-  RegisterLensTypes(types);
-  RegisterGameEffectTypes(types);
 }
 
 }  // namespace tarvex::render
