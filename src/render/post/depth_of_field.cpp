@@ -83,7 +83,7 @@ void HDepthofFieldBokehPass::DoBokehDepthOfField(CommandBuffer& cmd, const Camer
   const float f = settings.focalLength.Value() / 1000;
   const float a = settings.focalLength.Value() / settings.aperture.Value();
   const float p = settings.focusDistance.Value();
-  const int half_width = m_Descriptor.width / 2, half_height = std::max(m_Descriptor.height / 2, 1);
+  const int half_width = std::max(m_Descriptor.width / 2, 1), half_height = std::max(m_Descriptor.height / 2, 1);
   // A focus nearer than the focal length has no image; the floor keeps the term finite and positive.
   cmd.SetGlobalVector(_CoCParams, {p, f * a / std::max(p - f, 0.0001f),
                                    GetMaxBokehRadiusInPixels(static_cast<float>(m_Descriptor.height)),
