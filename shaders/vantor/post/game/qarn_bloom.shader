@@ -27,7 +27,7 @@ uniform sampler2D _ShaftTex;
 void main() {
   vec3 color = Box(v_UV);
   float brightness = max(color.r, max(color.g, color.b));
-  float soft = clamp(brightness - _Filter.y, 0.0, _Filter.z);
+  float soft = clamp(brightness - _Filter.y, 0.0, max(_Filter.z, 0.0));
   soft = soft * soft * _Filter.w;
   float kept = max(soft, brightness - _Filter.x) / max(brightness, 1e-5);
   o_Color = vec4(color * kept + texture(_ShaftTex, v_UV).rgb, 1.0);

@@ -39,7 +39,7 @@ void main() {
   for (int i = 0; i < samples; ++i) {
     uv -= step;
     sum += max(texture(_MainTex, uv).rgb - _Threshold, 0.0) * fade;
-    fade *= _Decay;
+    fade *= saturate(_Decay);
   }
   float tint = saturate((length(v_UV - sun) - _CutOff) * _CutStrength);
   vec3 rays = sum / float(samples) * (_Weight / 100.0) * mix(_ColorG.rgb, _Color.rgb, tint);
@@ -52,7 +52,8 @@ uniform float _Exposure;
 uniform float _Brightness;
 void main() {
   vec4 color = texture(_MainTex, v_UV);
-  vec3 x = max(color.rgb, 0.0) * 2.0 * _Exposure;
+  // A negative exposure, which scripts may set, maps to black rather than past the curve's pole.
+  vec3 x = max(color.rgb * 2.0 * _Exposure, 0.0);
   o_Color = vec4(saturate(_Brightness * x / (1.0 + x)), color.a);
 }
 
