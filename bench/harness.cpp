@@ -148,6 +148,8 @@ const std::vector<Measurement>& Measurements() {
       {"records", "vectors made, added and read from Lua", &MeasureRecords},
       {"packets", "100,000 frames from the socket to the channel's event", &MeasurePackets},
       {"draw", "2,000 small lit renderers of 20 materials, forward graph", &MeasureDraw},
+      {"post_effects", "a deferred frame with every post effect on, against the same frame with none",
+       &MeasurePostEffects},
       {"idle_scene", "100 ticking components among 10,000 idle objects", &MeasureIdleScene},
       {"fixed_frame", "the sample's frame at 16x16 against the client's with an empty game", &MeasureFixedFrame},
       {"frame_share", "the sample's frame at 16x16 against its frame at 640x360", &MeasureFrameShare},

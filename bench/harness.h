@@ -92,6 +92,7 @@ Figure MeasureScriptEvent();
 Figure MeasureRecords();
 Figure MeasurePackets();
 Figure MeasureDraw();
+Figure MeasurePostEffects();
 Figure MeasureIdleScene();
 Figure MeasureFixedFrame();
 Figure MeasureFrameShare();

@@ -4,6 +4,8 @@
 @texture _MainTex white
 @color _Color 1 1 1 1
 @color _EmissionColor 0 0 0 1
+// A stencil bit that the stroke outlines; 0 marks nothing.
+@int _StrokeStencil 0
 @float _Metallic 0
 @float _Smoothness 0.5
 @float _Cutoff 0.5
@@ -25,6 +27,8 @@ void main() { BaseColor(); }
 
 @pass GBuffer
 @tag HDeferredGBuffer
+@stencil [_StrokeStencil] Always Replace Keep Keep
+@stencilmask 255 [_StrokeStencil]
 @fragment
 layout(location = 0) out vec4 o_Color;
 layout(location = 1) out vec4 o_GBuffer0;
@@ -40,6 +44,8 @@ void main() {
 
 @pass ForwardOpaque
 @tag HForwardOpaqueCommon
+@stencil [_StrokeStencil] Always Replace Keep Keep
+@stencilmask 255 [_StrokeStencil]
 @fragment
 #include "vantor/include/lit_forward.glsl"
 

@@ -2,6 +2,8 @@
 @shader "Vantor/Unlit"
 @texture _MainTex white
 @color _Color 1 1 1 1
+// A stencil bit that the stroke outlines; 0 marks nothing.
+@int _StrokeStencil 0
 #include "vantor/include/unlit_material.glsl"
 
 @pass DepthOnly
@@ -12,6 +14,8 @@ void main() {}
 
 @pass Unlit
 @tag SRPDefaultUnlit
+@stencil [_StrokeStencil] Always Replace Keep Keep
+@stencilmask 255 [_StrokeStencil]
 @fragment
 out vec4 o_Color;
 void main() { o_Color = BaseColor(); }

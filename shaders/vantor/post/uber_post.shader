@@ -15,8 +15,10 @@ uniform sampler2D _BlitTex;
 #include "vantor/post/uber/distortion.glsl"
 #include "vantor/post/uber/glitch.glsl"
 #include "vantor/post/uber/chromatic_aberration.glsl"
+#include "vantor/post/uber/depth_of_field.glsl"
 #include "vantor/post/uber/tilt_shift.glsl"
 #include "vantor/post/uber/radial_blur.glsl"
+#include "vantor/post/uber/stroke.glsl"
 #include "vantor/post/uber/bloom.glsl"
 #include "vantor/post/uber/vignette.glsl"
 #include "vantor/post/uber/color_grading.glsl"
@@ -38,11 +40,17 @@ void main() {
   float shift = UberGlitchShift(uv);
   if (shift != 0.0) color.rgb = UberGlitch(_BlitTex, uv, shift);
 #endif
+#ifdef _DOF
+  color.rgb = UberDepthOfField(color.rgb, uv);
+#endif
 #ifdef _TILTSHIFTBLURDOF
   color.rgb = UberTiltShift(color.rgb, uv);
 #endif
 #ifdef _RADIALBLUR
   color.rgb = UberRadialBlur(color.rgb, uv);
+#endif
+#ifdef _STROKE
+  color.rgb = UberStroke(color.rgb, uv);
 #endif
 #ifdef _BLOOM
   color.rgb = UberBloom(color.rgb, uv);

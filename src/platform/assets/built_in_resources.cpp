@@ -78,6 +78,21 @@ std::vector<Ref<Object>> BuiltInResources::LoadAll(std::string_view path) {
   return objects;
 }
 
+std::vector<std::string> BuiltInResources::PathsIn(std::string_view folder) {
+  std::vector<std::string> paths;
+  if (!IsContainedPath(folder)) return paths;
+  std::error_code missing_folder;
+  const std::filesystem::path root = Application::Settings().packagePath / "Resources" / folder;
+  for (const auto& entry : std::filesystem::directory_iterator(root, missing_folder)) {
+    const std::filesystem::path& file = entry.path();
+    if (file.extension() == kImportSettingsExtension || !FileExists(file)) continue;
+    paths.push_back((std::filesystem::path(folder) / file.stem()).generic_string());
+  }
+  std::ranges::sort(paths);
+  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+  return paths;
+}
+
 std::optional<std::string> BuiltInResources::LoadText(std::string_view path) {
   const Ref<TextAsset> asset = Load<TextAsset>(path);
   return asset ? std::optional(std::string(asset->Text())) : std::nullopt;

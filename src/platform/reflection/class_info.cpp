@@ -69,7 +69,9 @@ Any FunctionInfo::Call(Any::List args) const {
 
 Any FieldInfo::Get(const Any& self) const {
   Any receiver = self;
-  return getter.signature ? getter.Invoke(&receiver) : getter.defaults.front();
+  if (getter.signature) return getter.Invoke(&receiver);
+  if (getter.defaults.empty()) throw Error(fmt::format("{} is write-only.", name));
+  return getter.defaults.front();
 }
 
 void FieldInfo::Set(const Any& self, Any value) const {
@@ -183,7 +185,8 @@ FunctionInfo& ClassEditor::AddConstructor(const Code& code) {
 void ClassEditor::AddField(std::string_view name, Access access, const Code& getter, const Code& setter) {
   const bool is_static = access == Access::Static;
   m_Info.fields.push_back({.name = std::string(name),
-                           .type = getter.signature->result,
+                           // A property without a getter is written only, with its setter's last parameter.
+                           .type = getter.signature ? getter.signature->result : setter.signature->parameters.back(),
                            .getter = Function(name, getter, is_static),
                            .setter = Function(name, setter, is_static),
                            .isStatic = is_static,

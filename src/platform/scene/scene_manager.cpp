@@ -15,6 +15,7 @@ struct SceneState {
   Ref<Scene> active;
   Ref<Scene> kept;
   Event<Ref<Scene>, LoadSceneMode> sceneLoaded;
+  Event<Ref<Scene>, Ref<Scene>> activeSceneChanged;
   Event<> fixedStepped;
 };
 
@@ -94,7 +95,8 @@ Ref<Scene> SceneManager::ActiveScene() {
 
 void SceneManager::SetActiveScene(const Ref<Scene>& scene) {
   if (std::ranges::count(State().scenes, scene) == 0) throw Error("Only a loaded scene can be the active one.");
-  State().active = scene;
+  const Ref<Scene> previous = std::exchange(State().active, scene);
+  if (previous != scene) RunLogged([&] { State().activeSceneChanged(previous, scene); });
 }
 
 const std::vector<Ref<Scene>>& SceneManager::Scenes() { return State().scenes; }
@@ -112,12 +114,14 @@ Ref<Scene> SceneManager::Load(std::string name, const SceneSource& source, LoadS
   if (mode == LoadSceneMode::Additive) ActiveScene();
   const std::vector<Ref<Scene>> earlier = State().scenes;
   const Ref<Scene> scene = AddScene(std::move(name));
+  Ref<Scene> previous;
   if (mode == LoadSceneMode::Single) {
-    State().active = scene;
+    previous = std::exchange(State().active, scene);
     for (const Ref<Scene>& old : earlier) DestroyImmediate(old);
   }
   scene->Adopt(roots);
   if (scene) RunLogged([&] { State().sceneLoaded(scene, mode); });
+  if (scene && mode == LoadSceneMode::Single) RunLogged([&] { State().activeSceneChanged(previous, scene); });
   return scene;
 }
 
@@ -131,6 +135,7 @@ std::shared_ptr<SceneOperation> SceneManager::UnloadAsync(std::string_view name)
 }
 
 Event<Ref<Scene>, LoadSceneMode>& SceneManager::SceneLoaded() { return State().sceneLoaded; }
+Event<Ref<Scene>, Ref<Scene>>& SceneManager::ActiveSceneChanged() { return State().activeSceneChanged; }
 Event<>& SceneManager::FixedStepped() { return State().fixedStepped; }
 bool SceneManager::WantsGui() { return Lifecycle::HasListeners(Lifecycle::kGui); }
 void SceneManager::RunGui() { Lifecycle::Run(Lifecycle::kGui); }

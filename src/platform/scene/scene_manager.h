@@ -68,6 +68,8 @@ class SceneManager {
 
   // Raised after the scene's creation callbacks and before its operation is done.
   static Event<Ref<Scene>, LoadSceneMode>& SceneLoaded();
+  // The scene that was active, which may be gone, and the one that is. Raised by SetActiveScene and by a single load.
+  static Event<Ref<Scene>, Ref<Scene>>& ActiveSceneChanged();
 
   // Game seconds of one physics step. The event is raised in each step, after the components' OnFixedUpdate.
   static constexpr float kFixedDeltaTime = 0.02f;

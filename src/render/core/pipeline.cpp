@@ -269,6 +269,7 @@ void HybridRenderPipeline::RenderSingleCamera(RenderContext& context, CameraData
   RenderingData data =
       InitializeRenderingData(*m_PipelineAsset, camera_data, context.Cull(culling), any_post_processing_enabled);
   m_IsStackOpen = true;
+  m_StackCameras.push_back(camera_data.camera.Get());
   for (HManager* manager : Managers()) manager->Setup(context, data);
   renderer.Setup(context, data);
   for (HManager* manager : Managers()) manager->Execute(context, data);
@@ -278,6 +279,11 @@ void HybridRenderPipeline::RenderSingleCamera(RenderContext& context, CameraData
 
 void HybridRenderPipeline::FinishStack(RenderContext& context) {
   if (!std::exchange(m_IsStackOpen, false)) return;
+  // The picture is finished, and the stack's temporaries, among them its depth, are still there.
+  static const HRenderTextureName kDepth(HRenderTextureNameUtils::_DepthRenderTexture);
+  const RenderTargetIdentifier depth = ResourceManager().TryGetRT(kDepth).value_or(RenderTargetIdentifier());
+  for (Camera* camera : m_StackCameras) RunLogged([&] { RunImageEffects(*camera, depth); });
+  m_StackCameras.clear();
   CommandScope cmd(context);
   for (HManager* manager : Managers()) manager->FinishRendering(*cmd);
 }

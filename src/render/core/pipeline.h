@@ -111,6 +111,8 @@ class HybridRenderPipeline final : public RenderPipeline, public IHRenderPipelin
   int m_TotalRendererCount;
   bool m_ShouldUpdateVolumeOnce = true;
   bool m_IsStackOpen = false;
+  // The cameras drawn since the stack opened, whose image hooks run when it is finished.
+  std::vector<Camera*> m_StackCameras;
   Ref<HybridRenderPipelineAsset> m_PipelineAsset;
   Ref<HybridRenderPipelineGlobalSettings> m_GlobalSettings;
   ProfilingSampler m_CameraProfilingSampler{k_RenderCameraTag};

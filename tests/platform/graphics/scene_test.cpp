@@ -5,6 +5,14 @@
 namespace tarvex::testing {
 namespace {
 
+// Draws the camera's picture through its material.
+struct Recolour final : Component, IRenderImage {
+  void OnRenderImage(const Ref<RenderTexture>& source, const Ref<RenderTexture>& destination) override {
+    Graphics::Blit(source, destination, material);
+  }
+  Ref<Material> material;
+};
+
 constexpr const char* kTransparent = "@queue Transparent\n@zwrite Off";
 
 TEST_F(Viewing, WhatIsRightAndAboveIsDrawnThereAndRaysInvertTheProjection) {
@@ -105,13 +113,13 @@ void main() { o_Color = vec4(0, 0, 1, 1); })",
   EXPECT_EQ(NextFrame().At(0, 0), kBlue);
 
   for (const char* expression : {"c.brga", "c * vec4(1, 1, 0, 1) + vec4(0, 0, c.g, 0)"}) {
-    const auto material = MaterialOf(
+    camera->GetSceneObject().AddComponent<Recolour>()->material = MaterialOf(
         "", fmt::format("uniform sampler2D _MainTex; void main() {{ vec4 c = texture(_MainTex, v_UV); o_Color = {}; }}",
                         expression));
-    camera->AddImageEffect(
-        [material](const auto& source, const auto& destination) { Graphics::Blit(source, destination, material); });
   }
-  EXPECT_EQ(NextFrame().Center(), (Color{0, 1, 1}));
+  EXPECT_EQ(NextFrame().Center(), (Color{0, 1, 1})) << "in component order";
+  camera->GetSceneObject().GetComponents<Recolour>()[1]->SetEnabled(false);
+  EXPECT_EQ(NextFrame().Center(), kGreen) << "only the enabled";
 }
 
 TEST_F(Viewing, RenderersGetTheirOwnMaterialOnceAndBlocksStayApart) {

@@ -20,6 +20,7 @@ inline Vector4 GlobalVector(std::string_view name) { return Shader::Globals().Ge
 // A camera with post-processing, looking at a flat quad that fills its view.
 class PostTest : public RenderTest {
  protected:
+  explicit PostTest(int width = 64, int height = 64) : RenderTest(width, height) {}
   void SetUp() override {
     camera = AddCamera(kForwardRenderer, Color::Black());
     AddOn(camera).SetRenderPostProcessing(true);

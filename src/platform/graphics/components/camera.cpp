@@ -29,6 +29,12 @@ Vector3 Unproject(const Matrix4x4& projection, const Vector2& viewport, float di
 const std::vector<Ref<Camera>>& Camera::All() { return EnabledCameras(); }
 Ref<Camera> Camera::Current() { return TargetState::Get().CurrentCamera(); }
 void Camera::OnEnable() { EnabledCameras().emplace_back(this); }
+
+bool Camera::HasImageEffects() const {
+  return std::ranges::any_of(GetSceneObject().Components(), [](const Ref<Component>& component) {
+    return component && component->IsActiveAndEnabled() && dynamic_cast<const IRenderImage*>(&*component);
+  });
+}
 void Camera::OnDisable() { std::erase(EnabledCameras(), this); }
 
 Ref<Camera> Camera::Main() {

@@ -41,13 +41,20 @@ struct CameraSettings {
   bool wantsDepthTexture = false;
 };
 
+// A component that works on the finished picture of the camera on its object. Each frame, once the camera's stack is
+// drawn, the hooks of the object's enabled components run in component order, each given a copy of the picture so far
+// and the camera's target to fill. While they run, the global texture "_CameraDepthTexture" holds a copy of the
+// camera's depth, when the pipeline has one.
+class IRenderImage {
+ public:
+  virtual ~IRenderImage() = default;
+  virtual void OnRenderImage(const Ref<RenderTexture>& source, const Ref<RenderTexture>& destination) = 0;
+};
+
 // A view of the scene. It looks along its transform's +z, whatever the scale. The pipeline does the drawing and the
 // clearing. Screen points are pixels from the bottom left, viewport points 0..1; z is the distance along the view.
 class Camera : public Component, public CameraSettings {
  public:
-  // Gets the picture that the camera drew, and must fill the destination.
-  using ImageEffect = Callback<void(const Ref<RenderTexture>& source, const Ref<RenderTexture>& destination)>;
-
   // The first enabled camera tagged "MainCamera".
   static Ref<Camera> Main();
   // The one being drawn, or the last to have been set up in this frame.
@@ -103,10 +110,8 @@ class Camera : public Component, public CameraSettings {
   // Takes every setting, the matrices that were set, the layer and the world pose.
   void CopyFrom(const Camera& other);
 
-  // Effects run in order on the camera's target after the pipeline has drawn the frame's cameras.
-  void AddImageEffect(ImageEffect effect) { m_ImageEffects.push_back(std::move(effect)); }
-  void RemoveImageEffect(const ImageEffect& effect) { std::erase(m_ImageEffects, effect); }
-  const std::vector<ImageEffect>& ImageEffects() const { return m_ImageEffects; }
+  // The enabled components of its object with an image hook.
+  bool HasImageEffects() const;
 
  private:
   void OnEnable() override;
@@ -117,7 +122,6 @@ class Camera : public Component, public CameraSettings {
   std::optional<Matrix4x4> m_View;
   std::optional<Matrix4x4> m_Projection;
   std::optional<Matrix4x4> m_Culling;
-  std::vector<ImageEffect> m_ImageEffects;
 
   std::int64_t m_DrawnFrame = -1;
   std::optional<Matrix4x4> m_DrawnViewProjection;

@@ -38,6 +38,8 @@ struct Host {
   bool rendering = false;
   bool disposePending = false;
   std::vector<Ref<Camera>> cameras;
+  // The cameras of this Render whose image hooks have run.
+  std::vector<const Camera*> served;
   Event<std::span<const Ref<Camera>>> frameBegan, frameEnded;
   Event<Camera&> cameraBegan, cameraEnded;
 };
@@ -49,18 +51,39 @@ void DisposePipelineOf(const RenderPipelineAsset& asset) {
   if (host && host->asset == &asset) host->DisposePipeline();
 }
 
-void RunImageEffects(const Ref<Camera>& camera) {
+void RunHooks(Camera& subject, const RenderTargetIdentifier& depth) {
+  static const PropertyId kCameraDepthTexture("_CameraDepthTexture");
+  Host& host = TheHost();
+  if (std::ranges::find(host.served, &subject) != host.served.end()) return;
+  host.served.push_back(&subject);
+  const Ref<Camera> camera = &subject;
+  if (!camera || !camera->HasImageEffects()) return;
   const Ref<RenderTexture> target = camera->targetTexture ? camera->targetTexture : Screen::Target();
-  // By index and by copy, because an effect may remove itself.
-  for (std::size_t i = 0; camera && i < camera->ImageEffects().size();) {
-    const Camera::ImageEffect effect = camera->ImageEffects()[i];
+  TargetState& state = TargetState::Get();
+  const Ref<RenderTexture> camera_depth = state.Resolve(depth).As<RenderTexture>();
+  Ref<RenderTexture> depth_copy;
+  if (camera_depth && IsDepthFormat(camera_depth->Format())) {
+    depth_copy =
+        RenderTexture::GetTemporary(camera_depth->Width(), camera_depth->Height(), 0, RenderTextureFormat::RFloat);
+    Graphics::Blit(camera_depth, depth_copy);
+  }
+  state.BindScreen();
+  Shader::Globals().SetTexture(kCameraDepthTexture, depth_copy);
+  // By index and through a reference, because a hook may add, remove or destroy components.
+  const Ref<SceneObject> owner = &camera->GetSceneObject();
+  for (std::size_t i = 0; camera && i < owner->Components().size(); ++i) {
+    const Ref<Component> component = owner->Components()[i];
+    auto* hook = component && component->IsActiveAndEnabled() ? dynamic_cast<IRenderImage*>(&*component) : nullptr;
+    if (!hook) continue;
     const Ref<RenderTexture> source = RenderTexture::GetTemporary(
         {.width = target->Width(), .height = target->Height(), .graphicsFormat = target->Format()});
     Graphics::Blit(target, source);
-    RunLogged([&] { effect(source, target); });
+    RunLogged([&] { hook->OnRenderImage(source, target); });
     RenderTexture::ReleaseTemporary(source);
-    if (camera && i < camera->ImageEffects().size() && camera->ImageEffects()[i] == effect) ++i;
   }
+  Shader::Globals().SetTexture(kCameraDepthTexture, nullptr);
+  RenderTexture::ReleaseTemporary(depth_copy);
+  state.BindScreen();
 }
 
 }  // namespace
@@ -68,6 +91,8 @@ void RunImageEffects(const Ref<Camera>& camera) {
 void RenderPipeline::BeginFrameRendering(std::span<const Ref<Camera>> cameras) { TheHost().frameBegan(cameras); }
 void RenderPipeline::EndFrameRendering(std::span<const Ref<Camera>> cameras) { TheHost().frameEnded(cameras); }
 void RenderPipeline::EndCameraRendering(Camera& camera) { TheHost().cameraEnded(camera); }
+
+void RenderPipeline::RunImageEffects(Camera& camera, const RenderTargetIdentifier& depth) { RunHooks(camera, depth); }
 
 void RenderPipeline::BeginCameraRendering(Camera& camera) {
   TargetState::Get().SetCurrentCamera(&camera);
@@ -108,11 +133,12 @@ void RenderPipelineManager::Render(std::span<Ref<Camera>> cameras) {
     TargetState::Get().BindScreen();
     RenderTexture::SetActive(active);
   });
+  host.served.clear();
   RenderContext context;
   pipeline->Render(context, cameras);
   TargetState::Get().BindScreen();
   for (const Ref<Camera>& camera : cameras) {
-    if (camera && !camera->ImageEffects().empty()) RunImageEffects(camera);
+    if (camera) RunHooks(*camera, {});
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/pipeline/command_buffer.h"
 #include "platform/graphics/pipeline/render_context.h"
 
 namespace tarvex {
@@ -26,6 +27,10 @@ class RenderPipeline {
   static void EndFrameRendering(std::span<const Ref<Camera>> cameras);
   static void BeginCameraRendering(Camera& camera);
   static void EndCameraRendering(Camera& camera);
+  // Runs the image hooks of the camera's components on its finished picture, once in this frame: call it when the
+  // camera's stack is drawn, while `depth` (a texture with depth, or none) still holds its depth. Cameras whose hooks
+  // the pipeline did not run get them after Render, without a depth.
+  static void RunImageEffects(Camera& camera, const RenderTargetIdentifier& depth);
 };
 
 class RenderPipelineAsset : public Object {

@@ -336,6 +336,8 @@ void RegisterPostTypes(TypeRegistry& types) {
   DescribePasses(types);
   DescribeColorGradingPass(types);
   DescribeBloom(types);
+  RegisterLensTypes(types);
+  RegisterGameEffectTypes(types);
   DescribeScreenEffects(types);
   DescribeAntiAliasing(types);
   RegisterBlurTypes(types);
