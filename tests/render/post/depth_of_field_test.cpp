@@ -63,10 +63,13 @@ TEST_F(DepthOfField, GaussianBlursOnlyBeyondItsStartAndOffRestoresThePicture) {
 }
 
 TEST_F(DepthOfField, GaussianWithoutItsHalfSizeTextureLeavesThePicture) {
+  // A name that neither the graph nor the table of well-known textures describes.
   for (const int renderer : {kForwardRenderer, kDeferredRenderer}) {
-    std::erase_if(Graph(renderer).RTInfoLists, [](const HRenderTextureInfo& info) {
-      return info.renderTextureName.Name() == HRenderTextureNameUtils::_TempDOFHalfCoCTexture_ROnly;
-    });
+    for (const auto& pass : Graph(renderer).RuntimePassLists) {
+      if (auto* data = dynamic_cast<HDepthofFieldGaussianPassTextureData*>(pass->RTData.get())) {
+        data->tempDOFHalfCoCTexture_ROnly = HRenderTextureName("_UndescribedHalfCoCTexture");
+      }
+    }
   }
   Row(8, kFar, kFarSide);
   Draw();
