@@ -20,6 +20,8 @@
 #include "presentation/quality/ue_devices_grading.h"
 #include "render/core/pipeline.h"
 #include "render/core/pipeline_asset.h"
+#include "render/post/game/qarn_effect.h"
+#include "render/post/game/stage_blur.h"
 #include "resource_runtime/loading/res_loader.h"
 #include "script_services/facade/animation_services.h"
 #include "script_services/facade/lua_helper.h"
@@ -173,6 +175,15 @@ int RenderingServices::GetShadowLevel() {
   return static_cast<int>(presentation::HRenderSettingsManager::Get().m_shadowSetting);
 }
 
+void RenderingServices::ChangeGameQuality(const std::string& profile) {
+  render::QarnEffect::ChangeMainCameraProfile(profile);
+}
+
+void RenderingServices::SetBlur(bool is_open, float width) {
+  render::OpenBlur::SetBlur(is_open);
+  render::OpenBlur::SetBlurWidth(width);
+}
+
 void RenderingServices::ShowFPS(float interval) {
   const Ref<SceneObject> starter = SceneObject::Find("[Starter]");
   if (!starter) return;
@@ -222,7 +233,9 @@ void RenderingServices::Describe(TypeRegistry&, FacadeBuilder& facade) {
       .StaticMethod("GetTaPostProcessLevel", &GetTaPostProcessLevel)
       .StaticMethod("GetDeviceLevel", &GetDeviceLevel)
       .StaticMethod("GetShadowLevel", &GetShadowLevel)
+      .StaticMethod("ChangeGameQuality", &ChangeGameQuality)
       .StaticMethod("ShowFPS", &ShowFPS)
+      .StaticMethod("SetBlur", &SetBlur)
       .StaticMethod("OpenFullScreenGaussian", &OpenFullScreenGaussian)
       .StaticMethod("GetSceneDOFStatue", &GetSceneDOFStatue)
       .StaticMethod("SetSceneDOFState", &SetSceneDOFState)

@@ -56,7 +56,11 @@ struct RenderingServices {
   static int GetDeviceLevel();
   static int GetShadowLevel();
   // Adds a frame-rate display measuring over `interval` seconds to "[Starter]", when it is there.
+  // The camera effect stack of "Main Camera" takes the named profile from its next frame; nothing without that camera.
+  static void ChangeGameQuality(const std::string& profile);
   static void ShowFPS(float interval);
+  // Switches the stage blur, then sets its width.
+  static void SetBlur(bool is_open, float width);
   static void OpenFullScreenGaussian(bool is_open);
 
   // Depth of field of the stylised scene volume. The switch can be set only once it has been found on: reading a

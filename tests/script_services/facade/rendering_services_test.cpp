@@ -10,6 +10,8 @@
 #include "presentation/quality/quality_helper.h"
 #include "presentation/quality/show_fps.h"
 #include "render/core/pipeline_asset.h"
+#include "render/post/game/qarn_effect.h"
+#include "render/post/game/stage_blur.h"
 #include "resource_runtime/fixture/resource_fixture.h"
 #include "script_services/facade/lua_helper.h"
 #include "support/graphics_fixture.h"
@@ -233,6 +235,30 @@ TEST_F(DepthOfFieldTest, TheGlobalValuesChangeOnlyTheStylisedLook) {
 }
 
 // Scripts that hand the services the wrong things get a Lua error, and the next call works.
+TEST_F(FacadeTest, TheQualitySwitchAndTheStageBlurReachTheirEffects) {
+  script.Run("LuaHelper.ChangeGameQuality('Low')");  // no "Main Camera": nothing happens
+
+  const Ref<SceneObject> main_camera = SceneObject::Create("Main Camera");
+  const Ref<render::QarnEffect> effect = main_camera->AddComponent<render::QarnEffect>();
+  const Ref<render::QarnEffectProfile> low = New<render::QarnEffectProfile>();
+  effect->profiles_Qarn["Low"] = low;
+  script.Run("LuaHelper.ChangeGameQuality('Low')");
+  EXPECT_EQ(effect->profile, low);
+
+  const Ref<SceneObject> holder = SceneObject::Create("Stage blur");
+  const Ref<Volume> volume = holder->AddComponent<Volume>();
+  volume->sharedProfile = New<VolumeProfile>();
+  const Ref<render::GaussianVolume> gaussian = volume->sharedProfile->Add<render::GaussianVolume>();
+  holder->AddComponent<render::OpenBlur>();
+  StepFrames(1);
+  ASSERT_EQ(render::OpenBlur::gaussian, gaussian);
+  script.Run("LuaHelper.SetBlur(true, 3)");
+  EXPECT_TRUE(volume->Enabled());
+  EXPECT_EQ(gaussian->blurWidth.Value(), 3);
+  script.Run("LuaHelper.SetBlur(false, 1)");
+  EXPECT_FALSE(volume->Enabled());
+}
+
 TEST_F(FacadeTest, WrongArgumentsAreScriptErrors) {
   script.Set("object", SceneObject::Create("object"));
   const char* calls[] = {
@@ -247,6 +273,9 @@ TEST_F(FacadeTest, WrongArgumentsAreScriptErrors) {
       "LuaHelper.CovertTexture2DToSprite(nil)",
       "LuaHelper.SetTaPostProcessLevel('high')",
       "LuaHelper.ShowFPS()",
+      "LuaHelper.ChangeGameQuality(5)",
+      "LuaHelper.SetBlur('on', 1)",
+      "LuaHelper.SetBlur(true)",
       "LuaHelper.OpenFullScreenGaussian(object)",
       "LuaHelper.ChangeGlobalVolumeValue(object, 1)",
       "LuaHelper.SetBattleSceneCameraTimeLine(object, object, object, nil)",
