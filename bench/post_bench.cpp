@@ -19,6 +19,10 @@
 #include "render/post/game/qarn_effect.h"
 #include "render/post/motion_blur.h"
 #include "render/post/panini_projection.h"
+#include "render/post/screen/ambient_occlusion.h"
+#include "render/post/screen/height_fog.h"
+#include "render/post/screen/screen_space_reflection.h"
+#include "render/post/screen/volumetric_fog.h"
 #include "render/post/screen_effects.h"
 #include "render/post/stroke.h"
 #include "render/post/tilt_shift.h"
@@ -47,6 +51,11 @@ void AddEffects() {
   dof->mode.Override(render::HDepthOfFieldMode::Bokeh);
   dof->bokehLowBokehRadius.Override(4);
   profile.Add<render::HStroke>()->strokeStrength.Override(1);
+  profile.Add<render::HHeightFog>()->fogDensity.Override(0.02f);
+  profile.Add<render::HLightShaft>()->lightShaftIntensity.Override(1);
+  profile.Add<render::HVolumetricFog>()->fogDensity.Override(0.05f);
+  profile.Add<render::HScreenSpaceAmbientOcclusion>()->SSAOMode.Override(render::HSSAOMode::ComputeNormal);
+  profile.Add<render::HScreenSpaceReflection>()->SSRMode.Override(render::HSSRMode::ComputeNormal);
 }
 
 }  // namespace
