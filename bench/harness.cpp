@@ -146,7 +146,7 @@ const std::vector<Measurement>& Measurements() {
   static const std::vector<Measurement> measurements = {
       {"first_start", "the client's first start with 2,000 more files of 128 KiB", &MeasureFirstStartSmallFiles},
       {"first_start_large", "the client's first start with 64 more files of 4 MiB", &MeasureFirstStartLargeFiles},
-      {"update", "256 files of 1 MiB from loopback, verified and recorded", &MeasureUpdate},
+      {"update", "the client's update to a version with 256 more files of 1 MiB", &MeasureUpdate},
       {"catalogue_growth", "a catalogue of 100,000 assets against one of 10,000", &MeasureCatalogueGrowth},
       {"container_read", "4 KiB files by name from a container", &MeasureContainerRead},
       {"script_call", "a bound method with two numbers, called from Lua", &MeasureScriptCall},
