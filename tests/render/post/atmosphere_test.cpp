@@ -108,6 +108,19 @@ TEST_F(Atmosphere, LightShaftsStreamFromTheSunThroughASlotAndNotFromBehindTheBar
   EXPECT_EQ(MaxDifference(Draw(), plain), 0) << "off again";
 }
 
+TEST_F(Atmosphere, LightShaftsAtADownScaleOfNothingStillShine) {
+  dynamic_cast<HLightShaftPassInitData&>(*FindPass(Graph(kForwardRenderer), "HLightShaftPass").InitData).downScale = 0;
+  const Ref<Light> sun = SceneObject::Create("Sun")->AddComponent<Light>();
+  sun->type = LightType::Directional;
+  sun->GetTransform().LookAt({0, 0, 1});
+  AddQuad(Color(0.7f, 0.7f, 0.7f, 1), {0, 0, 30}, 60);
+  const Picture plain = Draw();
+  const Ref<HLightShaft> shaft = AddVolumeComponent<HLightShaft>();
+  shaft->lightShaftStepThreshold.Override(0.1f);
+  shaft->lightShaftIntensity.Override(2);
+  EXPECT_GT(MaxDifference(Draw(), plain), 0.05f);
+}
+
 class VolumetricFog : public Atmosphere, public ::testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
