@@ -40,6 +40,9 @@ void main() {
   float rise = _FogParams2.y * to_surface.y;
   float along = abs(rise) > 1e-3 ? (1.0 - exp2(-rise)) / (rise * 0.69314718) : 1.0 - 0.34657359 * rise;
   float foggy = max(distance - _FogParams2.w, 0.0);
-  float transmittance = max(exp(-_FogParams2.x * along * foggy), _FogColor.a);
+  // Looking steeply down into fog that thickens fast, `along` passes what a float holds; nearer than the start
+  // distance there is no fog all the same.
+  float optical_depth = foggy > 0.0 ? _FogParams2.x * along * foggy : 0.0;
+  float transmittance = max(exp(-optical_depth), _FogColor.a);
   o_Color = vec4(_FogColor.rgb, 1.0 - transmittance);
 }

@@ -51,6 +51,22 @@ TEST_F(Atmosphere, HeightFogThickensWithDistanceAndDepthAndKeepsTheOpacityCap) {
   EXPECT_LE(std::abs(Draw().At(32, 32).r - 1), 1.0f / 255) << "off again";
 }
 
+TEST_F(Atmosphere, HeightFogBeginsAtItsStartDistanceAlsoWhereItThickensSteeplyDownwards) {
+  // Straight down onto a red floor 100 below; with a fall-off of 1.5 the density along that way grows by 2^150.
+  camera->GetTransform().SetPosition({0, 100, 0});
+  camera->GetTransform().LookAt({0, 0, 0.01f});
+  AddShape(PrimitiveType::Cube, "Vantor/Unlit", kRed, {0, 0, 0}, {400, 1, 400});
+  const Picture plain = Draw();
+  const Ref<HHeightFog> fog = AddVolumeComponent<HHeightFog>();
+  fog->fogHeight.Override(100);
+  fog->fogDensity.Override(1);
+  fog->fogHeightFallOff.Override(1.5f);
+  fog->fogStartDistance.Override(500);
+  EXPECT_LE(MaxDifference(Draw(), plain), 1.0f / 255) << "the floor is nearer than the fog's start";
+  fog->fogStartDistance.Override(50);
+  EXPECT_TRUE(testing::ColorNear(Draw().Center(), Color::White())) << "the floor beyond it";
+}
+
 TEST(HeightFogParams, TheDensityAtTheCameraHalvesUpwardsAndStaysWithinAHalfFloat) {
   HHeightFog fog;
   fog.fogDensity.SetValue(1);
@@ -90,6 +106,19 @@ TEST_F(Atmosphere, LightShaftsStreamFromTheSunThroughASlotAndNotFromBehindTheBar
 
   shaft->lightShaftIntensity.Override(0);
   EXPECT_EQ(MaxDifference(Draw(), plain), 0) << "off again";
+}
+
+TEST_F(Atmosphere, LightShaftsAtADownScaleOfNothingStillShine) {
+  dynamic_cast<HLightShaftPassInitData&>(*FindPass(Graph(kForwardRenderer), "HLightShaftPass").InitData).downScale = 0;
+  const Ref<Light> sun = SceneObject::Create("Sun")->AddComponent<Light>();
+  sun->type = LightType::Directional;
+  sun->GetTransform().LookAt({0, 0, 1});
+  AddQuad(Color(0.7f, 0.7f, 0.7f, 1), {0, 0, 30}, 60);
+  const Picture plain = Draw();
+  const Ref<HLightShaft> shaft = AddVolumeComponent<HLightShaft>();
+  shaft->lightShaftStepThreshold.Override(0.1f);
+  shaft->lightShaftIntensity.Override(2);
+  EXPECT_GT(MaxDifference(Draw(), plain), 0.05f);
 }
 
 class VolumetricFog : public Atmosphere, public ::testing::WithParamInterface<int> {

@@ -277,6 +277,15 @@ TEST(ScreenEffectScripts, ScriptsSwitchTheEffectsThroughTheirComponents) {
   EXPECT_EQ(fog->fogDensity.Value(), 1) << "clamped to its range";
 }
 
+// Scripts can give a mode any integer; only the two tracing modes dispatch.
+TEST(ScreenSpaceGroups, ModesOtherThanTheTracingOnesDispatchNothing) {
+  for (const int mode : {-1, 0, 3}) {
+    EXPECT_EQ(HScreenSpaceData::Groups(static_cast<HScreenSpaceComputeMode>(mode), {960, 540}, {8, 8, 1}),
+              Vector2Int(0, 0))
+        << mode;
+  }
+}
+
 class LargeScreen : public RenderTest {
  protected:
   LargeScreen() : RenderTest(1920, 1080) {}

@@ -1,6 +1,7 @@
 #include "render/post/screen/height_fog.h"
 
 #include <cmath>
+#include <limits>
 
 namespace tarvex::render {
 namespace {
@@ -88,7 +89,8 @@ bool HLightShaftPass::Setup(RenderContext&, RenderingData& data, const HPassRend
   m_TextureData = dynamic_cast<const HLightShaftPassTextureData*>(texture_data);
   if (!m_TextureData) return Decline("textureData", "HPPLightShaftPass");
   if (!m_TempColorTextureDown1_Ping_Variant) {
-    const Vector2 scale(m_DownScale);
+    // A scale of 0 or less would ask for textures without texels; the smallest positive one gives one texel.
+    const Vector2 scale(std::max(m_DownScale, std::numeric_limits<float>::min()));
     m_TempColorTextureDown1_Ping_Variant = {m_TextureData->tempColorRenderTextureCollection1, scale};
     m_TempColorTextureDown1_Pong_Variant = {m_TextureData->tempColorRenderTextureCollection2, scale};
   }

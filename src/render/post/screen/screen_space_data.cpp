@@ -11,8 +11,8 @@ Vector2Int HScreenSpaceData::ReducedSize(int width, int height, int divisor) {
 }
 
 Vector2Int HScreenSpaceData::Groups(HScreenSpaceComputeMode mode, const Vector2Int& size, const Vector3Int& group) {
+  if (mode != HScreenSpaceComputeMode::ComputeNormal && mode != HScreenSpaceComputeMode::ComputeQuarter) return {0, 0};
   const int per_thread = mode == HScreenSpaceComputeMode::ComputeQuarter ? 2 : 1;
-  if (mode == HScreenSpaceComputeMode::Off || mode > HScreenSpaceComputeMode::ComputeQuarter) return {0, 0};
   const auto up = [](int value, int step) { return step > 0 ? (value + step - 1) / step : 0; };
   return {up(size.x, per_thread * group.x), up(size.y, per_thread * group.y)};
 }
