@@ -34,6 +34,15 @@ class ChainTest : public UpdateTest {
 
   // Starts the app again, runs its update to one of its ends, and answers how it ended.
   std::string RunChain() {
+    StartChain();
+    EXPECT_TRUE(RunUntil([&] { return !m_End.empty(); }));
+    // Answers that come late must change nothing.
+    StepFrames(3);
+    return m_End;
+  }
+
+  // Starts the app again and its update; m_End says how it ended, once it has.
+  void StartChain() {
     ResourceV2Entry::Shutdown(ShutdownType::None);
     DestroyImmediate(m_App);
     m_App = SceneObject::Create("App");
@@ -57,18 +66,14 @@ class ChainTest : public UpdateTest {
     calculate->nextStepNotPass = download;
     download->nextStepSuccess = success;
 
-    std::string end;
-    update->OnUpdateSuccess.listeners.Add([&] { end += "success"; });
-    update->OnUpdateFailed.listeners.Add([&] { end += "failure"; });
+    m_End.clear();
+    update->OnUpdateSuccess.listeners.Add([this] { m_End += "success"; });
+    update->OnUpdateFailed.listeners.Add([this] { m_End += "failure"; });
     StepFrames(1, 0);
     OstResource::Initialize();
     server.ClearLog();
     log.Clear();
     OstResource::HotUpdateStart();
-    EXPECT_TRUE(RunUntil([&] { return !end.empty(); }));
-    // Answers that come late must change nothing.
-    StepFrames(3);
-    return end;
   }
 
   std::string LoadText(const std::string& name) const {
@@ -97,6 +102,9 @@ class ChainTest : public UpdateTest {
   }
 
   Ref<SceneObject> m_App;
+
+ protected:
+  std::string m_End;
 };
 
 TEST_F(ChainTest, FetchesWhatIsMissingThenNothingThenOnlyWhatChanged) {
@@ -117,6 +125,24 @@ TEST_F(ChainTest, FetchesWhatIsMissingThenNothingThenOnlyWhatChanged) {
   EXPECT_EQ(server.Count("remote_res"), 1);
   EXPECT_THAT(Fetched(), ElementsAre("b.txt"));
   EXPECT_EQ(LoadText("Assets/b.txt"), "beta, again");
+}
+
+TEST_F(ChainTest, AnAgentThatOutlivesItsDownloadStepNoLongerCallsIt) {
+  server.Inject({.match = "/x_", .stallAfter = 0});
+  StartChain();
+  ASSERT_TRUE(RunUntil([&] { return server.Count("/x_") > 0; }));
+  const Ref<ResourceUpdateAgent> agent = SceneObject::FindComponent<ResourceUpdateAgent>();
+  ASSERT_TRUE(agent);
+  int finished = 0;
+  agent->OnFinish.Add([&finished] { ++finished; });
+  // Only the step's component goes; its object, and the agent under it, stay and download on.
+  SceneObject::FindComponent<DownloadResources>()->Destroy();
+  StepFrames(2);
+  server.ClearFaults();
+  ASSERT_TRUE(RunUntil([&] { return finished > 0; }));
+  StepFrames(3);
+  EXPECT_EQ(m_End, "") << "the step that would go on is gone";
+  EXPECT_THAT(log.Errors(), IsEmpty());
 }
 
 TEST_F(ChainTest, TheFirstGoodVersionAnswerDecidesAndAFailureEndsTheChainOnce) {

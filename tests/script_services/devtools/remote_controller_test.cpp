@@ -1,5 +1,9 @@
 #include "script_services/devtools/remote_controller.h"
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 
 #include "platform/core/application.h"
@@ -158,6 +162,28 @@ TEST_F(RemoteControllerTest, LogRequestsBadLengthsAndOddCountsEndTheirConnection
   EXPECT_THAT(Handed(),
               ElementsAre(Pair("kept", ToBytes("k")), Pair("one", ToBytes("1")), Pair("whole", ToBytes("w"))));
   EXPECT_EQ(log.Count("bytes; the rest of its push is dropped."), 4);
+}
+
+TEST_F(RemoteControllerTest, APushResetByThePeerKeepsTheFilesThatCameWhole) {
+  server.Route("/pathList.txt", "", 404);
+  const auto controller = Listening();
+  // The tool goes away in the middle of the second file, resetting the connection rather than closing it.
+  Bytes cut = Push({{"Assets/Lua/kept.lua", "k"}, {"Assets/Lua/cut.lua", "0123456789"}});
+  cut.resize(cut.size() - 4);
+  const int tool = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{.sin_family = AF_INET,
+                      .sin_port = htons(static_cast<std::uint16_t>(controller->ListenPort())),
+                      .sin_addr = {htonl(INADDR_LOOPBACK)}};
+  ASSERT_EQ(connect(tool, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(send(tool, cut.data(), cut.size(), 0), static_cast<ssize_t>(cut.size()));
+  ASSERT_TRUE(RunUntil([&] { return log.Count("RemoteFileSend connected!") == 1; }));
+  StepFrames(5);
+  const linger reset{.l_onoff = 1, .l_linger = 0};
+  ASSERT_EQ(setsockopt(tool, SOL_SOCKET, SO_LINGER, &reset, sizeof reset), 0);
+  close(tool);
+  ASSERT_TRUE(RunUntil([] { return !Handed().empty(); }));
+  StepFrames(5);
+  EXPECT_THAT(Handed(), ElementsAre(Pair("kept", ToBytes("k"))));
 }
 
 TEST_F(RemoteControllerTest, OnlyLoopbackAndTheDevelopmentHostsMayPushAndOnlyEightAtOnce) {
