@@ -142,6 +142,18 @@ TEST_F(Bokeh, AFocusAtTheFocalLengthKeepsTheLensTermFiniteAndPositive) {
   }
 }
 
+// A picture one pixel wide has no half width; the aspect term stays finite.
+class ThinBokeh : public DepthOfField {
+ protected:
+  ThinBokeh() : DepthOfField(1, 3) {}
+};
+
+TEST_F(ThinBokeh, APictureOnePixelWideKeepsTheAspectTermFinite) {
+  dof->mode.Override(HDepthOfFieldMode::Bokeh);
+  Draw();
+  EXPECT_TRUE(std::isfinite(GlobalVector("_CoCParams").w));
+}
+
 TEST_F(Bokeh, TheKernelIsADiscOrThePolygonOfTheBlades) {
   HDepthofFieldBokehPass pass;
   HDepthOfField settings;

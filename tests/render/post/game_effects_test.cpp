@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "platform/scene/scene_object.h"
 #include "render/post/game/qarn_effect.h"
 #include "render/post/post_fixture.h"
@@ -154,6 +156,20 @@ TEST_F(LargeCameraEffects, TheBlurFlattensACheckerAndKeepsItsMean) {
   }
   EXPECT_NEAR(mean_after / mean_before, 1, 0.05f);
   EXPECT_LT(spread, 0.15f);
+}
+
+// Quarters and halvings of three pixels are none; every texture still has a pixel.
+class TinyCameraEffects : public CameraEffects {
+ protected:
+  TinyCameraEffects() : CameraEffects(3, 3) {}
+};
+
+TEST_F(TinyCameraEffects, APictureOfAFewPixelsGoesThroughEveryEffect) {
+  Backdrop(Color(0.5f, 0.5f, 0.5f, 1));
+  profile->Init();
+  effect->GaussianBlur = true;
+  const Picture picture = Apply();
+  for (const Color& c : picture.pixels) EXPECT_TRUE(std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b));
 }
 
 TEST_F(CameraEffects, TheChainAndItsSizes) {
