@@ -227,5 +227,15 @@ TEST_F(CameraEffects, RgbSeparationPartsTheEdgesOfABarAndEndsAfterHalfASecond) {
   EXPECT_GT(MaxDifference(Apply(), plain), 0.3f) << "enabling it again replays it";
 }
 
+// The split's radius is one for all of them, and shrinks by a step per image, however long the frame.
+TEST_F(CameraEffects, TwoRgbSeparationsShareOneRadiusThatStepsPerImage) {
+  effect->SetEnabled(false);
+  for (int i = 0; i < 2; ++i) camera->GetSceneObject().AddComponent<RGBSeparationEffect>();
+  StepFrames(1, 0.001);
+  EXPECT_NEAR(RGBSeparationEffect::radius, 50 - 2 * 0.16f, 1e-4f);
+  StepFrames(1, 0.1);
+  EXPECT_NEAR(RGBSeparationEffect::radius, 50 - 4 * 0.16f, 1e-4f);
+}
+
 }  // namespace
 }  // namespace tarvex::render
