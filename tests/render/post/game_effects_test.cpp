@@ -68,6 +68,24 @@ TEST_F(CameraEffects, EachEffectChangesThePictureAsItShould) {
   EXPECT_LE(MaxDifference(Apply(), grey), 1.0f / 255) << "switching off restores the frame";
 }
 
+// Each effect reads what the one before wrote: with and without the vignette ahead, the tone mapping maps the middle
+// alike, and the corners stay darkened.
+TEST_F(CameraEffects, TheEffectsThatAreOnFollowOneAnother) {
+  Backdrop(Color(0.5f, 0.5f, 0.5f, 1));
+  profile->toonToggle = true;
+  const Picture mapped = Apply();
+  profile->vignetteToggle = true;
+  const Picture both = Apply();
+  EXPECT_NEAR(Luma(both.Center()), Luma(mapped.Center()), 0.02f);
+  EXPECT_LT(Luma(both.At(0, 0)), Luma(mapped.At(0, 0)) - 0.05f);
+
+  // Off ahead, the picture goes through a temporary first.
+  profile->vignetteToggle = false;
+  profile->gdrToggle = true;
+  profile->gdrThreshold = 100;
+  EXPECT_LE(MaxDifference(Apply(), mapped), 1.0f / 255) << "rays of nothing, then the tone mapping";
+}
+
 TEST_F(CameraEffects, ToneMappingKeepsARampRisingWithinZeroToOne) {
   // A ramp of brightness 0 to 4 across the picture, in eight columns.
   for (int i = 0; i < 8; ++i) {
