@@ -70,12 +70,15 @@ uniform vec4 _BokehKernel[42];
 void main() {
   vec4 center = texture(_MainTex, v_UV);
   // The kernel's unit is the largest blur; a sample counts once its own blur reaches this far.
-  float margin = 1.0 / max(_CoCParams.z * float(textureSize(_MainTex, 0).y), 1.0);
+  float texels = _CoCParams.z * float(textureSize(_MainTex, 0).y);
+  float margin = 1.0 / max(texels, 1.0);
+  // A filtered tap reaches a texel past its offset, so the outer ring sits a texel inside the largest blur.
+  vec2 reach_uv = _CoCParams.z * max(texels - 1.0, 0.0) / max(texels, 1.0) * vec2(_CoCParams.w, 1.0);
   vec3 sum = center.rgb;
   float total = 1.0;
   for (int i = 0; i < 42; ++i) {
     vec2 k = _BokehKernel[i].xy;
-    vec4 s = texture(_MainTex, v_UV + k * _CoCParams.z * vec2(_CoCParams.w, 1.0));
+    vec4 s = texture(_MainTex, v_UV + k * reach_uv);
     // What lies behind blurs only over what is as far out of focus; what lies in front blurs over everything.
     float reach = s.a < 0.0 ? -s.a : min(s.a, max(center.a, 0.0));
     float w = saturate((reach - length(k)) / margin + 1.0);

@@ -115,15 +115,16 @@ TEST_F(Bokeh, ThePlaneInFocusStaysSharpAndAFarPointBecomesADiscOfAtMostFourteenP
   Row(-1, kNear, 2.0f / 62, 8);
   const Picture sharp = Draw();
   const int cy = 180 + static_cast<int>(12 / 57.7f * 360);
-  ASSERT_LT(Reach(Above(sharp, 200), 180, cy), 3);
+  const float point = Reach(Above(sharp, 200), 180, cy);
+  ASSERT_LT(point, 3);
 
   Lens();
   const Picture blurred = Draw();
   EXPECT_GT(Contrast(blurred, 115, 150), 0.9f) << "in focus";
   const float reach = Reach(Above(blurred, 200), 180, cy);
   EXPECT_GT(reach, 9) << "a disc";
-  // The kernel reaches 14 pixels; its half-size smoothing and the upscale soften the edge by up to two more.
-  EXPECT_LE(reach, 17.5f) << "no wider than the largest blur";
+  // The disc spreads each pixel of the point by at most the largest blur, 14 pixels, its half-size taps included.
+  EXPECT_LE(reach, point + 14) << "no wider than the largest blur";
   EXPECT_FLOAT_EQ(HDepthofFieldBokehPass::GetMaxBokehRadiusInPixels(360), 14.0f / 360);
   EXPECT_FLOAT_EQ(HDepthofFieldBokehPass::GetMaxBokehRadiusInPixels(200), 0.05f);
 }
@@ -139,6 +140,18 @@ TEST_F(Bokeh, AFocusAtTheFocalLengthKeepsTheLensTermFiniteAndPositive) {
     EXPECT_TRUE(std::isfinite(lens) && lens > 0) << focal_length;
     EXPECT_LT(Contrast(picture, 115, 150), 0.5f) << "all lies beyond the focus";
   }
+}
+
+// A picture one pixel wide has no half width; the aspect term stays finite.
+class ThinBokeh : public DepthOfField {
+ protected:
+  ThinBokeh() : DepthOfField(1, 3) {}
+};
+
+TEST_F(ThinBokeh, APictureOnePixelWideKeepsTheAspectTermFinite) {
+  dof->mode.Override(HDepthOfFieldMode::Bokeh);
+  Draw();
+  EXPECT_TRUE(std::isfinite(GlobalVector("_CoCParams").w));
 }
 
 TEST_F(Bokeh, TheKernelIsADiscOrThePolygonOfTheBlades) {

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "platform/scene/scene_object.h"
 #include "render/post/game/qarn_effect.h"
 #include "render/post/post_fixture.h"
@@ -64,6 +66,24 @@ TEST_F(CameraEffects, EachEffectChangesThePictureAsItShould) {
   EXPECT_NE(mapped.Center(), grey.Center());
   profile->toonToggle = false;
   EXPECT_LE(MaxDifference(Apply(), grey), 1.0f / 255) << "switching off restores the frame";
+}
+
+// Each effect reads what the one before wrote: with and without the vignette ahead, the tone mapping maps the middle
+// alike, and the corners stay darkened.
+TEST_F(CameraEffects, TheEffectsThatAreOnFollowOneAnother) {
+  Backdrop(Color(0.5f, 0.5f, 0.5f, 1));
+  profile->toonToggle = true;
+  const Picture mapped = Apply();
+  profile->vignetteToggle = true;
+  const Picture both = Apply();
+  EXPECT_NEAR(Luma(both.Center()), Luma(mapped.Center()), 0.02f);
+  EXPECT_LT(Luma(both.At(0, 0)), Luma(mapped.At(0, 0)) - 0.05f);
+
+  // Off ahead, the picture goes through a temporary first.
+  profile->vignetteToggle = false;
+  profile->gdrToggle = true;
+  profile->gdrThreshold = 100;
+  EXPECT_LE(MaxDifference(Apply(), mapped), 1.0f / 255) << "rays of nothing, then the tone mapping";
 }
 
 TEST_F(CameraEffects, ToneMappingKeepsARampRisingWithinZeroToOne) {
@@ -156,6 +176,20 @@ TEST_F(LargeCameraEffects, TheBlurFlattensACheckerAndKeepsItsMean) {
   EXPECT_LT(spread, 0.15f);
 }
 
+// Quarters and halvings of three pixels are none; every texture still has a pixel.
+class TinyCameraEffects : public CameraEffects {
+ protected:
+  TinyCameraEffects() : CameraEffects(3, 3) {}
+};
+
+TEST_F(TinyCameraEffects, APictureOfAFewPixelsGoesThroughEveryEffect) {
+  Backdrop(Color(0.5f, 0.5f, 0.5f, 1));
+  profile->Init();
+  effect->GaussianBlur = true;
+  const Picture picture = Apply();
+  for (const Color& c : picture.pixels) EXPECT_TRUE(std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b));
+}
+
 TEST_F(CameraEffects, TheChainAndItsSizes) {
   EXPECT_EQ(QarnEffect::GaussianBlurSize(1920, 1080), Vector2Int(320, 180));
   EXPECT_EQ(QarnEffect::BloomLevelCount(1080, 5), 5);
@@ -209,6 +243,16 @@ TEST_F(CameraEffects, RgbSeparationPartsTheEdgesOfABarAndEndsAfterHalfASecond) {
   EXPECT_EQ(MaxDifference(Apply(), plain), 0) << "gone";
   split->SetEnabled(true);
   EXPECT_GT(MaxDifference(Apply(), plain), 0.3f) << "enabling it again replays it";
+}
+
+// The split's radius is one for all of them, and shrinks by a step per image, however long the frame.
+TEST_F(CameraEffects, TwoRgbSeparationsShareOneRadiusThatStepsPerImage) {
+  effect->SetEnabled(false);
+  for (int i = 0; i < 2; ++i) camera->GetSceneObject().AddComponent<RGBSeparationEffect>();
+  StepFrames(1, 0.001);
+  EXPECT_NEAR(RGBSeparationEffect::radius, 50 - 2 * 0.16f, 1e-4f);
+  StepFrames(1, 0.1);
+  EXPECT_NEAR(RGBSeparationEffect::radius, 50 - 4 * 0.16f, 1e-4f);
 }
 
 }  // namespace

@@ -136,5 +136,25 @@ TEST_F(StageBlur, TheSwitchAndWidthActOnTheVolumeOfTheLastBlurToStart) {
   ActivateNewScene("Later");
 }
 
+// Each blur holds a subscription of its own, so one that goes leaves the other's scene change working.
+TEST_F(StageBlur, ABlurThatGoesLeavesTheOthersSceneChange) {
+  std::vector<Ref<GaussianVolume>> blurs;
+  std::vector<Ref<SceneObject>> holders;
+  for (int i = 0; i < 2; ++i) {
+    holders.push_back(SceneObject::Create("Stage blur"));
+    const Ref<Volume> volume = holders.back()->AddComponent<Volume>();
+    volume->sharedProfile = New<VolumeProfile>();
+    blurs.push_back(volume->sharedProfile->Add<GaussianVolume>());
+    holders.back()->AddComponent<OpenBlur>();
+    Draw();
+  }
+  holders[0]->Destroy();
+  Draw();
+  OpenBlur::SetBlur(true);
+  blurs[1]->hardness.Override(1);
+  ActivateNewScene("Next");
+  EXPECT_EQ(VolumeManager::Stack().GetComponent<GaussianVolume>()->hardness.Value(), 1);
+}
+
 }  // namespace
 }  // namespace tarvex::render

@@ -111,7 +111,7 @@ TEST_F(StrokeAndDepth, SmaaAndTheStrokeKeepTheSceneDepth) {
   EXPECT_LT(contrast(blurred, 420, 500), contrast(sharp, 420, 500) - 0.2f) << "far";
 }
 
-// The stroke, each kind of depth of field and the camera's effect stack with all its effects, in the deferred graph.
+// The stroke, each kind of depth of field, and the camera's effect stack with all its effects and the colour split.
 TEST_P(Stroke, SteadyFramesWithTheLensEffectsAllocateNothing) {
   stroke->strokeStrength.Override(1);
   const Ref<HDepthOfField> dof = AddVolumeComponent<HDepthOfField>();
@@ -122,6 +122,9 @@ TEST_P(Stroke, SteadyFramesWithTheLensEffectsAllocateNothing) {
   effects->gdrShader = Shader::Find("Hidden/Qarn/GodRay");
   effects->GaussianBlur = true;
   effects->profile = New<QarnEffectProfile>()->Init();
+  // Half a second of colour split outlasts the frames below.
+  const Ref<RGBSeparationEffect> split = camera->GetSceneObject().AddComponent<RGBSeparationEffect>();
+  split->m_effectTotalTime = 10;
   static int* volatile sink;
   ASSERT_EQ(testing::CountAllocations([] { sink = new int, delete sink; }), 1) << "the program counts";
   for (const HDepthOfFieldMode mode : {HDepthOfFieldMode::Gaussian, HDepthOfFieldMode::Bokeh}) {
@@ -132,6 +135,7 @@ TEST_P(Stroke, SteadyFramesWithTheLensEffectsAllocateNothing) {
     EXPECT_EQ(Graphics::Counters().objectsCreated, before.objectsCreated);
   }
   EXPECT_TRUE(Uber().IsKeywordEnabled("_STROKE") && Uber().IsKeywordEnabled("_DOF"));
+  EXPECT_TRUE(split->Enabled());
 }
 
 }  // namespace
