@@ -89,7 +89,8 @@ class HDepthOfFieldPassBase : public HPostProcessPass {
   virtual bool TakeTextureData(const HPassRenderingTextureData* texture_data) = 0;
   // The mode that the pass runs in, past IsActive.
   virtual bool RunsIn(HDepthOfFieldMode mode) const = 0;
-  virtual bool HasMaterials() const { return m_Material.IsSet(); }
+  // A destroyed material reads as missing.
+  virtual bool HasMaterials() const { return static_cast<bool>(m_Material); }
   // Opens the pass's buffer with the full-screen projection and the depth bound, and answers the source and depth.
   struct Frame {
     RenderTargetIdentifier source, depth;
