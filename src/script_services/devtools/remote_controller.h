@@ -10,6 +10,7 @@
 #include "platform/core/bytes.h"
 #include "platform/scene/component.h"
 #include "script_host/lua/lua_manager.h"
+#include "script_services/devtools/push_reader.h"
 
 namespace tarvex {
 class TcpListener;
@@ -17,21 +18,6 @@ class TcpSocket;
 }  // namespace tarvex
 
 namespace tarvex::services::devtools {
-
-// The first value of a pushing connection.
-enum class RemoteType { SendLuaFile = 0, PullClientCurLog = -1, PullClientLastLog = -2 };
-
-// A pushed file, complete once it is queued.
-struct FileRecvInfo {
-  bool IsNew() const { return m_path.empty() && m_content.empty(); }
-  void Reset() {
-    m_path.clear();
-    m_content.clear();
-  }
-
-  std::string m_path;
-  Bytes m_content;
-};
 
 // Lets developers replace the game's Lua files on a device without a new build, in development builds only. Once the
 // resource layer is ready it fetches a list of files, and then each file, from the development web server, and
@@ -41,8 +27,7 @@ struct FileRecvInfo {
 // The listener and each connection receive on threads of their own; everything else, the table included, is on the
 // main thread. Destruction closes every connection and the listener and joins their threads.
 //
-// A push is, in 32-bit little-endian integers: a count N of files (-1 and -2 ask for logs, and end the connection),
-// then N times: content length, path length, the UTF-8 path and the content. The device sends nothing back.
+// PushReader reads what a desktop tool pushes; the device sends nothing back.
 class RemoteController final : public Component {
  public:
   static constexpr int kDefaultPort = 59880;
