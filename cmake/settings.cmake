@@ -7,6 +7,7 @@ set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 
 set(TARVEX_SANITIZE "" CACHE STRING "Sanitizers to build with, as -fsanitize takes them")
+option(TARVEX_FUZZ "Build the fuzz targets of fuzz/ with clang's libFuzzer" OFF)
 
 add_compile_options(-Wall -Wextra -Werror -Wno-missing-field-initializers -ffp-contract=off -pipe)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -14,11 +15,24 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-Wno-restrict -Wno-maybe-uninitialized -Wno-stringop-overflow -Wno-stringop-overread
                       -Wno-array-bounds)
 endif()
-add_compile_definitions(_GLIBCXX_ASSERTIONS GLM_FORCE_CTOR_INIT FMT_SHARED _REENTRANT)
+add_compile_definitions(_GLIBCXX_ASSERTIONS GLM_FORCE_CTOR_INIT _REENTRANT)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_definitions(FMT_SHARED)
+else()
+  # The fmt library is built with g++, and clang names some of its templates' signatures differently, so that they do
+  # not link. Other compilers take fmt from its headers.
+  add_compile_definitions(FMT_HEADER_ONLY)
+endif()
 
 if(TARVEX_SANITIZE)
   add_compile_options(-fsanitize=${TARVEX_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${TARVEX_SANITIZE})
+endif()
+if(TARVEX_FUZZ)
+  # Coverage for the fuzzer in every library; only the targets themselves link its main. clang 14 cannot place the data
+  # of the function-type check beside a coroutine once coverage is on ("Cannot represent a difference across
+  # sections"), so that one check of the undefined-behaviour sanitizer stays out.
+  add_compile_options(-fsanitize=fuzzer-no-link -fno-sanitize=function)
 endif()
 if(TARVEX_SANITIZE STREQUAL "thread" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # Asio has fences, which the sanitizer cannot follow. It orders its handlers with locks as well.

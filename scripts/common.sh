@@ -31,3 +31,51 @@ build() {
   [[ -f build/$preset/build.ninja ]] || cmake --preset "$preset" --log-level=WARNING
   cmake --build "build/$preset" --parallel "$(nproc)" ${1:+--target "$@"}
 }
+
+# run_fuzz_targets SECONDS: builds the fuzz preset's targets, packs the sample game for their seeds, and runs each
+# target for SECONDS on a corpus of its seeds, three at a time. Inputs that fail land in build/fuzz/findings/NAME.
+run_fuzz_targets() {
+  local seconds=$1 root=build/fuzz
+  build fuzz fuzz_targets tarvex-pack sample
+  rm -rf "$root/packed"
+  ASAN_OPTIONS=detect_leaks=0 "$root/bin/tarvex-pack" "$root/sample" --out "$root/packed" --url http://127.0.0.1:1/ \
+    >/dev/null
+
+  local name patterns pattern seed count failed=0
+  rm -rf "$root/runs"
+  mkdir -p "$root/runs"
+  shopt -s globstar nullglob
+  while read -r name patterns; do
+    mkdir -p "$root/corpus/$name" "$root/findings/$name"
+    count=0
+    for pattern in $patterns; do
+      for seed in $pattern; do
+        [[ -f $seed ]] && cp "$seed" "$root/corpus/$name/seed-$((count += 1))-${seed##*/}"
+      done
+    done
+    while (($(jobs -rp | wc -l) >= 3)); do wait -n || true; done
+    (
+      status=0
+      "$root/fuzz/bin/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+        -close_fd_mask=1 -artifact_prefix="$root/findings/$name/" "$root/corpus/$name" >"$root/runs/$name.log" 2>&1 ||
+        status=$?
+      echo "$status" >"$root/runs/$name.status"
+    ) &
+  done <"$root/fuzz/targets.txt"
+  wait
+  shopt -u globstar nullglob
+
+  printf '%-16s %12s  %s\n' target executions result
+  while read -r name patterns; do
+    local runs status
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$root/runs/$name.log" | tail -1)
+    status=$(cat "$root/runs/$name.status")
+    if [[ $status == 0 ]]; then
+      printf '%-16s %12s  %s\n' "$name" "${runs:-?}" "no finding"
+    else
+      printf '%-16s %12s  %s\n' "$name" "${runs:-?}" "FINDING: see $root/runs/$name.log and $root/findings/$name"
+      failed=1
+    fi
+  done <"$root/fuzz/targets.txt"
+  return "$failed"
+}

@@ -41,10 +41,11 @@ class Planner {
         if (std::filesystem::exists(m_Source / path)) continue;
         throw FormatError(Format("content.json includes '{0}', which does not exist.", path));
       }
-      const auto rest =
-          std::ranges::stable_partition(files, [&](const std::string& file) { return rule.Includes(file); });
-      for (auto file = files.begin(); file != rest.begin(); ++file) Add(rule, *file);
-      files.erase(files.begin(), rest.begin());
+      // The iterator form: clang 14 cannot yet use the subrange that the range form answers.
+      const auto rest = std::stable_partition(files.begin(), files.end(),
+                                              [&](const std::string& file) { return rule.Includes(file); });
+      for (auto file = files.begin(); file != rest; ++file) Add(rule, *file);
+      files.erase(files.begin(), rest);
     }
     if (!files.empty()) throw FormatError(Format("No rule of content.json includes '{0}'.", files.front()));
   }

@@ -91,9 +91,11 @@ std::shared_ptr<PlayableDirector::ClipGraph> PlayableDirector::BuildGraph() {
   ForEachTrack([&](const Ref<TrackAsset>& track) {
     for (const TimelineClip& clip : track->clips) {
       if (!clip.asset) throw Error(fmt::format("The timeline \"{}\" has a clip without an asset.", Name()));
-      if (!track->Accepts(*clip.asset)) {
+      const TrackAsset& taker = *track;
+      const auto& taken = *clip.asset;
+      if (!taker.Accepts(taken)) {
         throw Error(fmt::format("The timeline \"{}\": a {} does not take clips of {}.", Name(),
-                                FullTypeName(typeid(*track)), FullTypeName(typeid(*clip.asset))));
+                                FullTypeName(typeid(taker)), FullTypeName(typeid(taken))));
       }
     }
   });

@@ -1,16 +1,13 @@
 #include "platform/core/json.h"
 
 #include <fmt/core.h>
-#include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/reader.h>
-#include <rapidjson/stringbuffer.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "platform/core/error.h"
+#include "platform/core/json_library.h"
 #include "platform/core/text.h"
 
 namespace tarvex {
@@ -24,7 +21,47 @@ const char* NameOf(Json::Kind kind) {
   return kNames[static_cast<int>(kind)];
 }
 
+// Whether a decimal that no double holds lies above the largest double rather than below the smallest. Such a decimal
+// is above 1e308 or below 1e-323, so the place of its first significant digit tells.
+bool IsAboveEveryDouble(std::string_view digits) {
+  const std::size_t e = digits.find_first_of("eE");
+  const std::string_view mantissa = digits.substr(0, e);
+  const std::size_t first = mantissa.find_first_of("123456789");
+  if (first == std::string_view::npos) return false;
+  const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+  // The power of ten just above the mantissa.
+  long long place = static_cast<long long>(point) - static_cast<long long>(first) + (first < point ? 0 : 1);
+  if (e != std::string_view::npos) {
+    std::string_view exponent = digits.substr(e + 1);
+    const bool negative = exponent.starts_with('-');
+    if (exponent.starts_with('-') || exponent.starts_with('+')) exponent.remove_prefix(1);
+    long long value = 0;
+    for (const char digit : exponent) value = std::min(value * 10 + (digit - '0'), 1'000'000'000LL);
+    place += negative ? -value : value;
+  }
+  return place > 0;
+}
+
 }  // namespace
+
+void detail::FailJsonLibraryCheck(const char* condition) {
+  throw FormatError(fmt::format("The JSON reader met a state it does not allow ({}).", condition));
+}
+
+std::optional<JsonNumber> ReadJsonNumber(std::string_view digits) {
+  if (const auto value = ParseNumber<std::int64_t>(digits)) return *value;
+  if (const auto value = ParseNumber<std::uint64_t>(digits)) return *value;
+  double value = 0;
+  const char* const end = digits.data() + digits.size();
+  const auto [stop, error] = std::from_chars(digits.data(), end, value);
+  if (stop != end || (error != std::errc() && error != std::errc::result_out_of_range)) return std::nullopt;
+  if (error == std::errc::result_out_of_range) {
+    if (IsAboveEveryDouble(digits)) return std::nullopt;
+    value = digits.starts_with('-') ? -0.0 : 0.0;
+  }
+  if (!std::isfinite(value)) return std::nullopt;
+  return value;
+}
 
 // Both directions between Json and the library's event interface.
 struct JsonCodec : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, JsonCodec> {
@@ -33,12 +70,9 @@ struct JsonCodec : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, JsonCodec> {
   bool Null() { return Put(nullptr); }
   bool Bool(bool value) { return Put(value); }
   bool RawNumber(const char* text, Size length, bool) {
-    const std::string_view digits(text, length);
-    if (const auto value = ParseNumber<std::int64_t>(digits)) return Put(*value);
-    if (const auto value = ParseNumber<std::uint64_t>(digits)) return Put(*value);
-    const auto value = ParseNumber<double>(digits);
+    const auto number = ReadJsonNumber({text, length});
     problem = "The number is out of range.";
-    return value && Put(*value);
+    return number && std::visit([this](auto value) { return Put(value); }, *number);
   }
   bool String(const char* text, Size length, bool) { return Put(std::string(text, length)); }
   bool Key(const char* text, Size length, bool) {

@@ -1,9 +1,9 @@
 #include "platform/io/preferences.h"
 
 #include <fmt/core.h>
-#include <rapidjson/document.h>
-#include <rapidjson/writer.h>
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <variant>
 
@@ -11,6 +11,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/engine_log.h"
 #include "platform/core/frame_loop.h"
+#include "platform/core/json_library.h"
 #include "platform/io/file.h"
 
 namespace tarvex {
@@ -18,10 +19,74 @@ namespace {
 
 constexpr double kSaveDelaySeconds = 1;
 
+using Value = std::variant<int, float, std::string>;
+using Values = std::map<std::string, Value, std::less<>>;
+
+// Takes the members of the top object that have a kind of value the store holds, as it wrote them: integers that an
+// int holds, real numbers that a float holds (infinity and NaN included), and texts. It passes over other members and
+// stops at any top value but an object and at a number that the store could not have written.
+class ValueReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, ValueReader> {
+ public:
+  explicit ValueReader(Values& values) : m_Values(values) {}
+
+  bool Default() { return m_Depth > 0; }
+  bool String(const char* text, rapidjson::SizeType length, bool) {
+    if (m_Depth == 1) m_Values[m_Key] = std::string(text, length);
+    return m_Depth > 0;
+  }
+  bool Key(const char* text, rapidjson::SizeType length, bool) {
+    if (m_Depth == 1) m_Key.assign(text, length);
+    return true;
+  }
+  bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+    std::optional<Value> value;
+    if (m_Depth == 0 || !ReadNumber({text, length}, value)) return false;
+    if (value && m_Depth == 1) m_Values[m_Key] = std::move(*value);
+    return true;
+  }
+  bool StartObject() {
+    ++m_Depth;
+    return true;
+  }
+  bool StartArray() {
+    ++m_Depth;
+    return m_Depth > 1;
+  }
+  bool EndObject(rapidjson::SizeType) { return EndArray(0); }
+  bool EndArray(rapidjson::SizeType) {
+    --m_Depth;
+    return true;
+  }
+
+ private:
+  // False for a number that the store could not have written; `value` stays empty for one of a kind it passes over.
+  static bool ReadNumber(std::string_view digits, std::optional<Value>& value) {
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    if (digits == "NaN" || digits == "-NaN") {
+      value = std::numeric_limits<float>::quiet_NaN();
+    } else if (digits == "Infinity" || digits == "Inf") {
+      value = kInfinity;
+    } else if (digits == "-Infinity" || digits == "-Inf") {
+      value = -kInfinity;
+    } else if (const std::optional<JsonNumber> number = ReadJsonNumber(digits); !number) {
+      return false;
+    } else if (const auto* real = std::get_if<double>(&*number)) {
+      if (std::abs(*real) > std::numeric_limits<float>::max()) return false;
+      value = static_cast<float>(*real);
+    } else if (const auto* integer = std::get_if<std::int64_t>(&*number);
+               integer && *integer >= std::numeric_limits<int>::min() && *integer <= std::numeric_limits<int>::max()) {
+      value = static_cast<int>(*integer);
+    }
+    return true;
+  }
+
+  Values& m_Values;
+  std::string m_Key;
+  int m_Depth = 0;
+};
+
 class Store {
  public:
-  using Value = std::variant<int, float, std::string>;
-
   // The values of the writable area that is set now.
   static Store& Current() {
     static Store store;
@@ -88,21 +153,22 @@ class Store {
     m_Area = area;
     m_Values.clear();
     m_Changed = false;
-    if (const auto json = area.empty() ? std::nullopt : TryReadAllBytes(Path())) Parse(std::string(AsText(*json)));
+    if (const auto json = area.empty() ? std::nullopt : TryReadAllBytes(Path())) Parse(AsText(*json));
   }
 
-  void Parse(const std::string& json) {
-    rapidjson::Document document;
+  void Parse(std::string_view json) {
     constexpr auto kFlags =
-        rapidjson::kParseNanAndInfFlag | rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag;
-    if (document.Parse<kFlags>(json.c_str()).HasParseError() || !document.IsObject()) {
-      return EngineLog::Warning(fmt::format("The preferences in '{}' are damaged and start empty.", Path().native()));
+        rapidjson::kParseNanAndInfFlag | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag;
+    rapidjson::MemoryStream stream(json.data(), json.size());
+    ValueReader reader(m_Values);
+    bool whole = false;
+    try {
+      whole = !rapidjson::Reader().Parse<kFlags>(stream, reader).IsError() && stream.Tell() == json.size();
+    } catch (const FormatError&) {
     }
-    for (const auto& [name, value] : document.GetObject()) {
-      const std::string key(name.GetString(), name.GetStringLength());
-      if (value.IsInt()) m_Values[key] = value.GetInt();
-      if (value.IsDouble()) m_Values[key] = value.GetFloat();
-      if (value.IsString()) m_Values[key] = std::string(value.GetString(), value.GetStringLength());
+    if (!whole) {
+      m_Values.clear();
+      EngineLog::Warning(fmt::format("The preferences in '{}' are damaged and start empty.", Path().native()));
     }
   }
 
@@ -127,7 +193,7 @@ class Store {
   }
 
   std::filesystem::path m_Area;
-  std::map<std::string, Value, std::less<>> m_Values;
+  Values m_Values;
   bool m_Changed = false;
   std::optional<double> m_SaveTime;
 };

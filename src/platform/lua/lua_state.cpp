@@ -10,11 +10,12 @@ namespace {
 
 using namespace lua;
 
-// Pushes the compiled chunk.
+// Pushes the compiled chunk. Only script text is taken: Lua never checks precompiled chunks, so one from content or a
+// push could do anything to the process.
 void Compile(lua_State* L, std::string_view code, std::string_view name) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (code.starts_with(kByteOrderMark)) code.remove_prefix(kByteOrderMark.size());
-  if (luaL_loadbuffer(L, code.data(), code.size(), fmt::format("@{}", name).c_str()) != LUA_OK) lua_error(L);
+  if (luaL_loadbufferx(L, code.data(), code.size(), fmt::format("@{}", name).c_str(), "t") != LUA_OK) lua_error(L);
 }
 
 int Print(lua_State* L) {

@@ -25,7 +25,12 @@ std::string TypeNameOf(const Any& value) {
     case Any::Kind::Integer: return "integer";
     case Any::Kind::Number: return "number";
     case Any::Kind::Text: return "text";
-    case Any::Kind::Object: return value.GetObject() ? FullTypeName(typeid(*value.GetObject())) : "destroyed object";
+    case Any::Kind::Object: {
+      const Object* object = value.GetObject().Get();
+      if (!object) return "destroyed object";
+      const Object& target = *object;
+      return FullTypeName(typeid(target));
+    }
     case Any::Kind::Native: return FullTypeName(value.NativeType());
     case Any::Kind::List:
     case Any::Kind::SharedList: return "list";

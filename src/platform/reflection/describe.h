@@ -308,6 +308,9 @@ template <class T, class... Args>
 auto Construct(Args... args) {
   if constexpr (std::derived_from<T, Object>) {
     return New<T>(std::forward<Args>(args)...);
+  } else if constexpr (std::is_aggregate_v<T>) {
+    // Braces, because not every compiler takes parentheses for the members of an aggregate yet.
+    return std::shared_ptr<T>(new T{std::forward<Args>(args)...});
   } else {
     return std::shared_ptr<T>(new T(std::forward<Args>(args)...));
   }

@@ -90,7 +90,8 @@ const ClassInfo* TypeRegistry::ClassOf(const Any& value) const {
   if (value.GetKind() != Any::Kind::Object || !value.GetObject()) return nullptr;
 
   // The compiler's own record of a class names its bases.
-  for (const std::type_info* type = &typeid(*value.GetObject()); type;) {
+  const Object& object = *value.GetObject();
+  for (const std::type_info* type = &typeid(object); type;) {
     if (const ClassInfo* info = FindClass(*type)) return info;
     const auto* single = dynamic_cast<const abi::__si_class_type_info*>(type);
     const auto* several = dynamic_cast<const abi::__vmi_class_type_info*>(type);

@@ -113,7 +113,8 @@ class Cloner {
 
     for (const Ref<Component>& component : std::span(original.Components()).subspan(1)) {
       // A component that is not described is run-time state of whoever added it.
-      const ClassInfo* info = TypeRegistry::Instance().FindClass(typeid(*component));
+      const Component& counterpart = *component;
+      const ClassInfo* info = TypeRegistry::Instance().FindClass(typeid(counterpart));
       if (!info || !info->CanCreate()) continue;
       m_Counterparts.emplace(component, clone->AddComponent(*info));
       m_Components.push_back(component);

@@ -23,7 +23,11 @@ std::vector<int> Remap(const std::shared_ptr<std::vector<int>>& baked, const std
 
 void WarnOfUnknownUsage(const CameraData& data) {
   const Ref<HybridAdditionalCameraData> add_on = HCameraUtils::FindAdditionalData(data.camera);
-  const std::string described = add_on ? Format("{0} ({1})", add_on->Name(), FullTypeName(typeid(*add_on.Get()))) : "";
+  std::string described;
+  if (const HybridAdditionalCameraData* found = add_on.Get()) {
+    const HybridAdditionalCameraData& record = *found;
+    described = Format("{0} ({1})", record.Name(), FullTypeName(typeid(record)));
+  }
   EngineLog::Warning(Format(
       "Pass Init State Data Missing!!! cameraUsageType : {0}, camera name : {1}, HybridAdditionalCameraData : {2}.",
       data.cameraUsageType, data.camera->Name(), described));

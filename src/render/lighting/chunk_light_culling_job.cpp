@@ -92,11 +92,11 @@ void HChunkLightCullingJob::Execute() const {
   chunkLightCountArray[0] = bucket;
 
   if (debugMode != HDebugMode::DebugChunk || !debugLines || !debugReport) return;
-  const Color color = bucket <= 16    ? Color(0, 1, 0, 1)
-                      : bucket <= 32  ? Color(0, 1, 1, 1)
-                      : bucket <= 64  ? Color(0, 0, 1, 1)
-                      : bucket <= 128 ? Color(1, 0, 1, 1)
-                                      : Color(1, 0, 0, 1);
+  const Color color = bucket <= 16    ? Color{0, 1, 0, 1}
+                      : bucket <= 32  ? Color{0, 1, 1, 1}
+                      : bucket <= 64  ? Color{0, 0, 1, 1}
+                      : bucket <= 128 ? Color{1, 0, 1, 1}
+                                      : Color{1, 0, 0, 1};
   const Matrix4x4 inverse_view = glm::inverse(viewMatrix);
   const auto world_corner = [&](float x, float y) {
     return HTransformUtils::ViewSpaceToWorldSpace(far_corner(x, y), inverse_view);

@@ -25,11 +25,11 @@ void DrawWireSphere(const Vector3& center, float radius, const Color& color) {
 void HDrawSphereShape::OnDrawGizmos() const {
   if (!isDrawGizmos) return;
   const Transform& transform = GetTransform();
-  DrawWireSphere(transform.Position(), transform.WorldScale().x * 0.5f, Color(0, 1, 0, 1));
+  DrawWireSphere(transform.Position(), transform.WorldScale().x * 0.5f, Color{0, 1, 0, 1});
 }
 
 void HDrawSpotLightBoundingSphere::OnDrawGizmosSelected() const {
-  const Color red(1, 0, 0, 1);
+  const Color red{1, 0, 0, 1};
   DebugLine::Drawn()({spotPos, spotPos + spotDir * spotRange * 2.0f, red});
   DrawWireSphere(Vector3(boundingSphere), boundingSphere.w, red);
 }

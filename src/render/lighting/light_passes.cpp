@@ -134,7 +134,7 @@ const HPassOutputTargets& HTileBasedLightCullingComputePass::Execute(RenderConte
 void HTileBasedLightCullingComputePass::ClearTileLights(CommandBuffer& cmd) {
   m_TileLightRTI = ResourceManager().GetRT(cmd, Textures().tileLightRenderTexture, true);
   cmd.SetRenderTarget(m_TileLightRTI);
-  cmd.ClearRenderTarget(false, true, Color(0, 0, 0, 0));
+  cmd.ClearRenderTarget(false, true, Color{0, 0, 0, 0});
 }
 
 void HTileBasedLightCullingComputePass::CalcTileDepth(CommandBuffer& cmd) {

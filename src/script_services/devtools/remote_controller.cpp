@@ -20,9 +20,6 @@ namespace tarvex::services::devtools {
 namespace {
 
 constexpr std::size_t kReadSize = 4096;
-// Far above any script file or project path; a push that announces more is damaged or hostile.
-constexpr std::int32_t kMaxContentLength = 16 << 20;
-constexpr std::int32_t kMaxPathLength = 4096;
 constexpr std::size_t kMaxConnections = 8;
 constexpr std::string_view kScriptFolder = "Lua";
 
@@ -85,7 +82,13 @@ bool Refuses(std::string_view path) {
 class RemoteController::RemoteClient {
  public:
   RemoteClient(RemoteController& owner, std::unique_ptr<TcpSocket> socket, std::string key)
-      : e_remoteCtrl(owner), m_clientSocket(std::move(socket)), m_key(std::move(key)) {}
+      : e_remoteCtrl(owner),
+        m_clientSocket(std::move(socket)),
+        m_key(std::move(key)),
+        m_reader(m_key, [this](FileRecvInfo file) {
+          const std::lock_guard lock(m_fileLock);
+          fileQueue.push_back(std::move(file));
+        }) {}
   RemoteClient(const RemoteClient&) = delete;
   // The socket goes first: closing it joins the thread that reads into the members below.
   ~RemoteClient() { m_clientSocket.reset(); }
@@ -97,7 +100,7 @@ class RemoteController::RemoteClient {
 
   const std::string& Key() const { return m_key; }
   // Read on the main thread only after the connection was queued as ended.
-  RemoteType Type() const { return m_remoteType; }
+  RemoteType Type() const { return m_reader.Type(); }
 
   std::optional<FileRecvInfo> TakeFile() {
     const std::lock_guard lock(m_fileLock);
@@ -108,117 +111,24 @@ class RemoteController::RemoteClient {
   }
 
  private:
-  enum class Field { Count, ContentLength, PathLength, Path, Content };
-
   std::span<std::uint8_t> OnRead(std::error_code error, std::size_t count) {
     // However reading ends, the files that came whole are handed on; a file cut short is dropped.
-    if (error || count == 0 || !Consume(std::span(m_buffer).first(count))) {
+    if (error || count == 0 || !m_reader.Consume(std::span(m_buffer).first(count))) {
       e_remoteCtrl.Dispose(*this);
       return {};
     }
     return m_buffer;
   }
 
-  // False once reading ends.
-  bool Consume(ByteView bytes) {
-    while (!bytes.empty()) {
-      if (m_field == Field::Path || m_field == Field::Content) {
-        const std::size_t wanted = m_field == Field::Path
-                                       ? static_cast<std::size_t>(m_pathLength) - m_file.m_path.size()
-                                       : static_cast<std::size_t>(m_contentLength) - m_received;
-        const ByteView piece = bytes.first(std::min(wanted, bytes.size()));
-        bytes = bytes.subspan(piece.size());
-        if (m_field == Field::Path) {
-          m_file.m_path.append(AsText(piece));
-          if (m_file.m_path.size() == static_cast<std::size_t>(m_pathLength)) m_field = Field::Content;
-        } else {
-          // The content grows only as it arrives, whatever length the peer announced.
-          m_file.m_content.insert(m_file.m_content.end(), piece.begin(), piece.end());
-          m_received += piece.size();
-        }
-        if (m_field == Field::Content && m_received == static_cast<std::size_t>(m_contentLength) && !Complete()) {
-          return false;
-        }
-        continue;
-      }
-      const std::size_t piece = std::min(m_header.size() - m_headerBytes, bytes.size());
-      std::copy_n(bytes.begin(), piece, m_header.begin() + static_cast<std::ptrdiff_t>(m_headerBytes));
-      m_headerBytes += piece;
-      bytes = bytes.subspan(piece);
-      if (m_headerBytes < m_header.size()) continue;
-      m_headerBytes = 0;
-      const auto value = static_cast<std::int32_t>(
-          static_cast<std::uint32_t>(m_header[0]) | static_cast<std::uint32_t>(m_header[1]) << 8 |
-          static_cast<std::uint32_t>(m_header[2]) << 16 | static_cast<std::uint32_t>(m_header[3]) << 24);
-      if (!Take(value)) return false;
-    }
-    return true;
-  }
-
-  bool Take(std::int32_t value) {
-    switch (m_field) {
-      case Field::Count:
-        if (value == static_cast<int>(RemoteType::PullClientCurLog) ||
-            value == static_cast<int>(RemoteType::PullClientLastLog)) {
-          m_remoteType = static_cast<RemoteType>(value);
-          return false;
-        }
-        // A count of 0 is not kept: the next four bytes are a count again.
-        if (value == 0) return true;
-        m_remoteType = RemoteType::SendLuaFile;
-        m_count = value;
-        m_field = Field::ContentLength;
-        return true;
-      case Field::ContentLength:
-      case Field::PathLength:
-        if (value < 0 || value > (m_field == Field::ContentLength ? kMaxContentLength : kMaxPathLength)) {
-          EngineLog::Warning(Format("RemoteFile: {0} announced a length of {1} bytes; the rest of its push is dropped.",
-                                    m_key, value));
-          return false;
-        }
-        if (m_field == Field::ContentLength) {
-          m_contentLength = value;
-          m_field = Field::PathLength;
-          return true;
-        }
-        m_pathLength = value;
-        m_field = value == 0 ? Field::Content : Field::Path;
-        return m_field != Field::Content || m_contentLength > 0 || Complete();
-      default: return true;
-    }
-  }
-
-  // False once the announced number of files is in; a negative count other than a log request means one file.
-  bool Complete() {
-    {
-      const std::lock_guard lock(m_fileLock);
-      fileQueue.push_back(std::move(m_file));
-    }
-    m_file.Reset();
-    m_received = 0;
-    ++m_files;
-    m_field = Field::ContentLength;
-    return m_count > 0 && m_files < m_count;
-  }
-
   RemoteController& e_remoteCtrl;
   std::unique_ptr<TcpSocket> m_clientSocket;
   std::string m_key;
-  RemoteType m_remoteType = RemoteType::SendLuaFile;
   std::mutex m_fileLock;
   std::deque<FileRecvInfo> fileQueue;
 
   // The reader, on the socket's thread.
   std::array<std::uint8_t, kReadSize> m_buffer{};
-  std::array<std::uint8_t, 4> m_header{};
-  std::size_t m_headerBytes = 0;
-  Field m_field = Field::Count;
-  std::int32_t m_count = 0;
-  std::int32_t m_contentLength = 0;
-  std::int32_t m_pathLength = 0;
-  std::size_t m_received = 0;
-  int m_files = 0;
-  FileRecvInfo m_file;
+  PushReader m_reader;
 };
 
 RemoteController::RemoteController() = default;

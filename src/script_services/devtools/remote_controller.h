@@ -12,23 +12,9 @@
 #include "platform/io/socket.h"
 #include "platform/scene/component.h"
 #include "script_host/lua/lua_manager.h"
+#include "script_services/devtools/push_reader.h"
 
 namespace tarvex::services::devtools {
-
-// The first value of a pushing connection.
-enum class RemoteType { SendLuaFile = 0, PullClientCurLog = -1, PullClientLastLog = -2 };
-
-// A pushed file, complete once it is queued.
-struct FileRecvInfo {
-  bool IsNew() const { return m_path.empty() && m_content.empty(); }
-  void Reset() {
-    m_path.clear();
-    m_content.clear();
-  }
-
-  std::string m_path;
-  Bytes m_content;
-};
 
 // Lets developers replace the game's Lua files on a device without a new build, only in a build whose app
 // configuration sets isRemoteScript. Once the resource layer is ready it fetches a list of files, and then each file,

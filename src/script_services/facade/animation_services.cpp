@@ -226,7 +226,7 @@ void AnimationServices::SetSkeletonParam(const Ref<SceneObject>& object, const C
 }
 
 void AnimationServices::SetSkeletonAlphaParam(const Ref<SceneObject>& object, float alpha, int order) {
-  SetSkeletonParam(object, Color(alpha, alpha, alpha, alpha), order);
+  SetSkeletonParam(object, Color{alpha, alpha, alpha, alpha}, order);
 }
 
 void AnimationServices::PlaySkeletonAnimation(const Ref<SceneObject>& object, const std::string& name, bool loop) {
@@ -302,11 +302,11 @@ void AnimationServices::OpenSkeletonMaterialsKeyWord(
 }
 
 void AnimationServices::SetSkeletonAlphaChange(const Ref<SceneObject>& object, const std::vector<float>& values) {
-  TweenSkeletonColour(object, values, [](float value) { return Color(1, 1, 1, value); });
+  TweenSkeletonColour(object, values, [](float value) { return Color{1, 1, 1, value}; });
 }
 
 void AnimationServices::SetSkeletonColorChange(const Ref<SceneObject>& object, const std::vector<float>& values) {
-  TweenSkeletonColour(object, values, [](float value) { return Color(value, value, value, 1); });
+  TweenSkeletonColour(object, values, [](float value) { return Color{value, value, value, 1}; });
 }
 
 void AnimationServices::SetSkeletonPlayFinishCallBack(const Ref<SceneObject>& object, Action function) {

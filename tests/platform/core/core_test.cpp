@@ -1,6 +1,7 @@
 #include "platform/core/event.h"
 #include "platform/core/format.h"
 #include "platform/core/json.h"
+#include "platform/core/json_library.h"
 #include "platform/core/math.h"
 #include "platform/core/text.h"
 #include "support/support.h"
@@ -111,6 +112,36 @@ TEST(Json, SaysWhereATextIsMalformed) {
        {std::string(), std::string(100000, '['), std::string("1\0 2", 4), std::string("1e999")}) {
     EXPECT_THROW(Json::Parse(bad), FormatError);
   }
+}
+
+TEST(Json, ReadsEveryFiniteDecimalAsItsNearestDoubleAndRefusesTheRest) {
+  const std::string zeros = "0." + std::string(350, '0');
+  const std::pair<std::string, double> finite[] = {
+      {"0e193", 0.0},
+      {zeros, 0.0},
+      {zeros + "1e351", 1.0},
+      {"1e-400", 0.0},
+      {"-1e-400", -0.0},
+      {"4.9e-324", 4.9e-324},
+      {"2.2250738585072011e-308", 2.2250738585072011e-308},
+      {"1.7976931348623157e308", 1.7976931348623157e308},
+      {"0.1", 0.1},
+      {"18446744073709551616", 18446744073709551616.0},
+      {"123456789012345678901234567890e-10", 12345678901234567890.123456789},
+  };
+  for (const auto& [text, value] : finite) {
+    const Json number = Json::Parse("[" + text + "]").Items().at(0);
+    EXPECT_EQ(number.AsDouble(), value) << text;
+    EXPECT_EQ(std::signbit(number.AsDouble()), std::signbit(value)) << text;
+  }
+  for (const char* beyond : {"9.99e308", "77400471e308", "1.7976931348623159e308", "-1e309"}) {
+    EXPECT_THROW(Json::Parse(std::string("[") + beyond + "]"), FormatError) << beyond;
+  }
+}
+
+TEST(Json, TheLibrarysOwnChecksThrowInEveryBuild) {
+  const rapidjson::Value number(5);
+  EXPECT_THAT([&] { number.GetString(); }, ThrowsMessage<FormatError>(HasSubstr("IsString()")));
 }
 
 TEST(Math, RotationsFollowTheLeftHandedConventions) {

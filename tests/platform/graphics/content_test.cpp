@@ -95,7 +95,7 @@ TEST_F(Content, BadFilesAreRefusedByName) {
   const std::string picture = ReadTestFile(Application::Settings().packagePath / "Resources/Flag.png");
   const std::tuple<const char*, std::string, const char*> cases[] = {
       {"Cut.png", picture.substr(0, 40), "damaged"},
-      {"Text.png", "hello", "neither a PNG"},
+      {"Text.png", "hello", "damaged"},
       {"Far.mesh", R"({"vertices": [[0, 0, 0]], "subMeshes": [[0, 0, 1]]})", "not triangles of its 1 vertices"},
       {"Wide.sprite", R"({"texture": "builtin:Flag", "rect": [0, 0, 2, 2]})", "leaves its texture"},
       {"Flat.rendertexture", R"({"width": 0})", "not a size"}};
@@ -104,6 +104,35 @@ TEST_F(Content, BadFilesAreRefusedByName) {
     std::vector<Ref<Object>> objects;
     EXPECT_THAT([&] { Assets::ImportFile(path, objects); },
                 ThrowsMessage<FormatError>(AllOf(HasSubstr(name), HasSubstr(reason))));
+  }
+}
+
+// Pictures come from content and from the web, so each is decoded by its signature and bounded before it is decoded.
+TEST(Pictures, AreDecodedByTheirSignatureAndRefusedWhenDamagedOrTooLarge) {
+  const auto fixture = [](std::string_view name) {
+    return ReadTestFile(SourcePath("tests/platform/graphics/fixtures") / name);
+  };
+  // A JPEG whatever its name says; its rows run from the bottom up as a texture's do.
+  const DecodedImage jpeg = DecodedImage::From(AsBytes(fixture("red_over_blue.jpg")));
+  ASSERT_EQ(std::pair(jpeg.width, jpeg.height), std::pair(16, 8));
+  EXPECT_NEAR(jpeg.pixels[2], 255, 8);
+  EXPECT_NEAR(jpeg.pixels[jpeg.pixels.size() - 4], 255, 8);
+  EXPECT_EQ(jpeg.pixels[3], 255);
+
+  std::string png = std::string(AsText(New<Texture2D>(2, 1)->EncodeToPNG()));
+  EXPECT_EQ(DecodedImage::From(AsBytes(png)).width, 2);
+  const std::size_t data = png.find("IDAT") + 4;
+  png[data + 3] ^= 1;
+  const std::pair<std::string, const char*> cases[] = {
+      {png, "The picture is damaged."},
+      {fixture("endless_chunk.png"), "The picture is damaged."},
+      {fixture("huffman_table.jpg"), "The picture is damaged."},
+      {"GIF89a\1\0\1\0\0\0\0;", "The picture is damaged."},
+      {"BM", "The picture is damaged."},
+      {fixture("too_large.png"), "too large: 16384 x 16384"},
+  };
+  for (const auto& [file, reason] : cases) {
+    EXPECT_THAT([&] { DecodedImage::From(AsBytes(file)); }, ThrowsMessage<FormatError>(HasSubstr(reason)));
   }
 }
 

@@ -2,7 +2,9 @@
 
 #include <sys/resource.h>
 
+#include <cmath>
 #include <csignal>
+#include <limits>
 
 #include "platform/core/application.h"
 #include "platform/device/device.h"
@@ -100,9 +102,50 @@ TEST(Preferences, AreSavedByTheFrameLoopAndKeepTheirTypes) {
 
 TEST(Preferences, ADamagedFileCountsAsEmpty) {
   const LogCapture log;
-  WriteAllText(Application::Settings().persistentDataPath / "preferences.json", R"({"level": 3, "na)");
-  EXPECT_EQ(PlayerPrefs::GetInt("level", 1), 1);
-  EXPECT_EQ(log.Count("damaged"), 1);
+  const std::filesystem::path file = Application::Settings().persistentDataPath / "preferences.json";
+  const std::string zeros = "0." + std::string(350, '0');
+  const std::string damaged[] = {R"({"level": 3, "na)",
+                                 "77400471e308",
+                                 R"({"level": 3, "x": 77400471e308})",
+                                 R"({"level": 3, "x": NaNe72})",
+                                 "[" + zeros,
+                                 R"({"level": 3, "x": [1e39]})",
+                                 "[3]"};
+  for (const std::string& text : damaged) {
+    // Each file is read when the store moves to its folder.
+    Application::Settings().persistentDataPath.clear();
+    PlayerPrefs::HasKey("level");
+    WriteAllText(file, text);
+    Application::Settings().persistentDataPath = file.parent_path();
+    EXPECT_EQ(PlayerPrefs::GetInt("level", 1), 1) << text;
+  }
+  EXPECT_EQ(log.Count("damaged"), std::size(damaged));
+}
+
+TEST(Preferences, KeepWhatTheyWroteAndPassOverWhatTheyCannotHold) {
+  const std::filesystem::path folder = Application::Settings().persistentDataPath;
+  PlayerPrefs::SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+  PlayerPrefs::SetFloat("low", -std::numeric_limits<float>::infinity());
+  PlayerPrefs::SetFloat("tiny", 1e-45f);
+  PlayerPrefs::Save();
+  Application::Settings().persistentDataPath.clear();
+  PlayerPrefs::HasKey("nan");
+  Application::Settings().persistentDataPath = folder;
+  EXPECT_TRUE(std::isnan(PlayerPrefs::GetFloat("nan")));
+  EXPECT_EQ(PlayerPrefs::GetFloat("low"), -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(PlayerPrefs::GetFloat("tiny"), 1e-45f);
+
+  const std::string zeros = "0." + std::string(350, '0');
+  WriteAllText(folder / "preferences.json", R"({"big": 4294967296, "deep": {"a": [1, {"b": 2}]}, "zero": )" + zeros +
+                                                R"(, "level": 3, "name": "x"})");
+  Application::Settings().persistentDataPath.clear();
+  PlayerPrefs::HasKey("level");
+  Application::Settings().persistentDataPath = folder;
+  EXPECT_EQ(PlayerPrefs::GetInt("level"), 3);
+  EXPECT_EQ(PlayerPrefs::GetString("name"), "x");
+  EXPECT_EQ(PlayerPrefs::GetFloat("zero", 1), 0);
+  EXPECT_FALSE(PlayerPrefs::HasKey("big"));
+  EXPECT_FALSE(PlayerPrefs::HasKey("deep"));
 }
 
 TEST(Device, AnswersFromTheMachineAndFromItsProfile) {

@@ -320,6 +320,19 @@ TEST_F(Binding, AScriptMayCloseItsStateAndWhatItLeftIsHarmless) {
   EXPECT_TRUE(script.Eval("hero.notes").IsNone());
 }
 
+// Lua never checks a precompiled chunk, so a chunk from content or a push is taken only as script text.
+TEST(LuaState, LoadsScriptTextButNoPrecompiledChunk) {
+  LuaState state;
+  const std::string compiled = state.DoString("return string.dump(function() return 1 end)").As<std::string>();
+  state.AddLoader([&](std::string& name) -> std::optional<Bytes> {
+    const std::string code = name == "text" ? "return 2" : compiled;
+    return Bytes(code.begin(), code.end());
+  });
+  EXPECT_EQ(state.DoString("return require 'text'").As<std::int64_t>(), 2);
+  EXPECT_THAT([&] { state.DoString("require 'compiled'"); }, ThrowsMessage<ScriptError>(HasSubstr("binary chunk")));
+  EXPECT_THAT([&] { state.DoString(compiled); }, ThrowsMessage<ScriptError>(HasSubstr("binary chunk")));
+}
+
 TEST(LuaBeat, CallsTheDefinedFunctionsAndLogsTheirErrorsAsScriptErrors) {
   const auto state = std::make_shared<LuaState>();
   const Script script(state);

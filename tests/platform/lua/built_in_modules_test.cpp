@@ -65,6 +65,20 @@ TEST_F(BuiltInModules, JsonRoundTrips) {
                 {"json.encode{ [true] = 1 }", "key"}});
 }
 
+// The numbers that a hostile answer may hold: each becomes its nearest double, or the answer is refused.
+TEST_F(BuiltInModules, JsonNumbersAreNearestDoublesOrRefused) {
+  script.Run(R"(
+    json = require 'rapidjson'
+    local zeros = '0.' .. string.rep('0', 350)
+    assert(json.decode('[0e193]')[1] == 0 and json.decode('[' .. zeros .. ']')[1] == 0)
+    assert(json.decode('[' .. zeros .. '1e351]')[1] == 1 and json.decode('[1e-400]')[1] == 0)
+    assert(json.decode('[1.7976931348623157e308]')[1] == 1.7976931348623157e308)
+    for _, text in ipairs { '[9.99e308]', '77400471e308', '[-1e309]', 'NaNe72', '[NaN]' } do
+      local value, reason = json.decode(text)
+      assert(value == nil and reason:find('at byte'), text)
+    end)");
+}
+
 TEST_F(BuiltInModules, ProtobufAgreesWithTheSchemaCompiler) {
   LoadSchema();
   script.Set("expected", Protoc("--encode=game.Player", R"(

@@ -1,8 +1,9 @@
 #include "platform/graphics/resources/texture.h"
 
 #include <fmt/core.h>
-#include <stb_image.h>
+#include <png.h>
 #include <stb_image_write.h>
+#include <turbojpeg.h>
 
 #include <algorithm>
 #include <cstring>
@@ -70,22 +71,67 @@ void Texture::CheckSize(int width, int height) {
   }
 }
 
+namespace {
+
+constexpr std::string_view kDamaged = "The picture is damaged.";
+
+// Both decoders report the size before they allocate the pixels, so that a file cannot announce more than we take.
+void CheckDecodedSize(int width, int height) {
+  if (std::min(width, height) < 1) throw FormatError(std::string(kDamaged));
+  if (std::max(width, height) > Texture::kMaxSize ||
+      static_cast<std::int64_t>(width) * height > DecodedImage::kMaxPixels) {
+    throw FormatError(fmt::format("The picture is too large: {} x {}.", width, height));
+  }
+}
+
+DecodedImage DecodePng(ByteView file) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  const ScopeExit free_png([&] { png_image_free(&png); });
+  if (!png_image_begin_read_from_memory(&png, file.data(), file.size())) throw FormatError(std::string(kDamaged));
+  CheckDecodedSize(static_cast<int>(std::min<png_uint_32>(png.width, INT_MAX)),
+                   static_cast<int>(std::min<png_uint_32>(png.height, INT_MAX)));
+  png.format = PNG_FORMAT_RGBA;
+  DecodedImage image{static_cast<int>(png.width), static_cast<int>(png.height), {}};
+  image.pixels.resize(PNG_IMAGE_SIZE(png));
+  // A negative stride writes the rows from the bottom up.
+  const auto stride = -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(png));
+  if (!png_image_finish_read(&png, nullptr, image.pixels.data(), stride, nullptr)) {
+    throw FormatError(std::string(kDamaged));
+  }
+  return image;
+}
+
+DecodedImage DecodeJpeg(ByteView file) {
+  const std::unique_ptr<void, decltype(&tjDestroy)> decoder(tjInitDecompress(), &tjDestroy);
+  if (!decoder) throw Error("The JPEG decoder could not start.");
+  auto* const bytes = const_cast<unsigned char*>(file.data());
+  const auto length = static_cast<unsigned long>(file.size());
+  DecodedImage image;
+  int subsampling = 0, colours = 0;
+  if (tjDecompressHeader3(decoder.get(), bytes, length, &image.width, &image.height, &subsampling, &colours) != 0) {
+    throw FormatError(std::string(kDamaged));
+  }
+  CheckDecodedSize(image.width, image.height);
+  image.pixels.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4);
+  // The scan limit keeps a progressive file of endless scans from taking endless time. A warning (such as data that
+  // ends early, shown grey) leaves a whole picture, as a viewer would show it.
+  constexpr int kFlags = TJFLAG_BOTTOMUP | TJFLAG_LIMITSCANS;
+  if (tjDecompress2(decoder.get(), bytes, length, image.pixels.data(), image.width, 0, image.height, TJPF_RGBA,
+                    kFlags) != 0 &&
+      tjGetErrorCode(decoder.get()) != TJERR_WARNING) {
+    throw FormatError(std::string(kDamaged));
+  }
+  return image;
+}
+
+}  // namespace
+
 DecodedImage DecodedImage::From(ByteView file) {
   const std::string_view start = AsText(file);
-  if ((!start.starts_with("\x89PNG") && !start.starts_with("\xFF\xD8")) || file.size() > INT_MAX) {
-    throw FormatError("The picture is neither a PNG nor a JPEG file.");
-  }
-  const int length = static_cast<int>(file.size());
-  DecodedImage image;
-  if (stbi_info_from_memory(file.data(), length, &image.width, &image.height, nullptr) &&
-      std::max(image.width, image.height) > Texture::kMaxSize) {
-    throw FormatError(fmt::format("The picture is too large: {} x {}.", image.width, image.height));
-  }
-  const std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> pixels(
-      stbi_load_from_memory(file.data(), length, &image.width, &image.height, nullptr, 4), &stbi_image_free);
-  if (!pixels) throw FormatError("The picture is damaged.");
-  image.pixels = FlipRows(pixels.get(), image.width, image.height);
-  return image;
+  if (start.starts_with("\x89PNG\r\n\x1A\n")) return DecodePng(file);
+  if (start.starts_with("\xFF\xD8\xFF") && file.size() <= ULONG_MAX) return DecodeJpeg(file);
+  throw FormatError(std::string(kDamaged));
 }
 
 Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipmaps, bool linear)

@@ -52,7 +52,12 @@ enum class TextureFormat {
 
 // The pixels of a PNG or JPEG file as RGBA32, row by row from the bottom.
 struct DecodedImage {
-  // Any thread may call. Throws FormatError.
+  // The most pixels a file may decode to, 64 MiB of RGBA32.
+  static constexpr std::int64_t kMaxPixels = std::int64_t{1} << 24;
+
+  // Picks the decoder by the file's signature, whatever its name. Any thread may call. Throws FormatError: "The picture
+  // is damaged." for a file that is neither or does not decode, and one naming the size for a picture whose side is
+  // past kMaxSize or whose pixels are past kMaxPixels.
   static DecodedImage From(ByteView file);
 
   int width = 0;

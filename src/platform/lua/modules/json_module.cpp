@@ -1,16 +1,11 @@
 #include <fmt/core.h>
-#include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
-#include <rapidjson/reader.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <algorithm>
-#include <limits>
 #include <string>
 #include <vector>
 
 #include "platform/core/error.h"
+#include "platform/core/json_library.h"
 #include "platform/lua/modules/modules.h"
 
 namespace tarvex::lua {
@@ -33,20 +28,20 @@ class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> 
     lua_pushboolean(L, value);
     return Store();
   }
-  bool Int(int value) { return Int64(value); }
-  bool Uint(unsigned value) { return Int64(value); }
-  // Above the largest Lua integer, a number keeps its size and sign rather than wrapping round.
-  bool Uint64(std::uint64_t value) {
-    if (value <= std::uint64_t{std::numeric_limits<std::int64_t>::max()})
-      return Int64(static_cast<std::int64_t>(value));
-    return Double(static_cast<double>(value));
-  }
-  bool Int64(std::int64_t value) {
-    lua_pushinteger(L, value);
-    return Store();
-  }
-  bool Double(double value) {
-    lua_pushnumber(L, value);
+  bool RawNumber(const char* text, rapidjson::SizeType size, bool) {
+    const auto number = ReadJsonNumber({text, size});
+    if (!number) {
+      m_Problem = "The number is out of range.";
+      return false;
+    }
+    if (const auto* integer = std::get_if<std::int64_t>(&*number)) {
+      lua_pushinteger(L, *integer);
+    } else if (const auto* large = std::get_if<std::uint64_t>(&*number)) {
+      // Above the largest Lua integer, a number keeps its size and sign rather than wrapping round.
+      lua_pushnumber(L, static_cast<double>(*large));
+    } else {
+      lua_pushnumber(L, std::get<double>(*number));
+    }
     return Store();
   }
   bool String(const char* text, rapidjson::SizeType size, bool) {
@@ -58,6 +53,8 @@ class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> 
     return true;
   }
   bool StartObject() { return Open(kInObject); }
+  // Why the builder stopped the reader.
+  const char* Problem() const { return m_Problem; }
   bool EndObject(rapidjson::SizeType) { return Close(); }
   bool StartArray() { return Open(0); }
   bool EndArray(rapidjson::SizeType) {
@@ -70,6 +67,7 @@ class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> 
   static constexpr lua_Integer kInObject = -1;
 
   bool Open(lua_Integer count) {
+    m_Problem = "The document is nested too deeply.";
     if (m_Open.size() == kMaxDepth || !lua_checkstack(L, 4)) return false;
     lua_newtable(L);
     m_Open.push_back(count);
@@ -92,22 +90,30 @@ class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> 
   lua_State* L;
   // For each open table, its count of elements or kInObject.
   std::vector<lua_Integer> m_Open;
+  const char* m_Problem = "";
 };
 
 int Decode(lua_State* L) {
   const std::string_view text = CheckText(L, 1);
   rapidjson::MemoryStream stream(text.data(), text.size());
   Builder builder(L);
-  rapidjson::ParseResult result = rapidjson::Reader().Parse<rapidjson::kParseFullPrecisionFlag>(stream, builder);
-  // The reader takes a zero byte for the end of the text.
-  if (result && stream.Tell() != text.size()) result.Set(rapidjson::kParseErrorDocumentRootNotSingular, stream.Tell());
-  if (result) return 1;
-
-  const bool too_deep = result.Code() == rapidjson::kParseErrorTermination;
-  const char* reason = too_deep ? "The document is nested too deeply." : rapidjson::GetParseError_En(result.Code());
+  std::string reason;
+  try {
+    rapidjson::ParseResult result = rapidjson::Reader().Parse<rapidjson::kParseNumbersAsStringsFlag>(stream, builder);
+    // The reader takes a zero byte for the end of the text.
+    if (result && stream.Tell() != text.size()) {
+      result.Set(rapidjson::kParseErrorDocumentRootNotSingular, stream.Tell());
+    }
+    if (result) return 1;
+    const bool stopped = result.Code() == rapidjson::kParseErrorTermination;
+    reason = fmt::format("{} (at byte {})", stopped ? builder.Problem() : rapidjson::GetParseError_En(result.Code()),
+                         result.Offset());
+  } catch (const FormatError& error) {
+    reason = error.what();
+  }
   lua_settop(L, 1);
   lua_pushnil(L);
-  PushText(L, fmt::format("{} (at byte {})", reason, result.Offset()));
+  PushText(L, reason);
   return 2;
 }
 

@@ -1,0 +1,23 @@
+#include "harness.h"
+#include "sdk/sdk_results.h"
+
+using namespace tarvex;
+
+// Each input is read as every result record of the platform SDK, and as a login ticket.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return fuzz::Run(data, size, [](ByteView input) {
+    const std::string_view text = AsText(input);
+    const auto each = [](auto read) {
+      try {
+        read();
+      } catch (const Error&) {
+      }
+    };
+    each([&] { sdk::CommonRet{text}; });
+    each([&] { sdk::CommonRet::WithTextCode(text); });
+    each([&] { sdk::LoginRet{text}; });
+    each([&] { sdk::PayOrderIdRet{text}; });
+    each([&] { sdk::DecodeTicket(text); });
+    sdk::UserIdOfTicket(text);
+  });
+}

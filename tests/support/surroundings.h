@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "platform/core/application.h"
+#include "platform/core/clock.h"
+#include "platform/reflection/type_registry.h"
+#include "platform/register_types.h"
+
+namespace tarvex::testing {
+
+// What each test, and each fuzz target, starts with: the platform's types described, a clock driven by `frame_seconds`,
+// and the application's package, data, cache and project folders made below `root`.
+inline void SetUpSurroundings(const std::filesystem::path& root, double frame_seconds) {
+  const auto folder = [&root](std::string_view name) {
+    std::filesystem::create_directories(root / name);
+    return root / name;
+  };
+  ApplicationSettings& settings = Application::Settings();
+  settings.packagePath = folder("package");
+  settings.persistentDataPath = folder("data");
+  settings.cachePath = folder("cache");
+  settings.dataPath = folder("project/Assets");
+  Clock::Drive(frame_seconds);
+  TypeRegistry::Instance().Include(&RegisterPlatformTypes);
+}
+
+}  // namespace tarvex::testing
