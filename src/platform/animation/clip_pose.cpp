@@ -111,8 +111,11 @@ void ClipPose::Apply(Transform& root, const Ref<AnimationClip>& clip, double sec
     m_Clip = clip;
     Bind(root, *clip);
   }
-  for (const Binding& binding : m_Bindings) {
-    if (!binding.target) continue;
+  // Showing an object runs its scripts, which may write the tracks or pose this again: a copy of each binding is
+  // taken and its track looked up anew.
+  for (std::size_t i = 0; i < m_Bindings.size(); ++i) {
+    const Binding binding = m_Bindings[i];
+    if (!binding.target || binding.track >= clip->tracks.size()) continue;
     const float number = clip->tracks[binding.track].curve.Evaluate(static_cast<float>(seconds));
     if (!binding.field) {
       static_cast<SceneObject&>(*binding.target).SetActive(number > 0.5f);

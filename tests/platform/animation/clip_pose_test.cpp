@@ -37,5 +37,29 @@ TEST(ClipPoseTest, APlayingClipPosesByItsTracksAsTheyStandAfterTheListIsWritten)
   }
 }
 
+// A flag whose showing cuts its clip down to its first track, as a script may when it is shown.
+class CutsTheClip final : public Component {
+ public:
+  Ref<AnimationClip> clip;
+
+ private:
+  void OnEnable() override {
+    if (clip) clip->tracks.resize(1);
+  }
+};
+
+TEST(ClipPoseTest, ATrackThatTheShowingOfAnObjectCutsAwayPosesNothing) {
+  const Ref<LegacyAnimation> animation = SceneObject::Create("door")->AddComponent<LegacyAnimation>();
+  const Ref<SceneObject> flag = SceneObject::Create("flag", &animation->GetTransform());
+  flag->SetActive(false);
+  animation->playAutomatically = false;
+  animation->clip = New<AnimationClip>();
+  animation->clip->tracks = {{"flag", "", "active", AnimationCurve::Linear(0, 1, 1, 1)}, Hold("LocalPosition.x", 7)};
+  flag->AddComponent<CutsTheClip>()->clip = animation->clip;
+  animation->Play();
+  EXPECT_TRUE(flag->ActiveSelf());
+  EXPECT_EQ(animation->GetTransform().LocalPosition().x, 0);
+}
+
 }  // namespace
 }  // namespace tarvex::testing
