@@ -10,8 +10,8 @@ AnimationClip::Track Hold(const char* field, float value) {
   return {"", "Engine.Transform", field, AnimationCurve::Linear(0, value, 1, value)};
 }
 
-// Scripts and content may write a clip's list of tracks while it plays: the same number in the same storage, fewer,
-// more than fit, or none. The next pose follows the list as it stands.
+// Scripts and content may write a clip's list of tracks while it plays: as many in the same storage, none, or more
+// than fit there. The next pose follows the list as it stands.
 TEST(ClipPoseTest, APlayingClipPosesByItsTracksAsTheyStandAfterTheListIsWritten) {
   struct Case {
     std::vector<AnimationClip::Track> tracks;
