@@ -1,6 +1,8 @@
 #include "platform/animation/clip_pose.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/reflection/class_info.h"
 #include "platform/reflection/type_registry.h"
@@ -9,12 +11,19 @@
 
 namespace tarvex {
 
-// Where one track of the clip writes.
+// Where one track of the clip writes. The track is found by its place, since scripts may write the list.
 struct ClipPose::Binding {
-  const AnimationClip::Track* track = nullptr;
+  std::size_t track = 0;
   Ref<Object> target;
   const FieldInfo* field = nullptr;  // none for the scene object's "active"
   int member = -1;                   // of a vector or colour
+};
+
+// What a track names, as it was when the bindings were made.
+struct ClipPose::Source {
+  std::string path;
+  std::string component;
+  std::string field;
 };
 
 namespace {
@@ -65,33 +74,49 @@ ClipPose::ClipPose(ClipPose&&) noexcept = default;
 ClipPose& ClipPose::operator=(ClipPose&&) noexcept = default;
 ClipPose::~ClipPose() = default;
 
-void ClipPose::Apply(Transform& root, const Ref<AnimationClip>& clip, double seconds) {
-  if (m_Clip != clip) {
-    m_Clip = clip;
-    m_Bindings.clear();
-    for (const AnimationClip::Track& track : clip->tracks) {
-      Binding binding{.track = &track};
-      const Ref<Transform> holder = track.path.empty() ? Ref<Transform>(&root) : root.Find(track.path);
-      if (!holder) continue;
-      if (track.component.empty()) {
-        if (track.field != "active") continue;
-        binding.target = &holder->GetSceneObject();
-      } else {
-        const ClassInfo* info = TypeRegistry::Instance().FindClass(track.component);
-        if (!info) continue;
-        binding.target = holder->GetSceneObject().GetComponent(*info);
-        const std::string_view field = track.field;
-        const auto dot = field.find('.');
-        binding.field = info->FindField(field.substr(0, dot));
-        if (dot != std::string_view::npos) binding.member = MemberIndex(field.substr(dot + 1));
-        if (!binding.field || !binding.field->IsWritable() || binding.member < -1) continue;
-      }
-      if (binding.target) m_Bindings.push_back(binding);
+bool ClipPose::IsBoundTo(const AnimationClip& clip) const {
+  return std::ranges::equal(clip.tracks, m_Sources, [](const AnimationClip::Track& track, const Source& source) {
+    return track.path == source.path && track.component == source.component && track.field == source.field;
+  });
+}
+
+void ClipPose::Bind(Transform& root, const AnimationClip& clip) {
+  m_Sources.clear();
+  m_Bindings.clear();
+  for (std::size_t index = 0; index < clip.tracks.size(); ++index) {
+    const AnimationClip::Track& track = clip.tracks[index];
+    m_Sources.push_back({track.path, track.component, track.field});
+    Binding binding{.track = index};
+    const Ref<Transform> holder = track.path.empty() ? Ref<Transform>(&root) : root.Find(track.path);
+    if (!holder) continue;
+    if (track.component.empty()) {
+      if (track.field != "active") continue;
+      binding.target = &holder->GetSceneObject();
+    } else {
+      const ClassInfo* info = TypeRegistry::Instance().FindClass(track.component);
+      if (!info) continue;
+      binding.target = holder->GetSceneObject().GetComponent(*info);
+      const std::string_view field = track.field;
+      const auto dot = field.find('.');
+      binding.field = info->FindField(field.substr(0, dot));
+      if (dot != std::string_view::npos) binding.member = MemberIndex(field.substr(dot + 1));
+      if (!binding.field || !binding.field->IsWritable() || binding.member < -1) continue;
     }
+    if (binding.target) m_Bindings.push_back(binding);
   }
-  for (const Binding& binding : m_Bindings) {
-    if (!binding.target) continue;
-    const float number = binding.track->curve.Evaluate(static_cast<float>(seconds));
+}
+
+void ClipPose::Apply(Transform& root, const Ref<AnimationClip>& clip, double seconds) {
+  if (m_Clip != clip || !IsBoundTo(*clip)) {
+    m_Clip = clip;
+    Bind(root, *clip);
+  }
+  // Showing an object runs its scripts, which may write the tracks or pose this again: a copy of each binding is
+  // taken and its track looked up anew.
+  for (std::size_t i = 0; i < m_Bindings.size(); ++i) {
+    const Binding binding = m_Bindings[i];
+    if (!binding.target || binding.track >= clip->tracks.size()) continue;
+    const float number = clip->tracks[binding.track].curve.Evaluate(static_cast<float>(seconds));
     if (!binding.field) {
       static_cast<SceneObject&>(*binding.target).SetActive(number > 0.5f);
       continue;

@@ -55,9 +55,9 @@ struct RenderingServices {
   // From the hardware's grade: -1 is the best and 2 the lowest, which an ungraded device also gets.
   static int GetDeviceLevel();
   static int GetShadowLevel();
-  // Adds a frame-rate display measuring over `interval` seconds to "[Starter]", when it is there.
   // The camera effect stack of "Main Camera" takes the named profile from its next frame; nothing without that camera.
   static void ChangeGameQuality(const std::string& profile);
+  // Adds a frame-rate display measuring over `interval` seconds to "[Starter]", when it is there.
   static void ShowFPS(float interval);
   // Switches the stage blur, then sets its width.
   static void SetBlur(bool is_open, float width);

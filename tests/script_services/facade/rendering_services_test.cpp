@@ -234,7 +234,6 @@ TEST_F(DepthOfFieldTest, TheGlobalValuesChangeOnlyTheStylisedLook) {
   EXPECT_FLOAT_EQ(look->CharacterLineWidth.Value(), 4);
 }
 
-// Scripts that hand the services the wrong things get a Lua error, and the next call works.
 TEST_F(FacadeTest, TheQualitySwitchAndTheStageBlurReachTheirEffects) {
   script.Run("LuaHelper.ChangeGameQuality('Low')");  // no "Main Camera": nothing happens
 
@@ -259,6 +258,7 @@ TEST_F(FacadeTest, TheQualitySwitchAndTheStageBlurReachTheirEffects) {
   EXPECT_FALSE(volume->Enabled());
 }
 
+// Scripts that hand the services the wrong things get a Lua error, and the next call works.
 TEST_F(FacadeTest, WrongArgumentsAreScriptErrors) {
   script.Set("object", SceneObject::Create("object"));
   const char* calls[] = {
