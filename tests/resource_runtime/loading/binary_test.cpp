@@ -93,5 +93,25 @@ TEST_F(BinaryTest, AFileThatItsContainerLostIsFetchedCheckedAndStored) {
   EXPECT_EQ(Server().Count(), 1);
 }
 
+// An update stored the file, which may have been damaged since: a damaged copy is never given out, but fetched again
+// and stored before it is read.
+TEST_F(BinaryTest, AStoredFileThatNoLongerMatchesItsRecordIsFetchedAgainBeforeItIsRead) {
+  Start(Delivery::Downloaded);
+  const std::string path = FileOf(kTable);
+  const Bytes stored = ReadAllBytes(path);
+  for (const bool removed_tail : {false, true}) {
+    Bytes damaged = stored;
+    removed_tail ? damaged.pop_back() : void(damaged[10] ^= 1);
+    WriteAllBytes(path, damaged);
+    Server().Inject({.times = 1, .status = 500});
+    EXPECT_EQ(LoadBinary(kTable), Read{LoadResourceStatus::AssetError}) << removed_tail;
+    Server().ClearLog();
+    EXPECT_EQ(LoadBinary(kTable), (Read{LoadResourceStatus::Success, content})) << removed_tail;
+    EXPECT_EQ(ReadAllBytes(path), stored) << removed_tail;
+    EXPECT_EQ(LoadBinary(kTable), (Read{LoadResourceStatus::Success, content})) << removed_tail;
+    EXPECT_EQ(Server().Count(), 1) << removed_tail;
+  }
+}
+
 }  // namespace
 }  // namespace tarvex::testing
