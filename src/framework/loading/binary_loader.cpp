@@ -133,21 +133,22 @@ void BinaryLoader::LoadBinary(const std::string& binary_asset_name, LoadBytesCal
     const std::optional<Bytes> bytes = ReadFromContainer(*info);
     return callback(binary_asset_name, bytes ? LoadResourceStatus::Success : LoadResourceStatus::AssetError, bytes);
   }
-  // What an update stored may have been damaged since: the bytes are checked against the record before anyone uses
-  // them, and a damaged copy is fetched and stored again, as a container's lost file is.
+  // What an update stored may have been damaged or removed since: the bytes are checked against the record before
+  // anyone uses them, and a damaged or missing copy is fetched and stored again, as a container's lost file is.
   const auto on_read = [name = binary_asset_name, info, callback, is_stored_here = !info->IsStorageInReadOnly(),
                         path = PathOf(*info), servers = m_ResourceManager.GetUpdateUriList()](
                            const std::string&, LoadResourceStatus status, const std::optional<Bytes>& bytes) {
-    if (!bytes || !is_stored_here || IsIntact(*bytes, *info)) {
+    if (!is_stored_here || (bytes && IsIntact(*bytes, *info))) {
       return IsMasked(*info) ? callback(name, status, Unmasked(bytes, *info)) : callback(name, status, bytes);
     }
-    Log::Error("LoadBinary '{0}' no longer matches its record, and is fetched again.", name);
+    Log::Error("LoadBinary '{0}' is not stored as its record says, and is fetched again.", name);
     std::optional<Bytes> fetched;
     RunLogged([&] {
       fetched = Fetch(*info, servers);
       if (fetched) WriteAtomically(path, *fetched);
     });
-    callback(name, fetched ? status : LoadResourceStatus::AssetError, Unmasked(std::move(fetched), *info));
+    callback(name, fetched ? LoadResourceStatus::Success : LoadResourceStatus::AssetError,
+             Unmasked(std::move(fetched), *info));
   };
   Require(m_ResourceManager.ResourceHelper(), "the resource helper")
       .LoadBytes(Utility::Path::GetRemotePath(PathOf(*info)), on_read);

@@ -111,23 +111,28 @@ TEST_F(BinaryTest, AFetchedFileIsUnpackedToItsRecordsLengthAndNoFurther) {
   EXPECT_FALSE(Container().HasFile(record.BundleName));
 }
 
-// An update stored the file, which may have been damaged since: a damaged copy is never given out, but fetched again
-// and stored before it is read.
+// An update stored the file, which may have been damaged or removed since: a damaged copy is never given out, but
+// fetched again and stored before it is read.
 TEST_F(BinaryTest, AStoredFileThatNoLongerMatchesItsRecordIsFetchedAgainBeforeItIsRead) {
   Start(Delivery::Downloaded);
   const std::string path = FileOf(kTable);
   const Bytes stored = ReadAllBytes(path);
-  for (const bool removed_tail : {false, true}) {
+  for (const std::string damage : {"flipped", "cut", "removed"}) {
     Bytes damaged = stored;
-    removed_tail ? damaged.pop_back() : void(damaged[10] ^= 1);
-    WriteAllBytes(path, damaged);
+    if (damage == "flipped") damaged[10] ^= 1;
+    if (damage == "cut") damaged.pop_back();
+    if (damage == "removed") {
+      ASSERT_TRUE(DeleteFile(path));
+    } else {
+      WriteAllBytes(path, damaged);
+    }
     Server().Inject({.times = 1, .status = 500});
-    EXPECT_EQ(LoadBinary(kTable), Read{LoadResourceStatus::AssetError}) << removed_tail;
+    EXPECT_EQ(LoadBinary(kTable), Read{LoadResourceStatus::AssetError}) << damage;
     Server().ClearLog();
-    EXPECT_EQ(LoadBinary(kTable), (Read{LoadResourceStatus::Success, content})) << removed_tail;
-    EXPECT_EQ(ReadAllBytes(path), stored) << removed_tail;
-    EXPECT_EQ(LoadBinary(kTable), (Read{LoadResourceStatus::Success, content})) << removed_tail;
-    EXPECT_EQ(Server().Count(), 1) << removed_tail;
+    EXPECT_EQ(LoadBinary(kTable), (Read{LoadResourceStatus::Success, content})) << damage;
+    EXPECT_EQ(ReadAllBytes(path), stored) << damage;
+    EXPECT_EQ(LoadBinary(kTable), (Read{LoadResourceStatus::Success, content})) << damage;
+    EXPECT_EQ(Server().Count(), 1) << damage;
   }
 }
 
