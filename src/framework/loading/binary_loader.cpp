@@ -52,6 +52,32 @@ bool IsIntact(ByteView bytes, const VersionList::Resource& info) {
   return DownloadHelper::CheckLocalFileIsRight(stored, compressed, info);
 }
 
+std::optional<Bytes> Fetch(const VersionList::Resource& info, const std::vector<std::string>& servers) {
+  const auto fail = [](const std::string& url, const std::string& error) {
+    Log::Error("LoadBinaryFromFileSystem 1 EngineWebRequest url:{0} Error:{1}", url, error);
+    return std::nullopt;
+  };
+  if (servers.empty()) return fail(info.ResRemoteName(), "There is no content server.");
+
+  const std::string url = Utility::Path::Combine(servers.front(), info.ResRemoteName());
+  HttpRequest request = HttpRequest::Get(url, kFetchTimeoutSeconds);
+  request.maxBodyBytes = std::max<std::int64_t>(request.maxBodyBytes, info.ZipLength);
+  HttpResponse response = SendBlocking(request);
+  if (!response.Succeeded()) return fail(url, response.error);
+  if (Utility::Verifier::GetMD5HashFromBytes(response.body) != info.MD5()) {
+    Log::Fatal("LoadBinaryFromFileSystem 2 EngineWebRequest Error:MD5 not match");
+    return std::nullopt;
+  }
+  if (!info.IsZip()) return std::move(response.body);
+  try {
+    std::optional<Bytes> plain = Utility::ZipUtil::DecompressExactly(response.body, info.Length);
+    if (!plain) return fail(url, Format("The resource does not unpack to its {0} bytes.", info.Length));
+    return plain;
+  } catch (const std::exception& error) {
+    return fail(url, error.what());
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<const VersionList::Resource> BinaryLoader::Find(const std::string& binary_asset_name) const {
@@ -107,9 +133,22 @@ void BinaryLoader::LoadBinary(const std::string& binary_asset_name, LoadBytesCal
     const std::optional<Bytes> bytes = ReadFromContainer(*info);
     return callback(binary_asset_name, bytes ? LoadResourceStatus::Success : LoadResourceStatus::AssetError, bytes);
   }
-  const auto on_read = [name = binary_asset_name, info, callback](const std::string&, LoadResourceStatus status,
-                                                                  const std::optional<Bytes>& bytes) {
-    IsMasked(*info) ? callback(name, status, Unmasked(bytes, *info)) : callback(name, status, bytes);
+  // What an update stored may have been damaged or removed since: the bytes are checked against the record before
+  // anyone uses them, and a damaged or missing copy is fetched and stored again, as a container's lost file is.
+  const auto on_read = [name = binary_asset_name, info, callback, is_stored_here = !info->IsStorageInReadOnly(),
+                        path = PathOf(*info), servers = m_ResourceManager.GetUpdateUriList()](
+                           const std::string&, LoadResourceStatus status, const std::optional<Bytes>& bytes) {
+    if (!is_stored_here || (bytes && IsIntact(*bytes, *info))) {
+      return IsMasked(*info) ? callback(name, status, Unmasked(bytes, *info)) : callback(name, status, bytes);
+    }
+    Log::Error("LoadBinary '{0}' is not stored as its record says, and is fetched again.", name);
+    std::optional<Bytes> fetched;
+    RunLogged([&] {
+      fetched = Fetch(*info, servers);
+      if (fetched) WriteAtomically(path, *fetched);
+    });
+    callback(name, fetched ? LoadResourceStatus::Success : LoadResourceStatus::AssetError,
+             Unmasked(std::move(fetched), *info));
   };
   Require(m_ResourceManager.ResourceHelper(), "the resource helper")
       .LoadBytes(Utility::Path::GetRemotePath(PathOf(*info)), on_read);
@@ -136,39 +175,12 @@ std::optional<Bytes> BinaryLoader::ReadFromContainer(const Resource& info) const
   if (!bytes) {
     Log::Error("LoadBinaryFromFileSystem Can not load '{0}' which is not exist in lfile:{1}.", info.BundleName,
                info.FileName());
-    bytes = Fetch(info);
+    bytes = Fetch(info, m_ResourceManager.GetUpdateUriList());
     if (bytes && container && !info.IsStorageInReadOnly()) {
       RunLogged([&] { container->WriteFile(info.BundleName, *bytes); });
     }
   }
   return Unmasked(std::move(bytes), info);
-}
-
-std::optional<Bytes> BinaryLoader::Fetch(const Resource& info) const {
-  const auto fail = [](const std::string& url, const std::string& error) {
-    Log::Error("LoadBinaryFromFileSystem 1 EngineWebRequest url:{0} Error:{1}", url, error);
-    return std::nullopt;
-  };
-  const std::vector<std::string>& servers = m_ResourceManager.GetUpdateUriList();
-  if (servers.empty()) return fail(info.ResRemoteName(), "There is no content server.");
-
-  const std::string url = Utility::Path::Combine(servers.front(), info.ResRemoteName());
-  HttpRequest request = HttpRequest::Get(url, kFetchTimeoutSeconds);
-  request.maxBodyBytes = std::max<std::int64_t>(request.maxBodyBytes, info.ZipLength);
-  HttpResponse response = SendBlocking(request);
-  if (!response.Succeeded()) return fail(url, response.error);
-  if (Utility::Verifier::GetMD5HashFromBytes(response.body) != info.MD5()) {
-    Log::Fatal("LoadBinaryFromFileSystem 2 EngineWebRequest Error:MD5 not match");
-    return std::nullopt;
-  }
-  if (!info.IsZip()) return std::move(response.body);
-  try {
-    std::optional<Bytes> plain = Utility::ZipUtil::DecompressExactly(response.body, info.Length);
-    if (!plain) return fail(url, Format("The resource does not unpack to its {0} bytes.", info.Length));
-    return plain;
-  } catch (const std::exception& error) {
-    return fail(url, error.what());
-  }
 }
 
 }  // namespace tarvex::framework

@@ -30,7 +30,6 @@ class BinaryLoader {
   std::shared_ptr<const Resource> Find(const std::string& binary_asset_name) const;
   std::string PathOf(const Resource& info) const;
   std::optional<Bytes> ReadFromContainer(const Resource& info) const;
-  std::optional<Bytes> Fetch(const Resource& info) const;
 
   ResourceManager& m_ResourceManager;
 };

@@ -46,7 +46,9 @@ class IResourceManager {
                              std::optional<std::string>& file_name) = 0;
   // -1 unless it is a stored binary.
   virtual int GetBinaryLength(const std::string& binary_asset_name) = 0;
-  // Answers at once for a binary in a container, and in a later frame for a plain file.
+  // Answers at once for a binary in a container, and in a later frame for a plain file. A plain file of the writable
+  // area that is missing or no longer matches its record is fetched again first, which blocks for up to ten seconds,
+  // and stored; it is an AssetError when that fails.
   virtual void LoadBinary(const std::string& binary_asset_name, LoadBytesCallback callback) = 0;
   // Only for a binary in a container; a failure is logged and gives none. When the container has lost the file, the
   // call blocks for up to ten seconds to fetch it, and a wrong MD5 is a fatal log, which throws.

@@ -135,9 +135,12 @@ Routine CheckAndRepair(std::shared_ptr<ResourceManager> manager) {
   Task<std::vector<ResourcePtr>> search = FindDamage(manager);
   const std::vector<ResourcePtr> damaged = co_await search;
   if (manager != Manager()) co_return;
-  // Not ready until the repair has stored it again, so that a load waits for the fetched file instead of reading the
-  // damaged one.
-  for (const ResourcePtr& resource : damaged) resource->ResStatus = EResourceStatus::Update;
+  // A plain file is not ready until the repair has stored it again, so that a load waits for the fetched file instead
+  // of reading the damaged one. A file in a container stays ready: each read checks it and fetches a damaged copy
+  // itself, which a refusal as not ready would only keep from it while the repair waits.
+  for (const ResourcePtr& resource : damaged) {
+    if (!resource->IsUseFileSystem()) resource->ResStatus = EResourceStatus::Update;
+  }
   if (!damaged.empty()) {
     const Ref<SceneObject> host = SceneObject::Create("ReCheckDownloadAgent");
     host->KeepAcrossScenes();

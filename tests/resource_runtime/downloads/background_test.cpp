@@ -182,6 +182,22 @@ TEST_F(LocalCheckTest, ParksARepairThatFailsUntilTheScriptAsksAgain) {
   EXPECT_EQ(server.Count(), 5);
 }
 
+// A script in a container checks itself on each read: while the repair of its damaged copy waits, a read still fetches
+// it, rather than being refused as not ready.
+TEST_F(LocalCheckTest, ADamagedScriptIsStillReadWhileItsRepairWaits) {
+  framework::LFileSystem& container = *Manager().GetFileSystem("lua", false);
+  Bytes damaged = container.ReadFile("assets/lua/a").value();
+  damaged.back() ^= 1;
+  container.WriteFile("assets/lua/a", damaged);
+  server.Inject({.times = 4, .status = 503});
+  DownloadHelper::CheckReadWriteVersionList();
+  ASSERT_TRUE(RunUntil([] { return static_cast<bool>(SceneObject::Find("ReCheckDownloadAgent")); }));
+  bool failed = false;
+  DownloadHelper::RigisterReDownloadFailedCallback([&] { failed = true; });
+  ASSERT_TRUE(RunUntil([&] { return failed; }));
+  EXPECT_EQ(Manager().LoadBinaryFromFileSystem("Assets/lua/a"), ToBytes("lua/a" + std::string(3000, 'z')));
+}
+
 class ReportTest : public UpdateTest {
  protected:
   static constexpr const char* kBundles = "/func=queue&branchName=dev&publishArea=eu";

@@ -1,4 +1,6 @@
 #include "framework/core/framework_exception.h"
+#include "framework/utility/utility.h"
+#include "platform/io/crypto.h"
 #include "platform/io/file.h"
 #include "resource_runtime/loading/loading_test.h"
 
@@ -91,6 +93,47 @@ TEST_F(BinaryTest, AFileThatItsContainerLostIsFetchedCheckedAndStored) {
   EXPECT_EQ(OstResource::LoadBinaryFromFileSystem(kScript), content);
   EXPECT_EQ(OstResource::LoadBinaryFromFileSystem(kScript), content);
   EXPECT_EQ(Server().Count(), 1);
+}
+
+// The server's gzip file has the MD5 of the record, but would unpack to far more than its length: the fetch stops at
+// the length, and nothing is given or stored.
+TEST_F(BinaryTest, AFetchedFileIsUnpackedToItsRecordsLengthAndNoFurther) {
+  Start(Delivery::Downloaded);
+  VersionList::Resource& record = RecordOf(kScript);
+  ASSERT_TRUE(record.IsZip());
+  const Bytes bomb = GzipOfZeros(64 * kMiB);
+  record.RemoteUriSuffix = record.RemoteUriSuffix.substr(0, 2) + Md5Hex(bomb);
+  record.ZipLength = static_cast<int>(bomb.size());
+  const std::string url = Utility::Path::Combine(Manager().GetUpdateUriList().front(), record.ResRemoteName());
+  Server().Route(url.substr(url.find('/', url.find("//") + 2)), std::string(AsText(bomb)));
+  ASSERT_TRUE(Container().DeleteFile(record.BundleName));
+  EXPECT_EQ(OstResource::LoadBinaryFromFileSystem(kScript), std::nullopt);
+  EXPECT_FALSE(Container().HasFile(record.BundleName));
+}
+
+// An update stored the file, which may have been damaged or removed since: a damaged copy is never given out, but
+// fetched again and stored before it is read.
+TEST_F(BinaryTest, AStoredFileThatNoLongerMatchesItsRecordIsFetchedAgainBeforeItIsRead) {
+  Start(Delivery::Downloaded);
+  const std::string path = FileOf(kTable);
+  const Bytes stored = ReadAllBytes(path);
+  for (const std::string damage : {"flipped", "cut", "removed"}) {
+    Bytes damaged = stored;
+    if (damage == "flipped") damaged[10] ^= 1;
+    if (damage == "cut") damaged.pop_back();
+    if (damage == "removed") {
+      ASSERT_TRUE(DeleteFile(path));
+    } else {
+      WriteAllBytes(path, damaged);
+    }
+    Server().Inject({.times = 1, .status = 500});
+    EXPECT_EQ(LoadBinary(kTable), Read{LoadResourceStatus::AssetError}) << damage;
+    Server().ClearLog();
+    EXPECT_EQ(LoadBinary(kTable), (Read{LoadResourceStatus::Success, content})) << damage;
+    EXPECT_EQ(ReadAllBytes(path), stored) << damage;
+    EXPECT_EQ(LoadBinary(kTable), (Read{LoadResourceStatus::Success, content})) << damage;
+    EXPECT_EQ(Server().Count(), 1) << damage;
+  }
 }
 
 }  // namespace
