@@ -172,8 +172,8 @@ TEST_F(Protocol, AHostileServerCannotGrowTheClient) {
   channel->ShutDown();
   server.join();
   RecordProperty("peak_resident_mib", std::to_string(PeakResidentBytes() / kMiB));
-  EXPECT_LT(stalled_peak, 300 * kMiB);
-  EXPECT_LT(PeakResidentBytes(), 300 * kMiB);
+  EXPECT_LT(stalled_peak, kResidentBound);
+  EXPECT_LT(PeakResidentBytes(), kResidentBound);
   EXPECT_EQ(std::ranges::count(events, "packet 1"), kFrames);
   EXPECT_THAT(events, Contains("DeserializePacketHeaderError 0 The packet of 2147483640 bytes is longer than the "
                                "limit of 4194304."));

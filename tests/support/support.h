@@ -37,6 +37,16 @@ std::string ReadTestFile(const std::filesystem::path& path);
 // The most memory that this process has held resident so far.
 std::int64_t PeakResidentBytes();
 inline constexpr std::int64_t kMiB = 1 << 20;
+// What a hostile peer may make a test program hold at most. The sanitizers keep memory of their own beside the
+// program's: the address sanitizer's quarantine holds up to 256 MiB of freed blocks, and the thread sanitizer's shadow
+// is several times what the program touches.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr std::int64_t kResidentBound = 1024 * kMiB;
+#elif defined(__SANITIZE_THREAD__)
+inline constexpr std::int64_t kResidentBound = 2048 * kMiB;
+#else
+inline constexpr std::int64_t kResidentBound = 300 * kMiB;
+#endif
 
 // Gzip of so many zero bytes, made without holding them: a small file that inflates to a huge one.
 Bytes GzipOfZeros(std::int64_t plain_length);

@@ -92,7 +92,7 @@ TEST_F(Http, CutsOffAWholeAnswerPastItsLimit) {
     EXPECT_TRUE(response.body.empty()) << path;
   }
   RecordProperty("peak_resident_mib", std::to_string(PeakResidentBytes() / kMiB));
-  EXPECT_LT(PeakResidentBytes(), 300 * kMiB);
+  EXPECT_LT(PeakResidentBytes(), kResidentBound);
 
   HttpRequest exact = Get("/ten");
   exact.maxBodyBytes = 10;

@@ -293,7 +293,7 @@ TEST_F(UpdateTest, StopsADownloadPastItsLengthAndInstallsNoUnpackedFileOfAnother
   EXPECT_EQ(given_up["assets/short"], "Resource length error, need '1000', unpacked '999'.");
   // Such lengths may come of a damaged catalogue, which the next start therefore fetches again.
   EXPECT_THAT(ListFiles(DataPath("")), ElementsAre("local_res3.dat"));
-  EXPECT_LT(PeakResidentBytes(), 300 * kMiB);
+  EXPECT_LT(PeakResidentBytes(), kResidentBound);
 }
 
 // The version answer gives no length for the catalogue, which is therefore held to a limit of its own.
@@ -308,7 +308,7 @@ TEST_F(UpdateTest, AnEndlessOrInflatingCatalogueStopsAtItsLimit) {
   Launch();
   EXPECT_EQ(DownloadList(), "The unpacked download is longer than the limit of 67108864 bytes.");
   EXPECT_THAT(ListFiles(DataPath("")), IsEmpty());
-  EXPECT_LT(PeakResidentBytes(), 300 * kMiB);
+  EXPECT_LT(PeakResidentBytes(), kResidentBound);
 }
 
 TEST_F(UpdateTest, FetchesOnlyTheLoginGroupOfASmallPackage) {
