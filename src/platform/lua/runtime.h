@@ -103,6 +103,8 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
   struct SmallRecord {
     const ClassInfo* type = nullptr;
     int metatable = LUA_NOREF;
+    // The metatable's own address, which tells a record of this class at a glance.
+    const void* address = nullptr;
   };
   std::unordered_map<const std::type_info*, SmallRecord> smallRecords;
   int boxes = LUA_NOREF;

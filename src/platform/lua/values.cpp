@@ -284,7 +284,8 @@ const Runtime::SmallRecord* FindSmallRecord(lua_State* L, const std::type_info& 
     Runtime::SmallRecord record;
     if (const ClassInfo* info = TypeRegistry::Instance().FindClass(type); info && info->smallSize) {
       PushSmallRecordMetatable(L, *info);
-      record = {info, luaL_ref(L, LUA_REGISTRYINDEX)};
+      const void* address = lua_topointer(L, -1);
+      record = {info, luaL_ref(L, LUA_REGISTRYINDEX), address};
     }
     found = known.emplace(&type, record).first;
   }
@@ -304,6 +305,13 @@ Any LendSmallRecord(lua_State* L, int index) {
 }
 
 void* RecordAddressAt(lua_State* L, int index, const ValueType& type) {
+  if (lua_type(L, index) != LUA_TUSERDATA) return nullptr;
+  // Most often a small record of that very class, which its metatable tells.
+  if (const Runtime::SmallRecord* wanted = FindSmallRecord(L, *type.cpp); wanted && lua_getmetatable(L, index)) {
+    const bool is_wanted = lua_topointer(L, -1) == wanted->address;
+    lua_pop(L, 1);
+    if (is_wanted && lua_rawlen(L, index) == wanted->type->smallSize) return lua_touserdata(L, index);
+  }
   if (const Box* box = Box::At(L, index)) return box->Value().NativeAs(*type.cpp);
   const ClassInfo* record = SmallRecordAt(L, index);
   return record ? record->Upcast(lua_touserdata(L, index), *type.cpp) : nullptr;
