@@ -81,10 +81,6 @@ class Call {
     return index <= m_Given ? 0 : rank;
   }
 
-  // Run without an Any where the function has a plain form and the arguments suit it as they stand; -1 otherwise,
-  // having called nothing: then Run takes the call and gives whatever error it makes.
-  int RunPlainly() const { return CallPlainly(L, m_Function, 1, m_Given); }
-
   int Run(const Overloads& overloads) const {
     Arguments args;
     Gather(args, overloads);
@@ -189,7 +185,8 @@ class Call {
 
 // What Read would give, where it needs no conversion. An object receiver stays in its box and a record where it is,
 // on the stack.
-bool ReadPlain(lua_State* L, int index, const ValueType& type, bool is_first, FunctionInfo::Plain& value) {
+[[gnu::always_inline]] inline bool ReadPlain(lua_State* L, int index, const ValueType& type, bool is_first,
+                                             FunctionInfo::Plain& value) {
   switch (type.kind) {
     case ValueType::Kind::Object: {
       const Box* box = is_first ? Box::At(L, index) : nullptr;
@@ -264,9 +261,8 @@ const FunctionInfo& Choose(lua_State* L, const Overloads& overloads, int given) 
   return *best;
 }
 
-}  // namespace
-
-int CallPlainly(lua_State* L, const FunctionInfo& function, int first, int given) {
+// Inline in the call of overloads, which is the hottest path of all.
+[[gnu::always_inline]] inline int RunPlainly(lua_State* L, const FunctionInfo& function, int first, int given) {
   const FunctionInfo::Signature& signature = *function.signature;
   const auto count = static_cast<int>(signature.parameters.size());
   const int first_default = count - static_cast<int>(function.defaults.size());
@@ -275,12 +271,11 @@ int CallPlainly(lua_State* L, const FunctionInfo& function, int first, int given
     return -1;
   }
   FunctionInfo::Plain args[FunctionInfo::kPlainCapacity];
-  for (int i = 0; i < count; ++i) {
-    const ValueType& type = *signature.parameters[i];
-    if (i < given ? !ReadPlain(L, first + i, type, i == 0, args[i])
-                  : !PlainDefault(function.defaults[i - first_default], type, args[i])) {
-      return -1;
-    }
+  for (int i = 0; i < given; ++i) {
+    if (!ReadPlain(L, first + i, *signature.parameters[i], i == 0, args[i])) return -1;
+  }
+  for (int i = given; i < count; ++i) {
+    if (!PlainDefault(function.defaults[i - first_default], *signature.parameters[i], args[i])) return -1;
   }
   const ValueType& result_type = *signature.result;
   // A small record is made in its userdata, which then gets its metatable.
@@ -306,13 +301,21 @@ int CallPlainly(lua_State* L, const FunctionInfo& function, int first, int given
   }
 }
 
+}  // namespace
+
+int CallPlainly(lua_State* L, const FunctionInfo& function, int first, int given) {
+  return RunPlainly(L, function, first, given);
+}
+
 int CallOverloads(lua_State* L) {
   const auto& overloads = *static_cast<const Overloads*>(lua_touserdata(L, lua_upvalueindex(1)));
   const int given = lua_gettop(L);
   try {
-    const Call call(L, Choose(L, overloads, given), given);
-    const int results = call.RunPlainly();
-    return results >= 0 ? results : call.Run(overloads);
+    // Without an Any where the function has a plain form and the arguments suit it as they stand; else the general
+    // call gives whatever error it makes.
+    const FunctionInfo& function = Choose(L, overloads, given);
+    const int results = RunPlainly(L, function, 1, given);
+    return results >= 0 ? results : Call(L, function, given).Run(overloads);
   } catch (const CastError& error) {
     throw Error(fmt::format("{}: {}", overloads.name, error.what()));
   }
