@@ -264,12 +264,10 @@ const FunctionInfo& Choose(lua_State* L, const Overloads& overloads, int given) 
 // Inline in the call of overloads, which is the hottest path of all.
 [[gnu::always_inline]] inline int RunPlainly(lua_State* L, const FunctionInfo& function, int first, int given) {
   const FunctionInfo::Signature& signature = *function.signature;
+  if (!signature.invokePlain || (signature.byReference | function.out) != 0 || function.isVariadic) return -1;
   const auto count = static_cast<int>(signature.parameters.size());
   const int first_default = count - static_cast<int>(function.defaults.size());
-  if (!signature.invokePlain || signature.byReference != 0 || function.out != 0 || function.isVariadic ||
-      given > count || given < first_default) {
-    return -1;
-  }
+  if (given != count && (given > count || given < first_default)) return -1;
   FunctionInfo::Plain args[FunctionInfo::kPlainCapacity];
   for (int i = 0; i < given; ++i) {
     if (!ReadPlain(L, first + i, *signature.parameters[i], i == 0, args[i])) return -1;
