@@ -108,9 +108,10 @@ class Call {
     if (type.kind == ValueType::Kind::Number && lua_type(L, index) == LUA_TNUMBER) return lua_tonumber(L, index);
     return ReadAt(index, type);
   }
-  // A small record as the receiver is lent, so that the method changes the record itself.
+  // A small record as the receiver is lent to a method that takes it by reference, so that the method changes the
+  // record itself.
   Any ReadAt(int index, const ValueType& type) const {
-    if (index == 1 && !m_Function.isStatic) {
+    if (index == 1 && !m_Function.isStatic && type.kind == ValueType::Kind::Record) {
       if (Any record = LendSmallRecord(L, 1); !record.IsNone()) return record;
     }
     return Read(L, index, type);

@@ -26,13 +26,18 @@ std::string Qualified(const ClassInfo& type, std::string_view member) {
   return fmt::format("{}.{}", type.ShortName(), member);
 }
 
-// A copy, because a call may change its arguments and a finaliser may empty the box meanwhile. A small record is lent,
-// so that setting its fields changes it.
-Any Unbox(lua_State* L, int index) {
+// A copy, because a call may change its arguments and a finaliser may empty the box meanwhile. A small record is lent
+// to `user` when it takes the record by reference, so that setting a field changes the record itself; else copied,
+// since the value may outlive the call.
+Any Unbox(lua_State* L, int index, const FunctionInfo* user = nullptr) {
   if (const Box* box = Box::At(L, index)) return box->Value();
-  Any record = LendSmallRecord(L, index);
-  luaL_argexpected(L, !record.IsNone(), index, "native value");
-  return record;
+  if (const ClassInfo* record = SmallRecordAt(L, index)) {
+    const bool lend = user && user->signature && !user->signature->parameters.empty() &&
+                      user->signature->parameters[0]->kind == ValueType::Kind::Record;
+    return lend ? LendSmallRecord(L, index) : record->copySmall(lua_touserdata(L, index));
+  }
+  luaL_typeerror(L, index, "native value");
+  return {};
 }
 
 void SetFunction(lua_State* L, const char* name, lua_CFunction function, int upvalues = 0) {
@@ -105,9 +110,9 @@ int PushMember(lua_State* L) {
 
 const Member& MemberOnTop(lua_State* L) { return *static_cast<const Member*>(lua_touserdata(L, -1)); }
 
-Any Receiver(lua_State* L, bool is_static) {
+Any Receiver(lua_State* L, bool is_static, const FunctionInfo* user = nullptr) {
   if (is_static) return {};
-  if (!lua_istable(L, 1)) return Unbox(L, 1);
+  if (!lua_istable(L, 1)) return Unbox(L, 1, user);
   throw Error(fmt::format("{} belongs to an instance, not to the class.", Qualified(ServedClass(L), TextAt(L, 2))));
 }
 
@@ -118,7 +123,7 @@ void PushMemberValue(lua_State* L) {
   }
   const FieldInfo& field = *std::get<const FieldInfo*>(member);
   if (!field.isStatic && CallPlainly(L, field.getter, 1, 1) >= 0) return;
-  Any receiver = Receiver(L, field.isStatic);
+  Any receiver = Receiver(L, field.isStatic, &field.getter);
   Push(L, field.isStatic ? field.Get(receiver) : field.getter.Invoke(&receiver), field.type);
 }
 
@@ -153,7 +158,7 @@ int SetMember(lua_State* L) {
     lua_pop(L, 2);
   }
   try {
-    (*field)->Set(Receiver(L, (*field)->isStatic), Read(L, 3, *(*field)->type));
+    (*field)->Set(Receiver(L, (*field)->isStatic, &(*field)->setter), Read(L, 3, *(*field)->type));
   } catch (const CastError& error) {
     throw Error(fmt::format("Bad value for {}: {}", name(), error.what()));
   }
