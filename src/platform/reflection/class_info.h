@@ -10,16 +10,17 @@
 // What the registry knows about types. It is all written at start-up or when a module loads, and never moves or goes.
 namespace tarvex {
 
-// A small record, such as a vector, colour or matrix, is a class that is no Object, of at most kSmallRecordSize bytes,
-// aligned as a double at most, that can be copied and needs no destructor. A host of scripts may keep one
-// inside its own storage instead of behind a pointer, and let that storage go without a word.
+// A small record, such as a vector, colour or matrix, is a class that is no Object and has no virtual functions, of at
+// most kSmallRecordSize bytes, aligned as a double at most, that can be copied and needs no destructor. A host of
+// scripts may keep one inside its own storage instead of behind a pointer, and let that storage go without a word.
 inline constexpr std::size_t kSmallRecordSize = 64;
 
 namespace detail {
 template <class T>
-concept SmallRecord = (kValueType<T>.kind == ValueType::Kind::Record) &&
-                      std::is_trivially_destructible_v<T>&& std::is_copy_constructible_v<T> &&
-                      sizeof(T) <= kSmallRecordSize && alignof(T) <= alignof(double);
+concept SmallRecord =
+    (kValueType<T>.kind == ValueType::Kind::Record) &&
+    !std::is_polymorphic_v<T> && std::is_trivially_destructible_v<T> && std::is_copy_constructible_v<T> &&
+    sizeof(T) <= kSmallRecordSize && alignof(T) <= alignof(double);
 }  // namespace detail
 
 // A method, constructor or accessor. The receiver of an instance member is parameter 0.
