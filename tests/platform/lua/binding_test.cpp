@@ -199,6 +199,10 @@ TEST_F(Binding, SmallRecordsAreCopiesThatChangeOnlyThemselves) {
       {"hero.Transform.Position = io.stdout", "got userdata"},
       {"Native.Engine.Vector3().w = 1", "no field Vector3.w"},
       {"Native.Spot():Shift(io.stdout)", "Bad argument #1 of Spot.Shift"},
+      {"local V = Native.Engine.Vector3; return debug.setmetatable(Native.Vector2(), debug.getmetatable(V())).z",
+       "native value expected"},
+      {"local V = Native.Engine.Vector3; return V() + debug.setmetatable(Native.Vector2(), debug.getmetatable(V()))",
+       "got userdata"},
   };
   for (const auto& [code, reason] : cases) EXPECT_THAT(script.ErrorOf(code), HasSubstr(reason)) << code;
   EXPECT_EQ(script.ErrorOf("return Native.Engine.Vector3().w"), "");
