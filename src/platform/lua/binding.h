@@ -21,6 +21,13 @@ void PushScopeMember(lua_State* L, std::string_view scope, std::string_view name
 // Pushes the metatable for the Box of an object, record or shared list.
 void PushMetatable(lua_State* L, const Any& value);
 
+// Pushes a new metatable for the userdata of a small record of `type`.
+void PushSmallRecordMetatable(lua_State* L, const ClassInfo& type);
+
+// Calls `function` without an Any when it has a plain form and the `given` values from `first` on suit it as they
+// stand, and answers how many results it pushed. Answers -1, having called nothing, otherwise.
+int CallPlainly(lua_State* L, const FunctionInfo& function, int first, int given);
+
 // Pushes a handle to the forms of one method. `name` is for messages.
 void PushOverloads(lua_State* L, std::string name, std::vector<const FunctionInfo*> overloads);
 // For a closure with such a handle as its first upvalue: calls the form that suits the arguments best.

@@ -81,24 +81,6 @@ class Call {
     return index <= m_Given ? 0 : rank;
   }
 
-  // Run without an Any, for a function with a plain form and arguments that suit it as they stand. Answers -1, having
-  // called nothing, otherwise: then Run takes the call and gives whatever error it makes.
-  int RunPlainly() const {
-    if (!m_Function.signature->invokePlain || !IsOneToOne()) return -1;
-    FunctionInfo::Plain args[FunctionInfo::kPlainCapacity];
-    for (int i = 0; i < m_Count; ++i) {
-      if (!ReadPlain(i, args[i])) return -1;
-    }
-    FunctionInfo::Plain result;
-    if (!m_Function.InvokePlain(args, result)) return -1;
-    switch (m_Function.signature->result->kind) {
-      case ValueType::Kind::Void: return 0;
-      case ValueType::Kind::Bool: lua_pushboolean(L, result.boolean); return 1;
-      case ValueType::Kind::Number: lua_pushnumber(L, result.number); return 1;
-      default: lua_pushinteger(L, result.integer); return 1;
-    }
-  }
-
   int Run(const Overloads& overloads) const {
     Arguments args;
     Gather(args, overloads);
@@ -121,42 +103,17 @@ class Call {
     return m_Given == m_Count && m_Function.signature->byReference == 0 && !m_Function.isVariadic &&
            m_Function.defaults.empty();
   }
-  // What Read would give, where it needs no conversion. The receiver stays in its box, which stays on the stack.
-  bool ReadPlain(int i, FunctionInfo::Plain& value) const {
-    const int index = i + 1;
-    switch (m_Parameters[i]->kind) {
-      case ValueType::Kind::Object:
-      case ValueType::Kind::Record: {
-        const Box* box = i == 0 ? Box::At(L, index) : nullptr;
-        if (box) value.receiver = &box->Value();
-        return box != nullptr;
-      }
-      case ValueType::Kind::Bool:
-        value.boolean = lua_toboolean(L, index) != 0;
-        return lua_type(L, index) == LUA_TBOOLEAN;
-      case ValueType::Kind::Integer:
-      case ValueType::Kind::Enum: {
-        int whole = 0;
-        value.integer = lua_type(L, index) == LUA_TNUMBER ? lua_tointegerx(L, index, &whole) : 0;
-        return whole != 0;
-      }
-      case ValueType::Kind::Number:
-        if (lua_type(L, index) != LUA_TNUMBER) return false;
-        value.number = lua_tonumber(L, index);
-        return true;
-      case ValueType::Kind::Text: {
-        if (lua_type(L, index) != LUA_TSTRING) return false;
-        std::size_t size = 0;
-        value.text.data = lua_tolstring(L, index, &size);
-        value.text.size = size;
-        return true;
-      }
-      default: return false;
-    }
-  }
   Any ReadQuickly(int index) const {
     const ValueType& type = *m_Parameters[index - 1];
     if (type.kind == ValueType::Kind::Number && lua_type(L, index) == LUA_TNUMBER) return lua_tonumber(L, index);
+    return ReadAt(index, type);
+  }
+  // A small record as the receiver is lent to a method that takes it by reference, so that the method changes the
+  // record itself.
+  Any ReadAt(int index, const ValueType& type) const {
+    if (index == 1 && !m_Function.isStatic && type.kind == ValueType::Kind::Record) {
+      if (Any record = LendSmallRecord(L, 1); !record.IsNone()) return record;
+    }
     return Read(L, index, type);
   }
   bool IsTail(int i) const { return m_Function.isVariadic && i + 1 == m_Count; }
@@ -199,7 +156,7 @@ class Call {
     if (HasBit(m_Function.out, i)) return {};
     if (IsTail(i)) return ReadTail(index);
     const int at = index++;
-    if (!IsLeftOut(i, at)) return Read(L, Position(at), *m_Parameters[i]);
+    if (!IsLeftOut(i, at)) return ReadAt(Position(at), *m_Parameters[i]);
     return i >= FirstDefault() ? m_Function.defaults[i - FirstDefault()] : Any();
   }
 
@@ -226,6 +183,57 @@ class Call {
   int m_Count;
   int m_Given;
 };
+
+// What Read would give, where it needs no conversion. An object receiver stays in its box and a record where it is,
+// on the stack.
+[[gnu::always_inline]] inline bool ReadPlain(lua_State* L, int index, const ValueType& type, bool is_first,
+                                             FunctionInfo::Plain& value) {
+  switch (type.kind) {
+    case ValueType::Kind::Object: {
+      const Box* box = is_first ? Box::At(L, index) : nullptr;
+      if (box) value.receiver = &box->Value();
+      return box != nullptr;
+    }
+    case ValueType::Kind::Record: return (value.record = RecordAddressAt(L, index, type)) != nullptr;
+    case ValueType::Kind::Bool: value.boolean = lua_toboolean(L, index) != 0; return lua_type(L, index) == LUA_TBOOLEAN;
+    case ValueType::Kind::Integer:
+    case ValueType::Kind::Enum: {
+      int whole = 0;
+      value.integer = lua_type(L, index) == LUA_TNUMBER ? lua_tointegerx(L, index, &whole) : 0;
+      return whole != 0;
+    }
+    case ValueType::Kind::Number:
+      if (lua_type(L, index) != LUA_TNUMBER) return false;
+      value.number = lua_tonumber(L, index);
+      return true;
+    case ValueType::Kind::Text: {
+      if (lua_type(L, index) != LUA_TSTRING) return false;
+      std::size_t size = 0;
+      value.text.data = lua_tolstring(L, index, &size);
+      value.text.size = size;
+      return true;
+    }
+    default: return false;
+  }
+}
+
+// A default in its plain form. It lives as long as the function.
+bool PlainDefault(const Any& value, const ValueType& type, FunctionInfo::Plain& plain) {
+  switch (type.kind) {
+    case ValueType::Kind::Bool: return value.Is<bool>() && (plain.boolean = value.As<bool>(), true);
+    case ValueType::Kind::Integer:
+    case ValueType::Kind::Enum: return value.Is<std::int64_t>() && (plain.integer = value.As<std::int64_t>(), true);
+    case ValueType::Kind::Number: return value.Is<double>() && (plain.number = value.As<double>(), true);
+    case ValueType::Kind::Text: {
+      if (value.GetKind() != Any::Kind::Text) return false;
+      const auto text = value.As<std::string_view>();
+      plain.text = {text.data(), text.size()};
+      return true;
+    }
+    case ValueType::Kind::Record: return (plain.record = value.NativeAs(*type.cpp)) != nullptr;
+    default: return false;
+  }
+}
 
 [[noreturn]] void RefuseArguments(lua_State* L, const Overloads& overloads) {
   std::vector<std::string> given;
@@ -254,15 +262,59 @@ const FunctionInfo& Choose(lua_State* L, const Overloads& overloads, int given) 
   return *best;
 }
 
+// Inline in the call of overloads, which is the hottest path of all.
+[[gnu::always_inline]] inline int RunPlainly(lua_State* L, const FunctionInfo& function, int first, int given) {
+  const FunctionInfo::Signature& signature = *function.signature;
+  if (!signature.invokePlain || (signature.byReference | function.out) != 0 || function.isVariadic) return -1;
+  const auto count = static_cast<int>(signature.parameters.size());
+  const int first_default = count - static_cast<int>(function.defaults.size());
+  if (given != count && (given > count || given < first_default)) return -1;
+  FunctionInfo::Plain args[FunctionInfo::kPlainCapacity];
+  for (int i = 0; i < given; ++i) {
+    if (!ReadPlain(L, first + i, *signature.parameters[i], i == 0, args[i])) return -1;
+  }
+  for (int i = given; i < count; ++i) {
+    if (!PlainDefault(function.defaults[i - first_default], *signature.parameters[i], args[i])) return -1;
+  }
+  const ValueType& result_type = *signature.result;
+  // A small record is made in its userdata, which then gets its metatable.
+  const Runtime::SmallRecord* record = nullptr;
+  FunctionInfo::Plain result;
+  if (result_type.kind == ValueType::Kind::Record) {
+    if (!(record = FindSmallRecord(L, *result_type.cpp))) return -1;
+    result.record = lua_newuserdatauv(L, record->type->smallSize, 0);
+  }
+  if (!function.InvokePlain(args, result)) {
+    if (record) lua_pop(L, 1);
+    return -1;
+  }
+  switch (result_type.kind) {
+    case ValueType::Kind::Void: return 0;
+    case ValueType::Kind::Bool: lua_pushboolean(L, result.boolean); return 1;
+    case ValueType::Kind::Number: lua_pushnumber(L, result.number); return 1;
+    case ValueType::Kind::Record:
+      lua_rawgeti(L, LUA_REGISTRYINDEX, record->metatable);
+      lua_setmetatable(L, -2);
+      return 1;
+    default: lua_pushinteger(L, result.integer); return 1;
+  }
+}
+
 }  // namespace
+
+int CallPlainly(lua_State* L, const FunctionInfo& function, int first, int given) {
+  return RunPlainly(L, function, first, given);
+}
 
 int CallOverloads(lua_State* L) {
   const auto& overloads = *static_cast<const Overloads*>(lua_touserdata(L, lua_upvalueindex(1)));
   const int given = lua_gettop(L);
   try {
-    const Call call(L, Choose(L, overloads, given), given);
-    const int results = call.RunPlainly();
-    return results >= 0 ? results : call.Run(overloads);
+    // Without an Any where the function has a plain form and the arguments suit it as they stand; else the general
+    // call gives whatever error it makes.
+    const FunctionInfo& function = Choose(L, overloads, given);
+    const int results = RunPlainly(L, function, 1, given);
+    return results >= 0 ? results : Call(L, function, given).Run(overloads);
   } catch (const CastError& error) {
     throw Error(fmt::format("{}: {}", overloads.name, error.what()));
   }

@@ -26,11 +26,18 @@ std::string Qualified(const ClassInfo& type, std::string_view member) {
   return fmt::format("{}.{}", type.ShortName(), member);
 }
 
-// A copy, because a call may change its arguments and a finaliser may empty the box meanwhile.
-Any Unbox(lua_State* L, int index) {
-  const Box* box = Box::At(L, index);
-  luaL_argexpected(L, box, index, "native value");
-  return box->Value();
+// A copy, because a call may change its arguments and a finaliser may empty the box meanwhile. A small record is lent
+// to `user` when it takes the record by reference, so that setting a field changes the record itself; else copied,
+// since the value may outlive the call.
+Any Unbox(lua_State* L, int index, const FunctionInfo* user = nullptr) {
+  if (const Box* box = Box::At(L, index)) return box->Value();
+  if (const ClassInfo* record = SmallRecordAt(L, index)) {
+    const bool lend = user && user->signature && !user->signature->parameters.empty() &&
+                      user->signature->parameters[0]->kind == ValueType::Kind::Record;
+    return lend ? LendSmallRecord(L, index) : record->copySmall(lua_touserdata(L, index));
+  }
+  luaL_typeerror(L, index, "native value");
+  return {};
 }
 
 void SetFunction(lua_State* L, const char* name, lua_CFunction function, int upvalues = 0) {
@@ -103,9 +110,9 @@ int PushMember(lua_State* L) {
 
 const Member& MemberOnTop(lua_State* L) { return *static_cast<const Member*>(lua_touserdata(L, -1)); }
 
-Any Receiver(lua_State* L, bool is_static) {
+Any Receiver(lua_State* L, bool is_static, const FunctionInfo* user = nullptr) {
   if (is_static) return {};
-  if (!lua_istable(L, 1)) return Unbox(L, 1);
+  if (!lua_istable(L, 1)) return Unbox(L, 1, user);
   throw Error(fmt::format("{} belongs to an instance, not to the class.", Qualified(ServedClass(L), TextAt(L, 2))));
 }
 
@@ -115,7 +122,8 @@ void PushMemberValue(lua_State* L) {
     return PushEvent(L, **event, Receiver(L, (*event)->isStatic));
   }
   const FieldInfo& field = *std::get<const FieldInfo*>(member);
-  Any receiver = Receiver(L, field.isStatic);
+  if (!field.isStatic && CallPlainly(L, field.getter, 1, 1) >= 0) return;
+  Any receiver = Receiver(L, field.isStatic, &field.getter);
   Push(L, field.isStatic ? field.Get(receiver) : field.getter.Invoke(&receiver), field.type);
 }
 
@@ -143,8 +151,14 @@ int SetMember(lua_State* L) {
   if (PushMember(L) != LUA_TLIGHTUSERDATA) throw Error(fmt::format("There is no field {}.", name()));
   const auto* field = std::get_if<const FieldInfo*>(&MemberOnTop(L));
   if (!field) throw Error(fmt::format("{} is an event: use :Add and :Remove.", name()));
+  if (!(*field)->isStatic && (*field)->IsWritable()) {
+    lua_pushvalue(L, 1);
+    lua_pushvalue(L, 3);
+    if (CallPlainly(L, (*field)->setter, lua_gettop(L) - 1, 2) >= 0) return 0;
+    lua_pop(L, 2);
+  }
   try {
-    (*field)->Set(Receiver(L, (*field)->isStatic), Read(L, 3, *(*field)->type));
+    (*field)->Set(Receiver(L, (*field)->isStatic, &(*field)->setter), Read(L, 3, *(*field)->type));
   } catch (const CastError& error) {
     throw Error(fmt::format("Bad value for {}: {}", name(), error.what()));
   }
@@ -203,13 +217,27 @@ int ApplyUnary(lua_State* L) {
   return CallOverloads(L);
 }
 
-// The upvalue is the class's own comparison, or nil.
+// The C++ class of a record, boxed or small; null for any other value.
+const std::type_info* RecordTypeAt(lua_State* L, int index) {
+  if (const Box* box = Box::At(L, index)) {
+    return box->Value().GetKind() == Any::Kind::Native ? &box->Value().NativeType() : nullptr;
+  }
+  const ClassInfo* record = SmallRecordAt(L, index);
+  return record ? record->cpp : nullptr;
+}
+
+// The upvalue is the class's own comparison, or nil. It serves only our own metatables, so two values that share one
+// are of one class; so are a small record and a shared one of the same class.
 int Equal(lua_State* L) {
   const Box *a = Box::At(L, 1), *b = Box::At(L, 2);
-  const bool same_class = a && b && lua_getmetatable(L, 1) && lua_getmetatable(L, 2) && lua_rawequal(L, -1, -2);
+  bool same_class = lua_getmetatable(L, 1) && lua_getmetatable(L, 2) && lua_rawequal(L, -1, -2);
+  if (!same_class) {
+    const std::type_info *first = RecordTypeAt(L, 1), *second = first ? RecordTypeAt(L, 2) : nullptr;
+    same_class = second && *first == *second;
+  }
   lua_settop(L, 2);
   if (same_class && !lua_isnil(L, lua_upvalueindex(1))) return CallOverloads(L);
-  lua_pushboolean(L, same_class && a->Value() == b->Value());
+  lua_pushboolean(L, same_class && a && b && a->Value() == b->Value());
   return 1;
 }
 
@@ -301,12 +329,17 @@ void PushLockedMetatable(lua_State* L) {
   lua_setfield(L, -2, "__metatable");
 }
 
-void PushNewMetatable(lua_State* L, const Any& value) {
+// Without __gc, so that Lua keeps no finaliser for the userdata.
+void PushCommonMetatable(lua_State* L) {
   PushLockedMetatable(L);
-  SetFunction(L, "__gc", Collect);
   SetFunction(L, "__tostring", Guarded<BoxToString>);
   lua_pushnil(L);
   SetFunction(L, "__eq", Guarded<Equal>, 1);
+}
+
+void PushNewMetatable(lua_State* L, const Any& value) {
+  PushCommonMetatable(L);
+  SetFunction(L, "__gc", Collect);
   if (value.GetKind() == Any::Kind::SharedList) {
     SetFunction(L, "__index", Guarded<GetItem>);
     SetFunction(L, "__newindex", Guarded<SetItem>);
@@ -318,6 +351,13 @@ void PushNewMetatable(lua_State* L, const Any& value) {
 }
 
 }  // namespace
+
+void PushSmallRecordMetatable(lua_State* L, const ClassInfo& type) {
+  PushCommonMetatable(L);
+  ServeInstances(L, type);
+  lua_pushlightuserdata(L, const_cast<ClassInfo*>(&type));
+  lua_rawsetp(L, -2, &kSmallRecordKey);
+}
 
 void PushMetatable(lua_State* L, const Any& value) {
   const Object* object = value.GetKind() == Any::Kind::Object ? &*value.GetObject() : nullptr;

@@ -10,6 +10,10 @@
 #include "platform/lua/lua_api.h"
 #include "platform/lua/lua_state.h"
 
+namespace tarvex {
+struct ClassInfo;
+}
+
 namespace tarvex::lua {
 
 // A place in the registry that native code holds.
@@ -94,6 +98,15 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
   // Registry references: the metatable for each C++ class, and two tables with weak values that find the userdata of a
   // native object and a held function by their addresses.
   std::unordered_map<const std::type_info*, int> metatables;
+  // The classes that scripts have met as small records, with the metatable of their userdata. A type that is not a
+  // described small record has a null class.
+  struct SmallRecord {
+    const ClassInfo* type = nullptr;
+    int metatable = LUA_NOREF;
+    // The metatable's own address, which tells a record of this class at a glance.
+    const void* address = nullptr;
+  };
+  std::unordered_map<const std::type_info*, SmallRecord> smallRecords;
   int boxes = LUA_NOREF;
   int heldFunctions = LUA_NOREF;
   // What closures point at. Finalisers may call them up to the very end.

@@ -41,6 +41,12 @@ void PushBox(lua_State* L, const Any& value, const void* identity) {
 
 void PushNative(lua_State* L, const Any& value, const ValueType* declared) {
   const std::type_info& type = value.NativeType();
+  // A shared record keeps its one userdata; any other small record is copied into one of its own.
+  if (!declared || declared->kind != Kind::Shared) {
+    if (const Runtime::SmallRecord* record = FindSmallRecord(L, type)) {
+      return PushSmallRecord(L, *record, value.NativePointer().get());
+    }
+  }
   if (type == typeid(LuaTable)) return PushSlot(L, value.As<LuaTable>().GetSlot().get());
   if (type == typeid(LuaFunction)) return PushSlot(L, value.As<LuaFunction>().GetSlot().get());
   if (type == typeid(LuaReference)) return PushSlot(L, value.As<LuaReference>().GetSlot().get());
@@ -248,6 +254,12 @@ Match MatchFunction(lua_State* L, int index, const ValueType& type) {
   return !shape.isvararg && shape.nparams == type.parameters.size() ? kExactMatch : kCloseMatch;
 }
 
+Match MatchSmallRecord(const ClassInfo& record, const ValueType& type) {
+  if (type.kind != Kind::Record && type.kind != Kind::Shared) return kNoMatch;
+  if (*record.cpp == *type.cpp) return kExactMatch;
+  return record.DerivesFrom(*type.cpp) ? kCloseMatch : kNoMatch;
+}
+
 Match MatchBox(const Any& value, const ValueType& type) {
   if (!value.Fits(type)) return kNoMatch;
   const Object* object = value.GetKind() == Any::Kind::Object ? value.GetObject().Get() : nullptr;
@@ -256,6 +268,54 @@ Match MatchBox(const Any& value, const ValueType& type) {
 }
 
 }  // namespace
+
+const ClassInfo* SmallRecordAt(lua_State* L, int index) {
+  if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) return nullptr;
+  lua_rawgetp(L, -1, &kSmallRecordKey);
+  const auto* type = static_cast<const ClassInfo*>(lua_touserdata(L, -1));
+  lua_pop(L, 2);
+  return type && lua_rawlen(L, index) == type->smallSize ? type : nullptr;
+}
+
+const Runtime::SmallRecord* FindSmallRecord(lua_State* L, const std::type_info& type) {
+  auto& known = Runtime::Of(L).smallRecords;
+  auto found = known.find(&type);
+  if (found == known.end()) {
+    Runtime::SmallRecord record;
+    if (const ClassInfo* info = TypeRegistry::Instance().FindClass(type); info && info->smallSize) {
+      PushSmallRecordMetatable(L, *info);
+      const void* address = lua_topointer(L, -1);
+      record = {info, luaL_ref(L, LUA_REGISTRYINDEX), address};
+    }
+    found = known.emplace(&type, record).first;
+  }
+  return found->second.type ? &found->second : nullptr;
+}
+
+void PushSmallRecord(lua_State* L, const Runtime::SmallRecord& type, const void* record) {
+  type.type->copySmallTo(lua_newuserdatauv(L, type.type->smallSize, 0), record);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, type.metatable);
+  lua_setmetatable(L, -2);
+}
+
+Any LendSmallRecord(lua_State* L, int index) {
+  const ClassInfo* type = SmallRecordAt(L, index);
+  if (!type) return {};
+  return Any::FromNative(std::shared_ptr<void>(std::shared_ptr<void>(), lua_touserdata(L, index)), *type->cpp);
+}
+
+void* RecordAddressAt(lua_State* L, int index, const ValueType& type) {
+  if (lua_type(L, index) != LUA_TUSERDATA) return nullptr;
+  // Most often a small record of that very class, which its metatable tells.
+  if (const Runtime::SmallRecord* wanted = FindSmallRecord(L, *type.cpp); wanted && lua_getmetatable(L, index)) {
+    const bool is_wanted = lua_topointer(L, -1) == wanted->address;
+    lua_pop(L, 1);
+    if (is_wanted && lua_rawlen(L, index) == wanted->type->smallSize) return lua_touserdata(L, index);
+  }
+  if (const Box* box = Box::At(L, index)) return box->Value().NativeAs(*type.cpp);
+  const ClassInfo* record = SmallRecordAt(L, index);
+  return record ? record->Upcast(lua_touserdata(L, index), *type.cpp) : nullptr;
+}
 
 void PushCompound(lua_State* L, const Any& value, const ValueType* declared) {
   luaL_checkstack(L, 8, "values are nested too deeply");
@@ -301,6 +361,7 @@ Any Read(lua_State* L, int index, const ValueType& type, int depth) {
     case LUA_TFUNCTION: return ReadFunction(L, index, type);
     default:
       if (const Box* box = Box::At(L, index)) return box->Value();
+      if (const ClassInfo* record = SmallRecordAt(L, index)) return record->copySmall(lua_touserdata(L, index));
       if (wanted == Kind::Any) return LuaReference(Runtime::Of(L).Hold(L, index));
   }
   Refuse(L, index, type);
@@ -324,12 +385,16 @@ Match MatchOf(lua_State* L, int index, const ValueType& type, int depth) {
     case LUA_TSTRING: return type.kind == Kind::Text ? kExactMatch : type.kind == Kind::Bytes ? kCloseMatch : kNoMatch;
     case LUA_TTABLE: return MatchTable(L, index, type, depth);
     case LUA_TFUNCTION: return MatchFunction(L, index, type);
-    default: const Box* box = Box::At(L, index); return box ? MatchBox(box->Value(), type) : kNoMatch;
+    default:
+      if (const Box* box = Box::At(L, index)) return MatchBox(box->Value(), type);
+      if (const ClassInfo* record = SmallRecordAt(L, index)) return MatchSmallRecord(*record, type);
+      return kNoMatch;
   }
 }
 
 std::string TypeNameAt(lua_State* L, int index) {
   if (const Box* box = Box::At(L, index)) return box->Value().IsNone() ? "a collected object" : box->Value().ToString();
+  if (const ClassInfo* record = SmallRecordAt(L, index)) return record->fullName;
   if (lua_type(L, index) == LUA_TNUMBER) return lua_isinteger(L, index) ? "integer" : "number";
   return lua_typename(L, TypeAt(L, index));
 }

@@ -25,6 +25,23 @@ struct Box {
   const Any* lent = nullptr;
 };
 
+// The key under which the metatable of a small record's userdata holds its class. Such a userdata holds the record
+// itself and has no finaliser.
+inline constexpr char kSmallRecordKey = 0;
+
+// The class of the small record at `index`; null for any other value.
+const ClassInfo* SmallRecordAt(lua_State* L, int index);
+// The entry of `type` among the runtime's small records, made when first asked for; null when it is none.
+const Runtime::SmallRecord* FindSmallRecord(lua_State* L, const std::type_info& type);
+// Pushes a copy of `record`, an instance of the small record's class.
+void PushSmallRecord(lua_State* L, const Runtime::SmallRecord& type, const void* record);
+// The small record at `index`, lent: the Any points into the userdata, so it must not outlive the call that it serves,
+// and what the callee changes in it changes the record. None for any other value.
+Any LendSmallRecord(lua_State* L, int index);
+// The address of a record of `type` at `index`, boxed or small; null for any other value. It stays valid while the
+// value stays on the stack.
+void* RecordAddressAt(lua_State* L, int index, const ValueType& type);
+
 // Pushes none, a boolean, a number or a text, which cannot fail while memory lasts. False for any other value.
 inline bool PushPlain(lua_State* L, const Any& value) {
   switch (value.GetKind()) {

@@ -10,10 +10,25 @@
 // What the registry knows about types. It is all written at start-up or when a module loads, and never moves or goes.
 namespace tarvex {
 
+// A small record, such as a vector, colour or matrix, is a class that is no Object and has no virtual functions, of at
+// most kSmallRecordSize bytes, aligned as a double at most, that can be copied and needs no destructor. A host of
+// scripts may keep one inside its own storage instead of behind a pointer, and let that storage go without a word.
+inline constexpr std::size_t kSmallRecordSize = 64;
+
+namespace detail {
+template <class T>
+concept SmallRecord =
+    (kValueType<T>.kind == ValueType::Kind::Record) &&
+    !std::is_polymorphic_v<T> && std::is_trivially_destructible_v<T> && std::is_copy_constructible_v<T> &&
+    sizeof(T) <= kSmallRecordSize && alignof(T) <= alignof(double);
+}  // namespace detail
+
 // A method, constructor or accessor. The receiver of an instance member is parameter 0.
 struct FunctionInfo {
   // An argument or result that crosses without an Any, as its parameter's kind says: Bool, Integer and Enum, Number,
-  // Text (borrowed for the call), or the receiver, which stays in the Any that holds it.
+  // Text (borrowed for the call), Record (the address of the record, which the callee may change when it is the
+  // receiver; for a result, where the caller wants the small record written), or an Object receiver, which stays in
+  // the Any that holds it.
   union Plain {
     bool boolean;
     std::int64_t integer;
@@ -23,6 +38,7 @@ struct FunctionInfo {
       std::size_t size;
     } text;
     const Any* receiver;
+    void* record;
   };
   static constexpr std::size_t kPlainCapacity = 8;
 
@@ -32,9 +48,9 @@ struct FunctionInfo {
     // Bit i: parameter i is a non-const reference to a value, which Invoke writes back into its argument.
     std::uint32_t byReference;
     Any (*invoke)(const void* code, Any* args);
-    // Present when each parameter but the receiver is a boolean, number or text taken by value, there are at most
-    // kPlainCapacity, and the result is void, a boolean or a number. It does what `invoke` does with the same values;
-    // it answers false, having called nothing, when an integer is out of its parameter's range.
+    // Present when each parameter but the receiver is a boolean, number, text or record taken by value, there are at
+    // most kPlainCapacity, and the result is void, a boolean, a number or a small record. It does what `invoke` does
+    // with the same values; it answers false, having called nothing, when an integer is out of its parameter's range.
     bool (*invokePlain)(const void* code, const Plain* args, Plain& result);
   };
 
@@ -132,6 +148,11 @@ struct ClassInfo : TypeInfo {
   Any Call(const Any& self, std::string_view method, Any::List args = {}) const;
 
   bool isObject = false;
+  // For a small record: its size, and what copies one from an address into raw room of that size or into an Any. 0
+  // and null for any other class.
+  std::size_t smallSize = 0;
+  void (*copySmallTo)(void* room, const void* record) = nullptr;
+  Any (*copySmall)(const void* record) = nullptr;
   Any (*factory)() = nullptr;
   std::vector<Base> bases;
   std::deque<FunctionInfo> constructors;

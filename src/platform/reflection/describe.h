@@ -71,16 +71,20 @@ decltype(auto) Argument(Any& argument) {
   }
 }
 
-// What a signature's plain form takes: booleans, numbers and texts, by value or const reference.
+template <class T>
+inline constexpr bool kIsRecord = kValueType<T>.kind == ValueType::Kind::Record;
+
+// What a signature's plain form takes: booleans, numbers and texts, by value or const reference, and records, which
+// it reads where they are.
 template <class P, class T = std::remove_cvref_t<P>>
-concept PlainParameter = !kByReference<P> && (std::is_arithmetic_v<T> || std::is_enum_v<T> ||
+concept PlainParameter = !kByReference<P> && (std::is_arithmetic_v<T> || std::is_enum_v<T> || kIsRecord<T> ||
                                               std::same_as<T, std::string> || std::same_as<T, std::string_view>);
-// The receiver of the plain form stays in its Any, which scripts see as a native object or record.
+// An object as the receiver of the plain form stays in its Any; a record is read where it is.
 template <class P>
 inline constexpr bool kPlainReceiver =
     kValueType<P>.kind == ValueType::Kind::Object || kValueType<P>.kind == ValueType::Kind::Record;
 template <class R, class T = std::remove_cvref_t<R>>
-concept PlainResult = std::is_void_v<R> || std::is_arithmetic_v<T> || std::is_enum_v<T>;
+concept PlainResult = std::is_void_v<R> || std::is_arithmetic_v<T> || std::is_enum_v<T> || SmallRecord<T>;
 
 // As Any::As would take the integer: within the range of the type.
 template <class T>
@@ -99,7 +103,9 @@ bool FitsPlain(const FunctionInfo::Plain& value) {
 template <class P, bool kReceiver>
 decltype(auto) PlainArgument(const FunctionInfo::Plain& value) {
   using T = std::remove_cvref_t<P>;
-  if constexpr (kReceiver) {
+  if constexpr (kIsRecord<T>) {
+    return *static_cast<T*>(value.record);
+  } else if constexpr (kReceiver) {
     return value.receiver->As<T>();
   } else if constexpr (std::same_as<T, bool>) {
     return value.boolean;
@@ -112,17 +118,18 @@ decltype(auto) PlainArgument(const FunctionInfo::Plain& value) {
   }
 }
 
+// A record result is made in the raw room that `result.record` points at, which fits an R.
 template <class R>
-FunctionInfo::Plain PlainOf(R value) {
-  FunctionInfo::Plain plain;
-  if constexpr (std::same_as<R, bool>) {
+void SetPlain(FunctionInfo::Plain& plain, const R& value) {
+  if constexpr (SmallRecord<R>) {
+    std::construct_at(static_cast<R*>(plain.record), value);
+  } else if constexpr (std::same_as<R, bool>) {
     plain.boolean = value;
   } else if constexpr (std::is_floating_point_v<R>) {
     plain.number = value;
   } else {
     plain.integer = static_cast<std::int64_t>(value);
   }
-  return plain;
 }
 
 // One instance for each signature, not for each function: the function itself is data.
@@ -164,8 +171,8 @@ struct Thunk {
     if constexpr (std::is_void_v<R>) {
       Apply(code, PlainArgument < Params, kHasReceiver && I == 0 > (args[I])...);
     } else {
-      result =
-          PlainOf<std::remove_cvref_t<R>>(Apply(code, PlainArgument < Params, kHasReceiver && I == 0 > (args[I])...));
+      SetPlain<std::remove_cvref_t<R>>(result,
+                                       Apply(code, PlainArgument < Params, kHasReceiver && I == 0 > (args[I])...));
     }
     return true;
   }
@@ -252,10 +259,39 @@ struct Variable {
     }
   }
 
+  // The plain forms, for a member of an object or record.
+  static constexpr bool kIsPlain = kFirst == 1 && kPlainReceiver<T> && std::is_member_object_pointer_v<Pointer>;
+  static auto& ReachPlainly(const void* stored, const FunctionInfo::Plain& receiver) {
+    Pointer pointer;
+    std::memcpy(&pointer, stored, sizeof(Pointer));
+    return PlainArgument<T&, true>(receiver).*pointer;
+  }
+  static constexpr auto PlainGetter() {
+    using Invoker = bool (*)(const void*, const FunctionInfo::Plain*, FunctionInfo::Plain&);
+    if constexpr (kIsPlain && PlainResult<Value>) {
+      return Invoker([](const void* code, const FunctionInfo::Plain* args, FunctionInfo::Plain& result) {
+        return SetPlain<std::remove_const_t<Value>>(result, ReachPlainly(code, args[0])), true;
+      });
+    } else {
+      return Invoker(nullptr);
+    }
+  }
+  static constexpr auto PlainSetter() {
+    using Invoker = bool (*)(const void*, const FunctionInfo::Plain*, FunctionInfo::Plain&);
+    if constexpr (kIsPlain && PlainParameter<const Value&>) {
+      return Invoker([](const void* code, const FunctionInfo::Plain* args, FunctionInfo::Plain&) {
+        if (!FitsPlain<Value>(args[1])) return false;
+        return ReachPlainly(code, args[0]) = PlainArgument<Value, false>(args[1]), true;
+      });
+    } else {
+      return Invoker(nullptr);
+    }
+  }
+
   static Code Getter(Pointer pointer) {
     static constexpr FunctionInfo::Signature kSignature{
         &kValueType<std::remove_const_t<Value>>, Parameters<>(), 0,
-        [](const void* code, Any* args) { return Any(std::as_const(Reach(code, args))); }, nullptr};
+        [](const void* code, Any* args) { return Any(std::as_const(Reach(code, args))); }, PlainGetter()};
     return {kSignature, pointer};
   }
   static Code Setter(Pointer pointer) {
@@ -265,7 +301,7 @@ struct Variable {
       static constexpr FunctionInfo::Signature kSignature{
           &kValueType<void>, Parameters<Value>(), 0,
           [](const void* code, Any* args) { return Reach(code, args) = args[kFirst].template As<Value>(), Any(); },
-          nullptr};
+          PlainSetter()};
       return {kSignature, pointer};
     }
   }
@@ -308,8 +344,14 @@ template <class T, class... Args>
 auto Construct(Args... args) {
   if constexpr (std::derived_from<T, Object>) {
     return New<T>(std::forward<Args>(args)...);
+  } else if constexpr (SmallRecord<T>) {
+    // Braces for an aggregate, because not every compiler takes parentheses for its members yet.
+    if constexpr (std::is_aggregate_v<T>) {
+      return T{std::forward<Args>(args)...};
+    } else {
+      return T(std::forward<Args>(args)...);
+    }
   } else if constexpr (std::is_aggregate_v<T>) {
-    // Braces, because not every compiler takes parentheses for the members of an aggregate yet.
     return std::shared_ptr<T>(new T{std::forward<Args>(args)...});
   } else {
     return std::shared_ptr<T>(new T(std::forward<Args>(args)...));
@@ -428,6 +470,13 @@ template <class T, class... Bases>
 ClassBuilder<T> TypeRegistry::Class(std::string_view full_name) {
   ClassInfo& info = AddClass(full_name, typeid(T));
   info.isObject = std::derived_from<T, Object>;
+  if constexpr (detail::SmallRecord<T>) {
+    info.smallSize = sizeof(T);
+    info.copySmallTo = [](void* room, const void* record) {
+      std::construct_at(static_cast<T*>(room), *static_cast<const T*>(record));
+    };
+    info.copySmall = [](const void* record) { return Any(*static_cast<const T*>(record)); };
+  }
   if constexpr (std::is_default_constructible_v<T>) info.factory = [] { return Any(detail::Construct<T>()); };
   if (info.bases.empty()) {
     (info.bases.push_back({&typeid(Bases), [](void* p) -> void* { return static_cast<Bases*>(static_cast<T*>(p)); }}),

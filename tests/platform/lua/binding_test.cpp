@@ -3,6 +3,7 @@
 #include "platform/lua/lua_beat.h"
 #include "platform/reflection/describe.h"
 #include "platform/scene/scene_object.h"
+#include "support/count_allocations.h"
 #include "support/script.h"
 #include "support/support.h"
 
@@ -41,6 +42,11 @@ struct Hero : Component {
   Event<int, const std::string&> OnHit;
 };
 
+// A small record with a method that changes it and takes what the plain call form cannot.
+struct Spot {
+  int x = 0;
+};
+
 struct Tools {};
 struct FirstTwin {};
 struct SecondTwin {};
@@ -73,6 +79,9 @@ void RegisterTypes(TypeRegistry& types) {
               })
       .Method("IsCalm", [](const Hero& hero) { return hero.mood == Mood::Calm; })
       .Method("Tally", [](Hero& hero, std::int64_t step) { return hero.id += static_cast<std::uint64_t>(step); });
+  types.Class<Spot>("Game.Spot").Field("x", &Spot::x).Method("Shift", [](Spot& spot, const std::vector<int>& steps) {
+    for (const int step : steps) spot.x += step;
+  });
   types.Class<Tools>("Game.Tools")
       .StaticMethod("Which", [](const Any&) { return "any"; })
       .StaticMethod("Which", [](float) { return "float"; })
@@ -154,6 +163,64 @@ TEST_F(Binding, PlainArgumentsAndResultsCrossAsTheyAre) {
       {"hero.IsCalm(1)", "call it with ':'"},
   };
   for (const auto& [code, reason] : cases) EXPECT_THAT(script.ErrorOf(code), HasSubstr(reason)) << code;
+}
+
+TEST_F(Binding, SmallRecordsAreCopiesThatChangeOnlyThemselves) {
+  script.Run(R"(
+    local V, Color = Native.Engine.Vector3, Native.Engine.Color
+    local t = hero.Transform
+    assert(V(1) == V(1, 0, 0) and V() == V(0, 0, 0) and Color(1, 0, 0).a == 1 and V(1, 2, 3) ~= V(1, 2, 4))
+    assert(V(1, 2, 3) + { x = 1 } == V(2, 2, 3) and 2 * V(1, 2, 3) / 2 == V(1, 2, 3))
+    assert(tostring(V(1, 2, 3)):find('Engine.Vector3') and tostring(Color(1, 1, 1)):find('Engine.Color'))
+    t.Position = V(1, 2, 3)
+    t.Position.x = 9
+    local p = t.Position
+    p.y = 7
+    assert(t.Position == V(1, 2, 3) and p == V(1, 7, 3) and p.z == 3)
+    local bounds = Native.Engine.Bounds()
+    bounds.center = { x = 4 }
+    bounds.extents = p
+    p.x = 0
+    assert(bounds.center == V(4, 0, 0) and bounds.extents == V(1, 7, 3))
+    local spot = Native.Spot()
+    spot:Shift({ 2, 3 })
+    spot.x = spot.x + 1
+    assert(spot.x == 6)
+    hero.anything = p
+    assert(hero.anything == p and not rawequal(hero.anything, p)))");
+  EXPECT_EQ(script.Eval<Vector3>("Native.Engine.Vector3(1, 2, 3) * 2"), Vector3(2, 4, 6));
+  EXPECT_EQ(hero->anything.As<Vector3>(), Vector3(0, 7, 3));
+
+  const std::pair<const char*, const char*> cases[] = {
+      {"return Native.Engine.Vector3(1, 2, 3) + 1", "Expected Engine.Vector3 but got integer"},
+      {"return Native.Engine.Vector3('a')", "Bad argument #1"},
+      {"return Native.Engine.Vector3(1, 2, 3) + Native.Engine.Vector2(1, 2)", "got Engine.Vector2"},
+      {"hero.Transform.Position = Native.Engine.Color(1, 1, 1)", "Expected Engine.Vector3 but got Engine.Color"},
+      {"hero.Transform.Position = io.stdout", "got userdata"},
+      {"Native.Engine.Vector3().w = 1", "no field Vector3.w"},
+      {"Native.Spot():Shift(io.stdout)", "Bad argument #1 of Spot.Shift"},
+      {"local V = Native.Engine.Vector3; return debug.setmetatable(Native.Vector2(), debug.getmetatable(V())).z",
+       "native value expected"},
+      {"local V = Native.Engine.Vector3; return V() + debug.setmetatable(Native.Vector2(), debug.getmetatable(V()))",
+       "got userdata"},
+  };
+  for (const auto& [code, reason] : cases) EXPECT_THAT(script.ErrorOf(code), HasSubstr(reason)) << code;
+  EXPECT_EQ(script.ErrorOf("return Native.Engine.Vector3().w"), "");
+}
+
+TEST_F(Binding, MakingAddingAndReadingRecordsAllocatesNothing) {
+  script.Run(R"(
+    local V = Native.Engine.Vector3
+    function Turns(transform)
+      for i = 1, 100 do
+        local v = V(i, 2, 3) * 2 - V(1)
+        transform.Position = transform.Position + v
+        v.y = v.x + transform.Position.z
+      end
+    end
+    Turns(hero.Transform))");
+  const int idle = CountAllocations([&] { script.Run("local transform = hero.Transform; for i = 1, 100 do end"); });
+  EXPECT_EQ(CountAllocations([&] { script.Run("Turns(hero.Transform)"); }), idle);
 }
 
 TEST_F(Binding, TheBestOverloadIsChosen) {
