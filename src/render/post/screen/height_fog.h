@@ -29,7 +29,7 @@ struct HLightShaft final : VolumeComponent, IHPostProcessComponent {
 
   FloatParameter lightShaftIntensity{this, 0, 0, 15};
   IntParameter samplesNum{this, 12, 1, 12};
-  ColorParameter lightShaftColor{this, Color(1, 0.65f, 0.45f, 1)};
+  ColorParameter lightShaftColor{this, Color{1, 0.65f, 0.45f, 1}};
   // Pixels at least this bright send out shafts.
   FloatParameter lightShaftStepThreshold{this, 0.5f, 0, 1};
   // The view depths between which pixels count as open sky, which sends out shafts whatever its brightness.
