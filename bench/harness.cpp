@@ -65,6 +65,10 @@ Figure Interleave(int rounds, const Side& ours, const Side& baseline) {
 Child RunChild(const std::vector<std::string>& arguments) {
   std::vector<std::string> words{"/proc/self/exe"};
   words.insert(words.end(), arguments.begin(), arguments.end());
+  return RunProgram(std::move(words));
+}
+
+Child RunProgram(std::vector<std::string> words) {
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -76,7 +80,7 @@ Child RunChild(const std::vector<std::string>& arguments) {
   posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(pipe_ends[1]);
   if (spawned != 0) {
@@ -140,7 +144,9 @@ std::filesystem::path BuildPath(std::string_view relative) {
 
 const std::vector<Measurement>& Measurements() {
   static const std::vector<Measurement> measurements = {
-      {"update", "256 files of 1 MiB from loopback, verified and recorded", &MeasureUpdate},
+      {"first_start", "the client's first start with 2,000 more files of 128 KiB", &MeasureFirstStartSmallFiles},
+      {"first_start_large", "the client's first start with 64 more files of 4 MiB", &MeasureFirstStartLargeFiles},
+      {"update", "the client's update to a version with 256 more files of 1 MiB", &MeasureUpdate},
       {"catalogue_growth", "a catalogue of 100,000 assets against one of 10,000", &MeasureCatalogueGrowth},
       {"container_read", "4 KiB files by name from a container", &MeasureContainerRead},
       {"script_call", "a bound method with two numbers, called from Lua", &MeasureScriptCall},

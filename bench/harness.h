@@ -39,6 +39,9 @@ struct Child {
   std::int64_t peakBytes = 0;
 };
 Child RunChild(const std::vector<std::string>& arguments);
+// The same for another program, found on the PATH unless `words[0]` is a path; its output is what it writes to its
+// standard output.
+Child RunProgram(std::vector<std::string> words);
 
 // Seconds that `work` takes.
 double Time(const std::function<void()>& work);
@@ -95,5 +98,7 @@ Figure MeasureDraw();
 Figure MeasureIdleScene();
 Figure MeasureFixedFrame();
 Figure MeasureFrameShare();
+Figure MeasureFirstStartSmallFiles();
+Figure MeasureFirstStartLargeFiles();
 
 }  // namespace tarvex::bench

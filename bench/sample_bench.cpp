@@ -43,7 +43,6 @@ void Mark() {
       std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count()};
 }
 
-
 // The sample as a user starts it, headless, against its own content and game servers on loopback, for kFrames frames
 // of the main module, each given 1/60 s without pacing. `main_module` stands in for the game's own when set.
 int RunSample(int width, int height, const std::filesystem::path& main_module = {}) {
