@@ -21,7 +21,7 @@ namespace tarvex::bench {
 namespace {
 
 // The download agents of the sample's boot scene.
-constexpr int kConnections = 3;
+constexpr int kConnections = 32;
 
 void Check(const Child& child, std::string_view what) {
   if (!WIFEXITED(child.status) || WEXITSTATUS(child.status) != 0) {

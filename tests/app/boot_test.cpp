@@ -167,6 +167,10 @@ TEST_F(BootTest, EachDownloadMilestoneComesOnceAndInOrderHoweverTheProgressJumps
   }
   EXPECT_THAT(downloads(), ElementsAre("GAME_RES_UPDATE_DOWNLOAD_0 3", "GAME_RES_UPDATE_DOWNLOAD_20 3",
                                        "GAME_RES_UPDATE_DOWNLOAD_40 3"));
+  // The rest of a file may come, and be verified, within one frame: the jump over two fifths is made here, where the
+  // frames cannot decide whether the progress is ever seen between them.
+  agent->ProgressTotal = 0.85f;
+  agent->OnProgress();
   site.server.ClearFaults();
   ASSERT_TRUE(ReachesTheGame());
   EXPECT_THAT(downloads(), ElementsAre("GAME_RES_UPDATE_DOWNLOAD_0 3", "GAME_RES_UPDATE_DOWNLOAD_20 3",

@@ -3,7 +3,9 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/text.h"
 #include "platform/io/compression.h"
@@ -14,6 +16,16 @@ namespace {
 
 // What may wait for the next frame: at 60 frames a second, enough for a gigabit line on one connection.
 constexpr std::size_t kMaxWaitingBytes = 2 << 20;
+// Many streams at once share a budget instead, so that the memory that waits does not grow with their number: at 60
+// frames a second it still lets them move about 480 MiB a second together.
+constexpr std::size_t kStreamsWaitingBudget = 8 << 20;
+constexpr std::size_t kMinWaitingBytes = 256 << 10;
+// The streams between Open and Finish; both run on the transfer thread.
+std::atomic<std::size_t> open_streams = 0;
+
+std::size_t StreamWaitingLimit() {
+  return std::clamp(kStreamsWaitingBudget / std::max<std::size_t>(open_streams, 1), kMinWaitingBytes, kMaxWaitingBytes);
+}
 constexpr std::string_view kFileScheme = "file://";
 constexpr std::string_view kArchiveScheme = "jar:file://";
 
@@ -102,6 +114,10 @@ CURL* HttpTransfer::Open() {
     Finish(CURLE_FAILED_INIT);
     return nullptr;
   }
+  if (m_IsStreamed) {
+    m_CountedAsStream = true;
+    ++open_streams;
+  }
   curl_easy_setopt(curl, CURLOPT_URL, EscapeUrl(m_Request.url).c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
@@ -163,7 +179,7 @@ std::size_t HttpTransfer::OnBody(char* data, std::size_t, std::size_t length, vo
   Bytes& waiting = transfer.m_Response.body;
   if (transfer.m_IsStreamed) {
     if (transfer.m_Response.status >= 400) return length;
-    if (!waiting.empty() && waiting.size() + length > kMaxWaitingBytes) {
+    if (!waiting.empty() && waiting.size() + length > StreamWaitingLimit()) {
       transfer.m_Paused = true;
       return CURL_WRITEFUNC_PAUSE;
     }
@@ -194,6 +210,7 @@ void HttpTransfer::ResumeIfDrained() {
 
 void HttpTransfer::Finish(CURLcode result) {
   m_Handle.reset();
+  if (std::exchange(m_CountedAsStream, false)) --open_streams;
   if (m_TooLong) {
     Bytes().swap(m_Response.body);
     return Conclude(HttpFailure::Network,

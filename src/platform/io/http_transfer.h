@@ -60,6 +60,7 @@ class HttpTransfer {
   char m_ErrorText[CURL_ERROR_SIZE] = {};
   std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> m_Headers{nullptr, &curl_slist_free_all};
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> m_Handle{nullptr, &curl_easy_cleanup};
+  bool m_CountedAsStream = false;
 
   // The collecting thread's.
   std::unique_ptr<Stream> m_LocalSource;

@@ -54,8 +54,10 @@ void EngineWebRequestDownloadAgentHelper::Send(const std::string& uri, const std
   request.stallSeconds = 0;
   if (ResourceSettings::DownloadRequestHeaderGzip()) request.headers.emplace_back("Accept-Encoding", "gzip");
   if (!range.empty()) request.headers.emplace_back("Range", range);
-  m_EngineWebRequest =
-      WebRequest::Stream(std::move(request), Bind(this, &EngineWebRequestDownloadAgentHelper::OnChunk));
+  // The end is passed on as soon as the request hears of it, in the same part of the frame as its bytes, so that the
+  // agent sees it before the download manager's update of that frame and not only when it next polls.
+  m_EngineWebRequest = WebRequest::Stream(std::move(request), Bind(this, &EngineWebRequestDownloadAgentHelper::OnChunk),
+                                          Bind(this, &EngineWebRequestDownloadAgentHelper::OnDone));
 }
 
 void EngineWebRequestDownloadAgentHelper::OnChunk(ByteView chunk) {
@@ -70,7 +72,11 @@ void EngineWebRequestDownloadAgentHelper::OnChunk(ByteView chunk) {
 }
 
 void EngineWebRequestDownloadAgentHelper::Update() {
-  if (!m_EngineWebRequest || !m_EngineWebRequest->IsDone()) return;
+  if (m_EngineWebRequest && m_EngineWebRequest->IsDone()) OnDone(*m_EngineWebRequest);
+}
+
+void EngineWebRequestDownloadAgentHelper::OnDone(WebRequest& done) {
+  if (m_EngineWebRequest.get() != &done) return;
   const std::shared_ptr<WebRequest> request = std::exchange(m_EngineWebRequest, nullptr);
   const HttpResponse& response = request->Response();
   response.Succeeded() ? DownloadAgentHelperComplete(static_cast<int>(m_Delivered))

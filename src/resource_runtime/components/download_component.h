@@ -73,6 +73,7 @@ class EngineWebRequestDownloadAgentHelper final : public framework::IDownloadAge
  private:
   void Send(const std::string& uri, const std::string& range, std::int64_t begin, std::int64_t end);
   void OnChunk(ByteView chunk);
+  void OnDone(WebRequest& request);
 
   std::shared_ptr<WebRequest> m_EngineWebRequest;
   // The wanted part of the file, and how much of the body has come and has been passed on.

@@ -90,5 +90,29 @@ TEST_F(DownloadHelperTest, NeedsListenersAndGivesNoBytesOfAnErrorPage) {
   EXPECT_THAT(ends, ElementsAre(HasSubstr("404")));
 }
 
+// The agent must hear of the end in the frame whose bytes complete the file, before the download manager's update, and
+// not only when it next polls its helper.
+TEST_F(DownloadHelperTest, ReportsTheEndWithoutBeingPolled) {
+  Subscribe();
+  std::size_t received_when_ended = 0;
+  helper.DownloadAgentHelperComplete.Add([&](int) { received_when_ended = received.size(); });
+  server.Route("/gone", "a page", 404);
+  for (const std::string path : {"/file", "/gone"}) {
+    received.clear();
+    ends.clear();
+    helper.Download(server.Url(path));
+    ASSERT_TRUE(RunUntil([this] { return !ends.empty(); }));
+    EXPECT_EQ(ends.size(), 1u);
+    helper.Update();
+    EXPECT_EQ(ends.size(), 1u);
+    if (path == "/file") {
+      EXPECT_EQ(ends[0], std::to_string(content.size()));
+      EXPECT_EQ(received_when_ended, content.size());
+    } else {
+      EXPECT_THAT(ends[0], HasSubstr("404"));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarvex::runtime
