@@ -142,9 +142,11 @@ const HPassOutputTargets& HCascadedShadowCasterPass::Execute(RenderContext& cont
                                                      slice.projectionMatrix, static_cast<float>(slice.resolution));
     HShadowUtils::SetupShadowCasterConstantBuffer(*cmd, m_ShadowLight, bias);
     cmd->SetViewport(SliceRect(slice));
-    // Only this cascade's rectangle is cleared, so that the others keep what they hold.
+    // Only this cascade's rectangle is cleared, so that the others keep what they hold. The far depth that the
+    // clear-depth material would write over the rectangle, as a clear: on a software rasteriser the draw shades every
+    // texel of the cascade, a quarter of the map or all of it, in every frame that the cascade is due.
     HRenderingUtils::RestoreCameraMatrices(*cmd, data.cameraData);
-    cmd->DrawMesh(HRenderingUtils::fullscreenMesh(), Matrix4x4(1), m_ClearDepthMat, 0, 0);
+    cmd->ClearRenderTarget(true, false, Color::Clear(), 1, SliceRect(slice));
     cmd.Flush();
     cmd->SetViewProjectionMatrices(slice.viewMatrix, slice.projectionMatrix);
     cmd.Flush();

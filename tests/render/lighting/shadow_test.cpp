@@ -286,6 +286,25 @@ TEST_F(Shadows, AMovedCasterChangesOnlyTheCascadesThatAreDue) {
   EXPECT_FALSE(CascadeDiffers(first, second, 2));
 }
 
+// A due cascade's rectangle is cleared, not covered by a full-screen draw: the shadow pass draws only casters.
+TEST_F(Shadows, ADueCascadeCostsOnlyItsCasterDraws) {
+  const Ref<Light> sun = AddLight(LightType::Directional, {0, 10, 0}, {50, 0, 0});
+  asset->SetShadowCascadeOption(ShadowCascadesOption::FourCascades);
+  ground->shadowCastingMode = ShadowCastingMode::Off;
+  const auto draws_in_a_frame = [] {
+    Draw();
+    const std::int64_t before = Graphics::Counters().draws;
+    Draw();
+    return Graphics::Counters().draws - before;
+  };
+  const std::int64_t with_shadows = draws_in_a_frame();
+  sun->shadows = LightShadows::None;
+  const std::int64_t without = draws_in_a_frame();
+  // The cube, at most once in each of the four cascades.
+  EXPECT_GT(with_shadows, without);
+  EXPECT_LE(with_shadows - without, 4);
+}
+
 // Passes of our own, initialised in the first frame and set up with each camera's records, to follow their state.
 class ShadowPassState : public Shadows {
  protected:

@@ -44,6 +44,7 @@ struct Clear {
   bool depth, color;
   Color background;
   float depthValue;
+  std::optional<Rect> area;
 };
 struct Viewport {
   Rect pixels;
@@ -134,7 +135,9 @@ struct CommandBuffer::Recording {
   }
 
   void Run(const command::Targets& c) const { TargetState::Get().Bind(Within(targets, c.colors), c.depth); }
-  void Run(const command::Clear& c) const { TargetState::Get().Clear(c.depth, c.color, c.background, c.depthValue); }
+  void Run(const command::Clear& c) const {
+    TargetState::Get().Clear(c.depth, c.color, c.background, c.depthValue, 0, c.area);
+  }
   void Run(const command::Viewport& c) const { TargetState::Get().SetViewport(c.pixels); }
   void Run(const command::Scissor& c) const { TargetState::Get().SetScissor(c.pixels); }
   void Run(const command::Matrices& c) const {
@@ -212,6 +215,11 @@ void CommandBuffer::SetRenderTarget(std::span<const RenderTargetIdentifier> colo
 
 void CommandBuffer::ClearRenderTarget(bool clear_depth, bool clear_color, const Color& background, float depth) {
   m_Recording->commands.emplace_back(command::Clear{clear_depth, clear_color, background, depth});
+}
+
+void CommandBuffer::ClearRenderTarget(bool clear_depth, bool clear_color, const Color& background, float depth,
+                                      const Rect& area) {
+  m_Recording->commands.emplace_back(command::Clear{clear_depth, clear_color, background, depth, area});
 }
 
 void CommandBuffer::SetViewport(const Rect& pixels) { m_Recording->commands.emplace_back(command::Viewport{pixels}); }

@@ -61,6 +61,8 @@ class CommandBuffer {
   // Clears the whole target (of the camera's target, the pixel rectangle), whatever viewport, scissor and write masks
   // say. `background` is sRGB, like every colour. Clearing depth also zeroes stencil.
   void ClearRenderTarget(bool clear_depth, bool clear_color, const Color& background, float depth = 1);
+  // Clears only `area` of the bound target, in its pixels; the cheap form of a draw that writes one value over it.
+  void ClearRenderTarget(bool clear_depth, bool clear_color, const Color& background, float depth, const Rect& area);
   void SetViewport(const Rect& pixels);
   void EnableScissorRect(const Rect& pixels);
   void DisableScissorRect();

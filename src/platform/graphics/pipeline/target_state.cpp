@@ -123,9 +123,10 @@ void TargetState::Apply() {
       m_Bound.viewport.value_or(active ? gl::Area(0, 0, active->Width(), active->Height()) : gl::Area()));
 }
 
-void TargetState::Clear(bool clear_depth, bool clear_color, const Color& background, float depth, int stencil) {
+void TargetState::Clear(bool clear_depth, bool clear_color, const Color& background, float depth, int stencil,
+                        const std::optional<Rect>& area) {
   Apply();
-  gl::ClearValues values{.stencil = stencil, .area = m_Bound.clearArea};
+  gl::ClearValues values{.stencil = stencil, .area = area ? std::optional(ToArea(*area)) : m_Bound.clearArea};
   if (clear_color) values.color = background.Linear().ToVector();
   if (clear_depth && !m_Bound.depthReadOnly) values.depth = depth;
   gl::Device::Get().Clear(values);

@@ -36,7 +36,9 @@ class TargetState {
   void SetScissor(const std::optional<Rect>& pixels);
   static void SetMatrices(const Matrix4x4& view, const Matrix4x4& projection);
 
-  void Clear(bool clear_depth, bool clear_color, const Color& background, float depth, int stencil = 0);
+  // Within `area` when it is given, else over the whole target (of the camera's target, its pixel rectangle).
+  void Clear(bool clear_depth, bool clear_color, const Color& background, float depth, int stencil = 0,
+             const std::optional<Rect>& area = std::nullopt);
   // Gives the device the targets, the viewport and the scissor.
   void Apply();
   bool IsDepthReadOnly() const { return m_Bound.depthReadOnly; }
