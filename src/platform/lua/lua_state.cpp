@@ -210,10 +210,12 @@ bool LuaState::CallTableFunction(const char* table, const char* function,
 bool LuaState::CallTableFunction(const LuaFunctionName& name, std::initializer_list<const LuaArgument*> args) {
   if (!m_Runtime->IsOpen()) return false;
   std::vector<int>& names = m_Runtime->names;
-  if (names.size() < name.slot + 2 || names[name.slot] == LUA_NOREF) {
+  // The function's name is kept last, so that a failure in between leaves the pair to be kept again.
+  if (names.size() < name.slot + 2 || names[name.slot + 1] == LUA_NOREF) {
     m_Runtime->Protect([&](lua_State* L) {
       if (names.size() < name.slot + 2) names.resize(name.slot + 2, LUA_NOREF);
       for (const std::size_t slot : {name.slot, name.slot + 1}) {
+        if (names[slot] != LUA_NOREF) continue;
         lua_pushstring(L, slot == name.slot ? name.table : name.function);
         names[slot] = luaL_ref(L, LUA_REGISTRYINDEX);
       }
