@@ -50,8 +50,8 @@ std::string SignatureSource(const Util::Parameters& parameters) {
 void Util::CallLuaEvent(const LuaArgument& event_name, const LuaArgument& arg1, const LuaArgument& arg2,
                         const LuaArgument& arg3, const LuaArgument& arg4) {
   if (const auto& state = LuaManager::mainState()) {
-    state->CallTableFunction(LuaNotification::luaEventTable, LuaNotification::luaEventDispatcher,
-                             {&event_name, &arg1, &arg2, &arg3, &arg4});
+    static const LuaFunctionName kDispatcher{LuaNotification::luaEventTable, LuaNotification::luaEventDispatcher};
+    state->CallTableFunction(kDispatcher, {&event_name, &arg1, &arg2, &arg3, &arg4});
   }
 }
 

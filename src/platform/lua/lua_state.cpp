@@ -2,6 +2,8 @@
 
 #include <fmt/core.h>
 
+#include <atomic>
+
 #include "platform/lua/binding.h"
 #include "platform/lua/modules/modules.h"
 
@@ -84,16 +86,21 @@ bool PushArguments(lua_State* L, std::initializer_list<const LuaArgument*> args)
   return true;
 }
 
-// Pushes a field of the table on top without running a metamethod, and answers its type.
+// Pushes a field of the table on top without running a metamethod, and answers its type. The key is a text or the
+// registry reference of one.
 int PushRawField(lua_State* L, const char* name) {
   lua_pushstring(L, name);
+  return lua_rawget(L, -2);
+}
+int PushRawField(lua_State* L, int name) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, name);
   return lua_rawget(L, -2);
 }
 
 // The usual script event has a plain function in a plain table and plain values, none of which can raise an error, so
 // it needs no protected frame around the call. False, with nothing called, for any other.
-bool CallPlainly(Runtime& runtime, const char* table, const char* function,
-                 std::initializer_list<const LuaArgument*> args) {
+template <class Key>
+bool CallPlainly(Runtime& runtime, Key table, Key function, std::initializer_list<const LuaArgument*> args) {
   if (args.size() + 3 > Runtime::Visit::kRoom) return false;
   const Runtime::Visit visit(runtime);
   lua_State* const L = visit.L;
@@ -102,6 +109,21 @@ bool CallPlainly(Runtime& runtime, const char* table, const char* function,
   if (!PushArguments<false>(L, args)) return false;
   visit.Call(static_cast<int>(args.size()));
   return true;
+}
+
+// Any table, function and values, with metamethods and errors inside the protected call.
+bool CallProtected(Runtime& runtime, const char* table, const char* function,
+                   std::initializer_list<const LuaArgument*> args) {
+  bool found = false;
+  runtime.Protect([&](lua_State* L) {
+    found = lua_getglobal(L, table) != LUA_TNIL && lua_getfield(L, 1, function) != LUA_TNIL;
+    if (!found) return;
+    const int count = static_cast<int>(args.size());
+    luaL_checkstack(L, count, nullptr);
+    PushArguments<true>(L, args);
+    lua_call(L, count, 0);
+  });
+  return found;
 }
 
 LuaTable HoldTable(Runtime& runtime, void (*push)(lua_State*)) {
@@ -114,6 +136,11 @@ LuaTable HoldTable(Runtime& runtime, void (*push)(lua_State*)) {
 }
 
 }  // namespace
+
+LuaFunctionName::LuaFunctionName(const char* table, const char* function) : table(table), function(function) {
+  static std::atomic<std::size_t> next_slot{0};
+  slot = next_slot.fetch_add(2);
+}
 
 LuaState::LuaState() : m_Runtime(Runtime::Open()) {
   m_Runtime->Protect([](lua_State* L) {
@@ -177,16 +204,25 @@ LuaTable LuaState::NewTable() {
 bool LuaState::CallTableFunction(const char* table, const char* function,
                                  std::initializer_list<const LuaArgument*> args) {
   if (m_Runtime->IsOpen() && CallPlainly(*m_Runtime, table, function, args)) return true;
-  bool found = false;
-  m_Runtime->Protect([&](lua_State* L) {
-    found = lua_getglobal(L, table) != LUA_TNIL && lua_getfield(L, 1, function) != LUA_TNIL;
-    if (!found) return;
-    const int count = static_cast<int>(args.size());
-    luaL_checkstack(L, count, nullptr);
-    PushArguments<true>(L, args);
-    lua_call(L, count, 0);
-  });
-  return found;
+  return CallProtected(*m_Runtime, table, function, args);
+}
+
+bool LuaState::CallTableFunction(const LuaFunctionName& name, std::initializer_list<const LuaArgument*> args) {
+  if (!m_Runtime->IsOpen()) return false;
+  std::vector<int>& names = m_Runtime->names;
+  // The function's name is kept last, so that a failure in between leaves the pair to be kept again.
+  if (names.size() < name.slot + 2 || names[name.slot + 1] == LUA_NOREF) {
+    m_Runtime->Protect([&](lua_State* L) {
+      if (names.size() < name.slot + 2) names.resize(name.slot + 2, LUA_NOREF);
+      for (const std::size_t slot : {name.slot, name.slot + 1}) {
+        if (names[slot] != LUA_NOREF) continue;
+        lua_pushstring(L, slot == name.slot ? name.table : name.function);
+        names[slot] = luaL_ref(L, LUA_REGISTRYINDEX);
+      }
+    });
+  }
+  if (CallPlainly(*m_Runtime, names[name.slot], names[name.slot + 1], args)) return true;
+  return CallProtected(*m_Runtime, name.table, name.function, args);
 }
 
 void LuaState::Tick() {

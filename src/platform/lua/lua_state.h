@@ -43,6 +43,18 @@ struct LuaArgument {
   std::variant<const char*, bool, std::int64_t, double, std::string_view, Any> value;
 };
 
+// A global table and a function in it, for calls that come often: each state keeps the two names as Lua strings from
+// the first call on. The texts must outlive every state the name is used with.
+class LuaFunctionName {
+ public:
+  LuaFunctionName(const char* table, const char* function);
+
+  const char* table;
+  const char* function;
+  // The first of this name's two places in each state's list of kept names.
+  std::size_t slot;
+};
+
 // A Lua state with the standard libraries, in which every described type is found under the global table `Native`
 // (docs/scripting.md). Main thread only. Errors of scripts are thrown as ScriptError.
 class LuaState {
@@ -71,6 +83,7 @@ class LuaState {
   LuaTable NewTable();
   // Calls `table.function(args...)` for a global table. False, and no error, when either is missing.
   bool CallTableFunction(const char* table, const char* function, std::initializer_list<const LuaArgument*> args);
+  bool CallTableFunction(const LuaFunctionName& name, std::initializer_list<const LuaArgument*> args);
 
   // Once a frame: lets go of the script values that native code has dropped.
   void Tick();

@@ -109,6 +109,8 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
   std::unordered_map<const std::type_info*, SmallRecord> smallRecords;
   int boxes = LUA_NOREF;
   int heldFunctions = LUA_NOREF;
+  // Registry references of the texts of each LuaFunctionName met so far, by its slots; LUA_NOREF where not yet met.
+  std::vector<int> names;
   // What closures point at. Finalisers may call them up to the very end.
   std::vector<std::shared_ptr<void>> keptUntilClosed;
 

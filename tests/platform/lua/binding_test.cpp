@@ -400,6 +400,26 @@ TEST(LuaState, LoadsScriptTextButNoPrecompiledChunk) {
   EXPECT_THAT([&] { state.DoString(compiled); }, ThrowsMessage<ScriptError>(HasSubstr("binary chunk")));
 }
 
+// The state keeps a named function's names, never the table or the function, which scripts may replace at any time.
+TEST(LuaState, ANamedTableFunctionIsLookedUpAnewInEachCallOfEachState) {
+  static const LuaFunctionName kName{"Events", "On"};
+  for (int round = 0; round < 2; ++round) {
+    LuaState state;
+    EXPECT_FALSE(state.CallTableFunction(kName, {}));
+    state.DoString("heard = '' Events = { On = function(a, b) heard = heard .. a .. b end }");
+    const LuaArgument first = "x", second = 1;
+    EXPECT_TRUE(state.CallTableFunction(kName, {&first, &second}));
+    state.DoString("Events = setmetatable({}, { __index = { On = function(a) heard = heard .. '/' .. a end } })");
+    EXPECT_TRUE(state.CallTableFunction(kName, {&first}));
+    state.DoString("Events = setmetatable({}, { __index = function() error('no such event') end })");
+    EXPECT_THAT([&] { state.CallTableFunction(kName, {&first}); },
+                ThrowsMessage<ScriptError>(HasSubstr("no such event")));
+    EXPECT_EQ(state.DoString("return heard").As<std::string>(), "x1/x");
+    state.Close();
+    EXPECT_FALSE(state.CallTableFunction(kName, {&first}));
+  }
+}
+
 TEST(LuaBeat, CallsTheDefinedFunctionsAndLogsTheirErrorsAsScriptErrors) {
   const auto state = std::make_shared<LuaState>();
   const Script script(state);
