@@ -149,9 +149,9 @@ Figure MeasurePackets() {
   script.Globals().Set("channel", channel);
   script.DoString(
       "channel.OnNetworkChannelReceivePacket:Add(function(_, packet) OnPacket(packet.Id, packet.rawData) end)");
-  const auto count = [&](const char* name) {
-    return script.DoString(std::string("return ") + name, "bench", kValueType<double>).As<double>();
-  };
+  // Looked up each frame to know when all have arrived, so a plain read of the global, not a chunk compiled each time.
+  const LuaTable globals = script.Globals();
+  const auto count = [&](const char* name) { return globals.Get(std::string(name), kValueType<double>).As<double>(); };
   channel->StartUp();
   tcp::socket to_channel = acceptor.accept();
   Clock::Drive(0);

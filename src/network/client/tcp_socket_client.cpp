@@ -1,5 +1,7 @@
 #include "network/client/tcp_socket_client.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "platform/core/format.h"
@@ -97,7 +99,7 @@ int TCPSocketClient::SendPacketCount() const {
 
 int TCPSocketClient::ReceivePacketCount() const {
   const std::lock_guard lock(m_Mutex);
-  return static_cast<int>(m_ReceivePacketPool.size());
+  return static_cast<int>(m_ReceivePacketPool.size() + m_Undelivered);
 }
 
 template <class Item>
@@ -126,19 +128,40 @@ void TCPSocketClient::Update() {
   if (!goes_on()) return;
   ProcessSend();
   ProcessReceive();
-  for (; packets > 0 && goes_on(); --packets) {
-    if (const auto packet = PopReceived()) OnNetClientReceivePacket(*this, *packet);
-  }
+  DeliverReceived(packets, was_active, generation);
   if (goes_on()) ResumeIfQueueIsDrained();
 }
 
-std::optional<PacketPtr> TCPSocketClient::PopReceived() {
+// The frame's packets leave the queue under one lock rather than one each. Their bytes stay counted until they have
+// been handed out, so that a full queue keeps the reader paused as before; what a stopped frame did not hand out goes
+// back to the front, unless the queue was emptied meanwhile, as it would have been with them in it.
+void TCPSocketClient::DeliverReceived(std::size_t packets, bool was_active, int generation) {
+  const auto goes_on = [&] { return was_active && m_Active && generation == m_Generation; };
+  m_Delivering.clear();
+  {
+    const std::lock_guard lock(m_Mutex);
+    packets = std::min(packets, m_ReceivePacketPool.size());
+    const auto end = m_ReceivePacketPool.begin() + static_cast<std::ptrdiff_t>(packets);
+    std::move(m_ReceivePacketPool.begin(), end, std::back_inserter(m_Delivering));
+    m_ReceivePacketPool.erase(m_ReceivePacketPool.begin(), end);
+  }
+  std::size_t delivered = 0;
+  std::int64_t delivered_cost = 0;
+  m_Undelivered = m_Delivering.size();
+  for (; delivered < m_Delivering.size() && goes_on(); ++delivered) {
+    const PacketPtr packet = std::move(m_Delivering[delivered]);
+    delivered_cost += QueueCost(packet);
+    m_Undelivered = m_Delivering.size() - delivered - 1;
+    OnNetClientReceivePacket(*this, packet);
+  }
+  m_Undelivered = 0;
   const std::lock_guard lock(m_Mutex);
-  if (m_ReceivePacketPool.empty()) return std::nullopt;
-  PacketPtr packet = std::move(m_ReceivePacketPool.front());
-  m_ReceivePacketPool.pop_front();
-  m_ReceiveQueueBytes -= QueueCost(packet);
-  return packet;
+  if (generation != m_Generation) return m_Delivering.clear();
+  m_ReceiveQueueBytes -= delivered_cost;
+  m_ReceivePacketPool.insert(m_ReceivePacketPool.begin(),
+                             std::make_move_iterator(m_Delivering.begin() + static_cast<std::ptrdiff_t>(delivered)),
+                             std::make_move_iterator(m_Delivering.end()));
+  m_Delivering.clear();
 }
 
 bool TCPSocketClient::PauseIfQueueIsFull() {

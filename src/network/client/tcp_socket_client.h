@@ -3,6 +3,7 @@
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 #include "network/client/net_client.h"
 #include "network/client/stream_states.h"
@@ -63,7 +64,7 @@ class TCPSocketClient : public INetClient {
   // Reading stops while the waiting packets pass MaxReceiveQueueBytes, and Update starts it again once they are gone.
   bool PauseIfQueueIsFull();
   void ResumeIfQueueIsDrained();
-  std::optional<PacketPtr> PopReceived();
+  void DeliverReceived(std::size_t packets, bool was_active, int generation);
   void OnSent(std::error_code error);
 
   void Raise(const CMD& command);
@@ -83,6 +84,9 @@ class TCPSocketClient : public INetClient {
   Any m_UserData;
   // Rises when the queues are emptied, which tells Update that a handler has done so.
   int m_Generation = 0;
+  // The packets of the frame being handed out, and how many of them wait still.
+  std::vector<PacketPtr> m_Delivering;
+  std::atomic<std::size_t> m_Undelivered = 0;
 
   SendState m_SendState;
   ReceiveState m_ReceiveState;

@@ -1,3 +1,5 @@
+#include <fstream>
+
 #include "framework/core/framework_exception.h"
 #include "framework/utility/utility.h"
 #include "platform/io/crypto.h"
@@ -133,6 +135,33 @@ TEST_F(BinaryTest, AStoredFileThatNoLongerMatchesItsRecordIsFetchedAgainBeforeIt
     EXPECT_EQ(ReadAllBytes(path), stored) << damage;
     EXPECT_EQ(LoadBinary(kTable), (Read{LoadResourceStatus::Success, content})) << damage;
     EXPECT_EQ(Server().Count(), 1) << damage;
+  }
+}
+
+// A compressed record's copy that passed once is not trusted by its name afterwards: changed on disk behind the
+// container's back, or replaced through it, the copy is checked again, never run, and fetched once more.
+TEST_F(BinaryTest, AContainersCopyThatPassedIsCheckedAgainOnceItChanges) {
+  Start(Delivery::Downloaded);
+  ASSERT_TRUE(RecordOf(kScript).IsZip());
+  const std::string& name = RecordOf(kScript).BundleName;
+  const Bytes stored = Container().ReadFile(name).value();
+  for (const std::string change : {"damaged on disk", "replaced"}) {
+    EXPECT_EQ(OstResource::LoadBinaryFromFileSystem(kScript), content) << change;
+    Bytes changed = stored;
+    changed[500] ^= 1;
+    if (change == "replaced") {
+      ASSERT_TRUE(Container().WriteFile(name, changed));
+    } else {
+      std::fstream file(Container().FullPath(), std::ios::in | std::ios::out | std::ios::binary);
+      file.seekp(Container().GetFileInfo(name).Offset + 500);
+      file.put(static_cast<char>(changed[500]));
+      ASSERT_TRUE(file.good());
+    }
+    ASSERT_EQ(Container().ReadFile(name), changed) << change;
+    Server().ClearLog();
+    EXPECT_EQ(OstResource::LoadBinaryFromFileSystem(kScript), content) << change;
+    EXPECT_EQ(Server().Count(), 1) << change;
+    EXPECT_EQ(Container().ReadFile(name), stored) << change;
   }
 }
 
