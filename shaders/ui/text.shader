@@ -2,6 +2,7 @@
 @shader "UIToolkit/Text"
 @queue Transparent
 @texture _MainTex white
+@keywords UI_SHARP
 
 @pass UI
 @blend SrcAlpha OneMinusSrcAlpha One OneMinusSrcAlpha

@@ -2,6 +2,7 @@
 @shader "UIToolkit/TextTop"
 @queue Overlay
 @texture _MainTex white
+@keywords UI_SHARP
 
 @pass UI
 @blend SrcAlpha OneMinusSrcAlpha One OneMinusSrcAlpha

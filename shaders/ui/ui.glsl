@@ -22,8 +22,12 @@ uniform sampler2D _MainTex;
 uniform vec4 _ClipRect;  // left, top, right, bottom
 out vec4 o_Color;
 
-// A 3 x 3 Gaussian whose taps lie `v_Paint.z` texels apart.
+// A 3 x 3 Gaussian whose taps lie `v_Paint.z` texels apart. UI_SHARP draws what has no blur: a software rasteriser
+// runs both sides of a branch, so the nine taps would cost every pixel of the screen.
 vec4 Sample(vec2 uv) {
+#ifdef UI_SHARP
+  return texture(_MainTex, uv);
+#else
   if (v_Paint.z <= 0.0) return texture(_MainTex, uv);
   vec2 span = v_Paint.z / vec2(textureSize(_MainTex, 0));
   vec4 sum = vec4(0.0);
@@ -34,6 +38,7 @@ vec4 Sample(vec2 uv) {
     }
   }
   return sum;
+#endif
 }
 
 void main() {

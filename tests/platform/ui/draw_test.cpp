@@ -1,5 +1,6 @@
 #include "platform/graphics/components/camera.h"
 #include "platform/io/file.h"
+#include "platform/ui/draw/batcher.h"
 #include "platform/ui/text/font.h"
 #include "platform/ui/text/glyph_atlas.h"
 #include "platform/ui/text/text_field.h"
@@ -122,6 +123,37 @@ TEST_F(UIDraw, ABlurFilterSoftensThePicturesBelowItUntilItIsRemoved) {
   holder->SetFilter(std::nullopt);
   Draw();
   EXPECT_TRUE(ColorNear(At(19, 10), kRed));
+}
+
+TEST_F(UIDraw, OnlyPicturesUnderABlurFilterAreDrawnWithTheBlurringVariant) {
+  // Two pictures, each left half red and right half blue; only the second is under a blur.
+  const auto texture = New<Texture2D>(40, 20);
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 40; ++x) texture->SetPixel(x, y, x < 20 ? kRed : kBlue);
+  }
+  texture->Apply();
+  const auto sharp = New<UIImage>();
+  sharp->SetTexture(New<UITexture>(texture));
+  const auto holder = New<UIComponent>();
+  holder->SetPosition({100, 0});
+  holder->SetFilter(BlurFilter{4});
+  const auto blurred = New<UIImage>();
+  blurred->SetTexture(New<UITexture>(texture));
+  holder->AddChild(blurred);
+  UIRoot::Instance().AddChild(sharp);
+  UIRoot::Instance().AddChild(holder);
+  Draw();
+
+  std::vector<DrawItem> draws;
+  const auto batchers = SceneObject::FindComponents<Batcher>();
+  ASSERT_EQ(batchers.size(), 1u);
+  batchers[0]->CollectDraws(*MakeCamera(), draws);
+  ASSERT_EQ(draws.size(), 2u);
+  EXPECT_TRUE(draws[0].material->IsKeywordEnabled(kSharpKeyword));
+  EXPECT_FALSE(draws[1].material->IsKeywordEnabled(kSharpKeyword));
+  EXPECT_TRUE(ColorNear(At(19, 10), kRed));
+  EXPECT_TRUE(ColorNear(At(20, 10), kBlue));
+  for (const int x : {118, 121}) EXPECT_TRUE(At(x, 10).r > 0.1f && At(x, 10).b > 0.1f) << x;
 }
 
 TEST_F(UIDraw, ChineseGlyphsSurviveTheAtlasGrowingAndBeingCleared) {

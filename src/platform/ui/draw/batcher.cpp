@@ -124,7 +124,8 @@ void Batcher::Add(UIDrawable& object, const Scope& scope) {
                                                          : atlas.GetTexture();
   if (paint == Paint::Picture && !texture) return;
 
-  Batch& batch = BatchFor(object, texture, scope.clip);
+  // A solid shape takes no texel, so only pictures and glyphs under a blur need the blurring variant.
+  Batch& batch = BatchFor(object, texture, scope.clip, paint == Paint::Solid || scope.blur <= 0);
   const auto first = static_cast<std::uint32_t>(m_Positions.size());
   for (const std::uint32_t index : geometry.indices) batch.indices.push_back(static_cast<int>(first + index));
   for (const Geometry::Vertex& vertex : geometry.vertices) {
@@ -137,10 +138,10 @@ void Batcher::Add(UIDrawable& object, const Scope& scope) {
 }
 
 // Both stock shaders can draw solid shapes, so a shape between two texts does not end their batch.
-Batcher::Batch& Batcher::BatchFor(UIDrawable& object, const Ref<Texture>& texture, const Vector4& clip) {
+Batcher::Batch& Batcher::BatchFor(UIDrawable& object, const Ref<Texture>& texture, const Vector4& clip, bool sharp) {
   const std::string& shader = object.ShaderName();
   const bool stock = !object.m_Material && (shader == kImageShader || shader == kTextShader);
-  const Ref<Material> material = object.m_Material ? object.m_Material : SharedMaterialOf(shader);
+  const Ref<Material> material = object.m_Material ? object.m_Material : SharedMaterialOf(shader, sharp);
 
   if (m_Count > 0 && m_Batches[m_Count - 1].clip == clip) {
     Batch& last = m_Batches[m_Count - 1];
@@ -162,11 +163,18 @@ Batcher::Batch& Batcher::BatchFor(UIDrawable& object, const Ref<Texture>& textur
   return batch;
 }
 
-Ref<Material> Batcher::SharedMaterialOf(const std::string& shader) {
+Ref<Material> Batcher::SharedMaterialOf(const std::string& shader, bool sharp) {
   // Layout and touches work without a device.
   if (!Graphics::IsOpen()) return {};
-  const auto [entry, added] = m_ShaderMaterials.try_emplace(shader);
-  if (added) RunLogged([&, &material = entry->second] { material = Material::Create(shader); });
+  TextMap<Ref<Material>>& materials = sharp ? m_SharpMaterials : m_ShaderMaterials;
+  const auto [entry, added] = materials.try_emplace(shader);
+  if (added) {
+    RunLogged([&, &material = entry->second] {
+      material = Material::Create(shader);
+      // A shader that does not declare the keyword ignores it.
+      if (sharp) material->EnableKeyword(kSharpKeyword);
+    });
+  }
   return entry->second;
 }
 

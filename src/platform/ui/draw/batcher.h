@@ -44,12 +44,15 @@ class Batcher final : public Renderer {
 
   void Visit(UIObject& object, const Scope& parent);
   void Add(UIDrawable& object, const Scope& scope);
-  Batch& BatchFor(UIDrawable& object, const Ref<Texture>& texture, const Vector4& clip);
-  Ref<Material> SharedMaterialOf(const std::string& shader);
+  // `sharp`: nothing of the object is blurred, so the variant without the blur's taps draws it the same.
+  Batch& BatchFor(UIDrawable& object, const Ref<Texture>& texture, const Vector4& clip, bool sharp);
+  Ref<Material> SharedMaterialOf(const std::string& shader, bool sharp);
   void Upload();
 
   Ref<Mesh> m_Mesh;
   TextMap<Ref<Material>> m_ShaderMaterials;
+  // The same shaders with kSharpKeyword on.
+  TextMap<Ref<Material>> m_SharpMaterials;
   // Longer than the count, to keep their storage.
   std::vector<Batch> m_Batches;
   std::size_t m_Count = 0;

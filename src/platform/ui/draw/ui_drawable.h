@@ -15,6 +15,8 @@ namespace tarvex::ui {
 
 inline constexpr std::string_view kImageShader = "UIToolkit/Image";
 inline constexpr std::string_view kTextShader = "UIToolkit/Text";
+// Stock UI shaders draw pictures and glyphs that nothing blurs with this keyword on.
+inline constexpr std::string_view kSharpKeyword = "UI_SHARP";
 
 // A UI object that has pixels of its own.
 class UIDrawable : public UIObject {
