@@ -25,5 +25,10 @@ pkg_check_modules(turbojpeg REQUIRED QUIET IMPORTED_TARGET libturbojpeg)
 pkg_check_modules(zip REQUIRED QUIET IMPORTED_TARGET libzip)
 pkg_check_modules(zlib REQUIRED QUIET IMPORTED_TARGET zlib)
 
-# The static archive, because the shared one would bring in the C build of Lua beside ours.
-find_library(LPEG_LIBRARY liblua5.4-lpeg.a REQUIRED)
+# The static archive where the layers are static. A shared layer cannot hold it (its code is not position-independent),
+# so there the shared library serves; it names no Lua of its own and binds to ours.
+if(TARVEX_SHARED_LAYERS)
+  find_library(LPEG_LIBRARY liblua5.4-lpeg.so REQUIRED)
+else()
+  find_library(LPEG_LIBRARY liblua5.4-lpeg.a REQUIRED)
+endif()

@@ -8,6 +8,7 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 
 set(TARVEX_SANITIZE "" CACHE STRING "Sanitizers to build with, as -fsanitize takes them")
 option(TARVEX_FUZZ "Build the fuzz targets of fuzz/ with clang's libFuzzer" OFF)
+option(TARVEX_SHARED_LAYERS "Build each layer as a shared library, so that the test programs share one copy of it" OFF)
 
 add_compile_options(-Wall -Wextra -Werror -Wno-missing-field-initializers -ffp-contract=off -pipe)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -43,7 +44,19 @@ find_program(MOLD mold)
 if(MOLD)
   add_link_options(-fuse-ld=mold)
 endif()
-add_link_options(-Wl,--as-needed)
+if(TARVEX_SHARED_LAYERS)
+  # Every layer is loaded whole, as the programs link it whole when they are static: its registrations must run even
+  # where nothing names one of its symbols.
+  # One form of code for libraries and programs alike, so that they share the precompiled headers.
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  set(CMAKE_CXX_COMPILE_OPTIONS_PIE ${CMAKE_CXX_COMPILE_OPTIONS_PIC})
+else()
+  add_link_options(-Wl,--as-needed)
+endif()
+if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+  # The sanitizers' builds carry line tables; compressed, they take a third of the disk.
+  add_link_options(-Wl,--compress-debug-sections=zlib)
+endif()
 
 # Paths below the checkout are made relative, so that all checkouts on a machine share one cache.
 find_program(CCACHE ccache)

@@ -2,12 +2,16 @@
 
 include(GoogleTest)
 
-# tarvex_layer(<name> <layer or library>...): the static library tarvex_<name> of every source below this folder
-# but main.cpp.
+# tarvex_layer(<name> <layer or library>...): the library tarvex_<name> of every source below this folder but main.cpp:
+# static, or shared with TARVEX_SHARED_LAYERS.
 function(tarvex_layer name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS *.cpp)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
-  add_library(tarvex_${name} STATIC ${sources})
+  if(TARVEX_SHARED_LAYERS)
+    add_library(tarvex_${name} SHARED ${sources})
+  else()
+    add_library(tarvex_${name} STATIC ${sources})
+  endif()
   target_include_directories(tarvex_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(tarvex_${name} PUBLIC ${ARGN})
   target_precompile_headers(tarvex_${name} REUSE_FROM tarvex_standard_headers)
@@ -66,5 +70,8 @@ function(tarvex_hosts_modules program)
   set(layers platform framework resource_runtime script_host network render sdk presentation world script_services boot)
   list(TRANSFORM layers PREPEND tarvex_)
   list(JOIN layers , layers)
-  set_target_properties(${program} PROPERTIES ENABLE_EXPORTS ON LINK_LIBRARY_OVERRIDE WHOLE_ARCHIVE,${layers})
+  set_target_properties(${program} PROPERTIES ENABLE_EXPORTS ON)
+  if(NOT TARVEX_SHARED_LAYERS)
+    set_target_properties(${program} PROPERTIES LINK_LIBRARY_OVERRIDE WHOLE_ARCHIVE,${layers})
+  endif()
 endfunction()
