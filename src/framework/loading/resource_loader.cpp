@@ -31,7 +31,9 @@ std::shared_ptr<AssetObject> FindDependency(const LoadResourceTaskBase& task, co
 }  // namespace
 
 ResourceLoader::ResourceLoader(ResourceManager& resource_manager, std::shared_ptr<IResourceHelper> resource_helper)
-    : m_ResourceManager(resource_manager), m_ResourceHelper(std::move(resource_helper)) {
+    : m_ResourceManager(resource_manager),
+      m_ResourceHelper(std::move(resource_helper)),
+      m_StoredFiles(resource_manager) {
   Ensure(m_ResourceHelper != nullptr, "Resource helper is invalid.");
 }
 

@@ -256,6 +256,66 @@ TEST_F(LoaderTest, ALostBundleIsFetchedOnceAndStoredAgain) {
   }
 }
 
+// What an update stored may have been damaged or replaced since. Before a bundle is opened or a raw file is handed out,
+// the file is checked against its record, and a damaged one is fetched again through the repair, once.
+TEST_F(LoaderTest, AStoredFileThatNoLongerMatchesItsRecordIsFetchedAgainBeforeItIsUsed) {
+  Start(Delivery::Downloaded);
+  for (const std::string& name : {kLeaf, kRaw}) {
+    const std::string file = FileOf(name);
+    const std::string original = ReadTestFile(file);
+    // A bundle replaced by another, which opens well; a raw file with one byte changed.
+    std::string damaged = name == kLeaf ? ReadTestFile(FileOf(kTop)) : original;
+    if (name == kRaw) damaged[1] ^= 1;
+    WriteTestFile(file, damaged);
+    Server().ClearLog();
+    const Answer& answer = LoadNow(name);
+    ASSERT_TRUE(answer.Succeeded()) << name;
+    if (name == kLeaf) {
+      EXPECT_EQ(answer.asset.As<TextAsset>()->Text(), "leaf");
+    }
+    EXPECT_EQ(ReadTestFile(file), original) << name;
+    EXPECT_THAT(Server().Targets(), ElementsAre(HasSubstr(RecordOf(name).ResRemoteName()))) << name;
+  }
+}
+
+// The check runs on the thread pool, so a load that needs it is answered a frame later at the earliest. A file that
+// passed is not read again while it stays as it was; written anew, it is.
+TEST_F(LoaderTest, AStoredFileThatPassedIsCheckedAgainOnlyOnceItChanges) {
+  Start(Delivery::Downloaded);
+  const auto frames_to_load = [&] {
+    const Answer& answer = Load(kRaw);
+    int frames = 0;
+    while (answer.count == 0 && frames < 1000) {
+      StepFrames(1, 0);
+      ++frames;
+    }
+    EXPECT_TRUE(answer.Succeeded());
+    return frames;
+  };
+  EXPECT_GT(frames_to_load(), 1);
+  EXPECT_EQ(frames_to_load(), 1);
+  WriteTestFile(FileOf(kRaw), "raw");
+  EXPECT_GT(frames_to_load(), 1);
+  EXPECT_EQ(frames_to_load(), 1);
+  EXPECT_EQ(Server().Count(), 0);
+}
+
+// Never the damaged bytes: when the repair gives up, the load fails with the reason and the file is gone. A later load
+// tries again.
+TEST_F(LoaderTest, AStoredFileThatCannotBeFetchedAgainFailsItsLoadWithTheReason) {
+  Start(Delivery::Downloaded);
+  const std::string file = FileOf(kRaw);
+  WriteTestFile(file, "rbw");
+  Server().Inject({.status = 500});
+  EXPECT_TRUE(LoadNow(kRaw).Is(LoadResourceStatus::NotExist));
+  EXPECT_THAT(log.Errors().back(), HasSubstr("fetching it again failed"));
+  EXPECT_FALSE(FileExists(file));
+  Server().ClearFaults();
+  EXPECT_TRUE(LoadNow(kRaw).Succeeded());
+  EXPECT_EQ(ReadTestFile(file), "raw");
+  ExpectIdle();
+}
+
 TEST_F(LoaderTest, ATamperedOrRefusedFetchFailsAndLeavesNoFile) {
   Start(Delivery::Downloaded);
   DeleteFile(FileOf(kLeaf));
