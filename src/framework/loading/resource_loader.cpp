@@ -171,7 +171,7 @@ std::optional<std::string> ResourceLoader::Enqueue(TaskPtr task, const AssetObje
     ReferencePool::Release(std::move(task));
   } else {
     m_TaskPool.AddTask(std::move(task));
-    FetchIfMissing(asset.Resource().ResourceInfo());
+    Prepare(asset.Resource());
   }
   return refused;
 }
@@ -185,12 +185,15 @@ bool ResourceLoader::LoadDependencyAsset(AssetObject& asset, bool rapidly) {
   } else {
     m_TaskPool.AddTask(LoadDependencyAssetTask::Create(asset, rapidly));
   }
-  FetchIfMissing(info);
+  Prepare(asset.Resource());
   return true;
 }
 
-void ResourceLoader::FetchIfMissing(const VersionList::Resource& info) {
-  if (!info.IsReady()) m_ResourceManager.UpdateResource(info.ResourceIndex);
+void ResourceLoader::Prepare(const ResourceObject& resource) {
+  const VersionList::Resource& info = resource.ResourceInfo();
+  if (!info.IsReady()) return m_ResourceManager.UpdateResource(info.ResourceIndex);
+  // Started now, the check of what the task will read is mostly done when an agent takes the task.
+  if (info.IsLoadFromBinary() || !resource.IsLoaded()) m_StoredFiles.Begin(info);
 }
 
 void ResourceLoader::UnloadAsset(const std::string& asset_name) {

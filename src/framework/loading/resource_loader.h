@@ -65,7 +65,8 @@ class ResourceLoader {
   // Answers the name of a dependency that cannot be loaded; the task is then released instead of queued.
   std::optional<std::string> Enqueue(TaskPtr task, const AssetObject& asset, bool rapid_dependencies);
   bool LoadDependencyAsset(AssetObject& asset, bool rapidly);
-  void FetchIfMissing(const VersionList::Resource& info);
+  // Asks for the task's bundle to be fetched, or to be checked, as it needs.
+  void Prepare(const ResourceObject& resource);
 
   ResourceManager& m_ResourceManager;
   std::shared_ptr<IResourceHelper> m_ResourceHelper;

@@ -8,6 +8,7 @@
 #include "framework/core/framework_log.h"
 #include "framework/resource/resource_manager.h"
 #include "framework/update/download_helper.h"
+#include "framework/utility/utility.h"
 #include "framework/utility/verifier.h"
 #include "platform/core/engine_log.h"
 #include "platform/core/threads.h"
@@ -74,6 +75,10 @@ bool StoredCopies::IsIntact(ByteView bytes, const VersionList::Resource& info) {
   return true;
 }
 
+void StoredCopies::Vouch(const std::string& path, std::string_view record_md5) {
+  if (const std::optional<FileStamp> stamp = StampOf(path)) Passed::Instance().AddFile(path, *stamp, record_md5);
+}
+
 bool StoredCopies::IsFileIntact(const std::string& path, const VersionList::Resource& info) {
   const std::optional<FileStamp> stamp = StampOf(path);
   if (!stamp || stamp->length != info.Length) return false;
@@ -97,23 +102,37 @@ StoredFileCheck::StoredFileCheck(ResourceManager& resource_manager)
 
 StoredFileCheck::~StoredFileCheck() = default;
 
-StoredFileCheck::Outcome StoredFileCheck::Check(const VersionList::Resource& info, const std::string& path) {
-  if (info.ResStatus != EResourceStatus::StorageInReadWrite || info.IsUseFileSystem()) return {};
+void StoredFileCheck::Begin(const VersionList::Resource& info) {
+  if (!IsChecked(info)) return;
+  const std::string path = Utility::Path::Combine(m_ResourceManager.RootOf(info), info.ResLocalName());
+  if (!m_Entries->contains(path)) BeginAt(info, path);
+}
+
+bool StoredFileCheck::IsChecked(const VersionList::Resource& info) const {
+  return info.ResStatus == EResourceStatus::StorageInReadWrite && !info.IsUseFileSystem();
+}
+
+std::shared_ptr<StoredFileCheck::Entry> StoredFileCheck::BeginAt(const VersionList::Resource& info,
+                                                                 const std::string& path) {
+  const std::optional<FileStamp> stamp = StampOf(path);
+  // A bundle that has gone is the bundle helper's concern: its last way of reading one is a checked download.
+  if (!stamp && !info.IsLoadFromBinary()) return nullptr;
+  if (stamp && Passed::Instance().HasFile(path, *stamp, info.MD5())) return nullptr;
+  const auto entry = m_Entries->emplace(path, std::make_shared<Entry>()).first->second;
+  // The record's fields that the check reads are copied: the catalogue may change under a running work item.
+  ThreadPool::Queue([entry, path, info = VersionList::Resource(info)] {
+    const bool is_intact = StoredCopies::IsFileIntact(path, info);
+    if (!is_intact) RunLogged([&] { DeleteFile(path); });
+    entry->state = is_intact ? Entry::Passed : Entry::Damaged;
+  });
+  return entry;
+}
+
+StoredFileCheck::Outcome StoredFileCheck::Check(const VersionList::Resource& info) {
+  if (!IsChecked(info)) return {};
+  const std::string path = Utility::Path::Combine(m_ResourceManager.RootOf(info), info.ResLocalName());
   const auto found = m_Entries->find(path);
-  if (found == m_Entries->end()) {
-    const std::optional<FileStamp> stamp = StampOf(path);
-    // A bundle that has gone is the bundle helper's concern: its last way of reading one is a checked download.
-    if (!stamp && !info.IsLoadFromBinary()) return {};
-    if (stamp && Passed::Instance().HasFile(path, *stamp, info.MD5())) return {};
-    const auto entry = m_Entries->emplace(path, std::make_shared<Entry>()).first->second;
-    // The record's fields that the check reads are copied: the catalogue may change under a running work item.
-    ThreadPool::Queue([entry, path, info = VersionList::Resource(info)] {
-      const bool is_intact = StoredCopies::IsFileIntact(path, info);
-      if (!is_intact) RunLogged([&] { DeleteFile(path); });
-      entry->state = is_intact ? Entry::Passed : Entry::Damaged;
-    });
-    return {Outcome::Waiting};
-  }
+  if (found == m_Entries->end()) return BeginAt(info, path) ? Outcome{Outcome::Waiting} : Outcome{};
 
   const std::shared_ptr<Entry> entry = found->second;
   switch (entry->state.load()) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "framework/resource/version_list.h"
@@ -20,6 +21,8 @@ class StoredCopies {
   static bool IsIntact(ByteView bytes, const VersionList::Resource& info);
   // Reads the file, unless it has passed and has not changed since. A missing file is not intact.
   static bool IsFileIntact(const std::string& path, const VersionList::Resource& info);
+  // The file was just stored from a download whose MD5 is the record's, and counts as passed while it is unchanged.
+  static void Vouch(const std::string& path, std::string_view record_md5);
 };
 
 // The loader's check of a file that an update stored in the writable area, before anything reads it. The check runs on
@@ -41,11 +44,17 @@ class StoredFileCheck {
   StoredFileCheck(const StoredFileCheck&) = delete;
   StoredFileCheck& operator=(const StoredFileCheck&) = delete;
 
-  // Whether the file at `path` may be read as the stored copy of `info`. Call again in a later frame while it waits.
-  Outcome Check(const VersionList::Resource& info, const std::string& path);
+  // Starts the check of the file of `info`, unless it is known, so that it may be done when a load needs it.
+  void Begin(const VersionList::Resource& info);
+  // Whether the file of `info` may be read as its stored copy. Call again in a later frame while it waits.
+  Outcome Check(const VersionList::Resource& info);
 
  private:
   struct Entry;
+
+  bool IsChecked(const VersionList::Resource& info) const;
+  // Null when no check is needed.
+  std::shared_ptr<Entry> BeginAt(const VersionList::Resource& info, const std::string& path);
 
   ResourceManager& m_ResourceManager;
   // By path; shared with the work items and the repairs, which outlive the loader.

@@ -1,3 +1,8 @@
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <array>
+
 #include "framework/loading/load_resource_agent.h"
 #include "platform/io/file.h"
 #include "platform/scene/scene_manager.h"
@@ -266,7 +271,7 @@ TEST_F(LoaderTest, AStoredFileThatNoLongerMatchesItsRecordIsFetchedAgainBeforeIt
     // A bundle replaced by another, which opens well; a raw file with one byte changed.
     std::string damaged = name == kLeaf ? ReadTestFile(FileOf(kTop)) : original;
     if (name == kRaw) damaged[1] ^= 1;
-    WriteTestFile(file, damaged);
+    WriteAtomically(file, AsBytes(damaged));
     Server().ClearLog();
     const Answer& answer = LoadNow(name);
     ASSERT_TRUE(answer.Succeeded()) << name;
@@ -278,25 +283,20 @@ TEST_F(LoaderTest, AStoredFileThatNoLongerMatchesItsRecordIsFetchedAgainBeforeIt
   }
 }
 
-// The check runs on the thread pool, so a load that needs it is answered a frame later at the earliest. A file that
-// passed is not read again while it stays as it was; written anew, it is.
-TEST_F(LoaderTest, AStoredFileThatPassedIsCheckedAgainOnlyOnceItChanges) {
+// A file that passed, or that a verified download stored, is not read again while it stays as it was; replaced, it
+// is. Reading a file is the only way to hash it.
+TEST_F(LoaderTest, AStoredFileThatPassedIsNotReadAgainUntilItChanges) {
   Start(Delivery::Downloaded);
-  const auto frames_to_load = [&] {
-    const Answer& answer = Load(kRaw);
-    int frames = 0;
-    while (answer.count == 0 && frames < 1000) {
-      StepFrames(1, 0);
-      ++frames;
-    }
-    EXPECT_TRUE(answer.Succeeded());
-    return frames;
-  };
-  EXPECT_GT(frames_to_load(), 1);
-  EXPECT_EQ(frames_to_load(), 1);
-  WriteTestFile(FileOf(kRaw), "raw");
-  EXPECT_GT(frames_to_load(), 1);
-  EXPECT_EQ(frames_to_load(), 1);
+  const std::string file = FileOf(kRaw);
+  for (const bool replaced : {false, true, false}) {
+    if (replaced) WriteAtomically(file, AsBytes("raw"));
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(inotify_add_watch(watch, file.c_str(), IN_OPEN), 0);
+    EXPECT_TRUE(LoadNow(kRaw).Succeeded());
+    std::array<char, 4096> events{};
+    EXPECT_EQ(read(watch, events.data(), events.size()) > 0, replaced);
+    close(watch);
+  }
   EXPECT_EQ(Server().Count(), 0);
 }
 
