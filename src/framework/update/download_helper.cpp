@@ -129,9 +129,9 @@ Task<std::vector<ResourcePtr>> FindDamage(std::shared_ptr<ResourceManager> manag
 }
 
 // On an object of its own, which lives across scene loads.
-Ref<ReCheckDownloadAgent> NewRepairAgent(const std::shared_ptr<ResourceManager>& manager,
+Ref<ReCheckDownloadAgent> NewRepairAgent(const char* name, const std::shared_ptr<ResourceManager>& manager,
                                          const std::vector<ResourcePtr>& damaged) {
-  const Ref<SceneObject> host = SceneObject::Create("ReCheckDownloadAgent");
+  const Ref<SceneObject> host = SceneObject::Create(name);
   host->KeepAcrossScenes();
   const Ref<ReCheckDownloadAgent> agent = host->AddComponent<ReCheckDownloadAgent>();
   agent->Init(manager, damaged);
@@ -154,7 +154,7 @@ Routine CheckAndRepair(std::shared_ptr<ResourceManager> manager) {
     if (!resource->IsUseFileSystem()) resource->ResStatus = EResourceStatus::Update;
   }
   if (!damaged.empty()) {
-    state.reCheckDownloadAgent = NewRepairAgent(manager, damaged);
+    state.reCheckDownloadAgent = NewRepairAgent("ReCheckDownloadAgent", manager, damaged);
     const Ref<SceneObject> host = Ref(&state.reCheckDownloadAgent->GetSceneObject());
     while ((state.downloadProgress = state.reCheckDownloadAgent->ProgressTotal()) < 1) {
       co_await NextFrame();
@@ -225,7 +225,8 @@ void DownloadHelper::Repair(const std::shared_ptr<VersionList::Resource>& resour
   const auto manager = Manager();
   if (!manager) return MainThread::Post([settled] { settled(std::string("There is no resource manager.")); });
   Ref<ReCheckDownloadAgent>& agent = State().loadRepairs;
-  if (!agent || agent->Manager() != manager) agent = NewRepairAgent(manager, {});
+  // It stays for the next repair: nobody reads its progress.
+  if (!agent || agent->Manager() != manager) agent = NewRepairAgent("LoadRepairAgent", manager, {});
   agent->Add({resource}, settled);
 }
 
