@@ -191,7 +191,10 @@ bool ResourceLoader::LoadDependencyAsset(AssetObject& asset, bool rapidly) {
 
 void ResourceLoader::Prepare(const ResourceObject& resource) {
   const VersionList::Resource& info = resource.ResourceInfo();
-  if (!info.IsReady()) return m_ResourceManager.UpdateResource(info.ResourceIndex);
+  if (!info.IsReady()) {
+    if (!m_StoredFiles.IsRepairing(info)) m_ResourceManager.UpdateResource(info.ResourceIndex);
+    return;
+  }
   // Started now, the check of what the task will read is mostly done when an agent takes the task.
   if (info.IsLoadFromBinary() || !resource.IsLoaded()) m_StoredFiles.Begin(info);
 }

@@ -104,8 +104,18 @@ StoredFileCheck::~StoredFileCheck() = default;
 
 void StoredFileCheck::Begin(const VersionList::Resource& info) {
   if (!IsChecked(info)) return;
-  const std::string path = Utility::Path::Combine(m_ResourceManager.RootOf(info), info.ResLocalName());
+  const std::string path = PathOf(info);
   if (!m_Entries->contains(path)) BeginAt(info, path);
+}
+
+bool StoredFileCheck::IsRepairing(const VersionList::Resource& info) const {
+  if (info.IsUseFileSystem() || info.IsStorageInReadOnly()) return false;
+  const auto found = m_Entries->find(PathOf(info));
+  return found != m_Entries->end() && found->second->state == Entry::Repairing;
+}
+
+std::string StoredFileCheck::PathOf(const VersionList::Resource& info) const {
+  return Utility::Path::Combine(m_ResourceManager.RootOf(info), info.ResLocalName());
 }
 
 bool StoredFileCheck::IsChecked(const VersionList::Resource& info) const {
@@ -130,7 +140,7 @@ std::shared_ptr<StoredFileCheck::Entry> StoredFileCheck::BeginAt(const VersionLi
 
 StoredFileCheck::Outcome StoredFileCheck::Check(const VersionList::Resource& info) {
   if (!IsChecked(info)) return {};
-  const std::string path = Utility::Path::Combine(m_ResourceManager.RootOf(info), info.ResLocalName());
+  const std::string path = PathOf(info);
   const auto found = m_Entries->find(path);
   if (found == m_Entries->end()) return BeginAt(info, path) ? Outcome{Outcome::Waiting} : Outcome{};
 

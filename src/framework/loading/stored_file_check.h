@@ -48,11 +48,14 @@ class StoredFileCheck {
   void Begin(const VersionList::Resource& info);
   // Whether the file of `info` may be read as its stored copy. Call again in a later frame while it waits.
   Outcome Check(const VersionList::Resource& info);
+  // Its repair is under way, so that nobody else need fetch it.
+  bool IsRepairing(const VersionList::Resource& info) const;
 
  private:
   struct Entry;
 
   bool IsChecked(const VersionList::Resource& info) const;
+  std::string PathOf(const VersionList::Resource& info) const;
   // Null when no check is needed.
   std::shared_ptr<Entry> BeginAt(const VersionList::Resource& info, const std::string& path);
 
