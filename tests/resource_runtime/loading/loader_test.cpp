@@ -283,6 +283,23 @@ TEST_F(LoaderTest, AStoredFileThatNoLongerMatchesItsRecordIsFetchedAgainBeforeIt
   }
 }
 
+// While the hot update's downloads go on, a load of a file under repair asks the updater for nothing: the file is no
+// candidate of it, and the request would stay open for ever.
+TEST_F(LoaderTest, AFileUnderRepairIsNotAskedOfTheUpdater) {
+  Start(Delivery::OnDemand);
+  ASSERT_TRUE(LoadNow(kTop).Succeeded());
+  OstResource::UnloadAsset(kTop);
+  ReleaseUnused();
+  WriteAtomically(FileOf(kLeaf), AsBytes(ReadTestFile(FileOf(kTop))));
+  const Answer& leaf = Load(kLeaf);
+  ASSERT_TRUE(RunUntil([&] { return !RecordOf(kTwin).IsReady(); }));
+  const Answer& twin = Load(kTwin);
+  Settle();
+  EXPECT_TRUE(leaf.Succeeded() && twin.Succeeded());
+  EXPECT_EQ(log.Count("UpdateResource error"), 0);
+  EXPECT_EQ(Manager().UpdateCandidateCount(), 3) << "the updater still waits for the other bundles";
+}
+
 // A file that passed, or that a verified download stored, is not read again while it stays as it was; replaced, it
 // is. Reading a file is the only way to hash it.
 TEST_F(LoaderTest, AStoredFileThatPassedIsNotReadAgainUntilItChanges) {
