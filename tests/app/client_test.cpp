@@ -197,6 +197,21 @@ TEST_F(ClientTest, AStartFetchesAgainAStoredFileThatNoLongerMatchesItsRecord) {
   ExpectStoredAsServed("removed");
 }
 
+// A raw file that the game reads at every start, damaged since the last one: the start ends whole, with the file as
+// served and the game having read that, long before the local check would reach it.
+TEST_F(ClientTest, AStartAfterADamagedStoredRawFileEndsWhole) {
+  site.UseQuietScript();
+  site.Pack();
+  ASSERT_EQ(Run(), 0) << output;
+  const std::filesystem::path list = site.Data() / "assets/rawassets/audio_infos.txt";
+  std::string damaged = ReadTestFile(list);
+  damaged[damaged.find("Chime") + 4] ^= 1;
+  WriteTestFile(list, damaged);
+  EXPECT_EQ(Run("--frames 30 " + ScriptOption("Native.LuaHelper.PlaySoundEffect('Chime')")), 0) << output;
+  EXPECT_THAT(output, Not(HasSubstr("不包含音效事件")));
+  ExpectStoredAsServed("audio_infos.txt");
+}
+
 TEST_F(ClientTest, AFullDiskIsAnErrorAndTheNextStartRecovers) {
   site.UseQuietScript();
   site.AddBulk("big", 900'000);

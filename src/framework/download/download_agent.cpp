@@ -5,6 +5,7 @@
 
 #include "framework/core/framework_log.h"
 #include "framework/download/download_manager.h"
+#include "framework/loading/stored_file_check.h"
 #include "framework/utility/verifier.h"
 #include "framework/utility/zip_util.h"
 #include "platform/core/engine_log.h"
@@ -57,6 +58,7 @@ class DownloadAgent::Verification {
     }
     if (!m_IsZip) {
       MoveFile(cache_path, m_StoragePath);
+      StoredCopies::Vouch(m_StoragePath, m_MD5);
       return std::nullopt;
     }
 
@@ -79,6 +81,7 @@ class DownloadAgent::Verification {
       return Format("Unable to decompress resource '{0}'.", cache_path);
     }
     MoveFile(unpacked_path, m_StoragePath);
+    StoredCopies::Vouch(m_StoragePath, m_MD5);
     DeleteFile(cache_path);
     return std::nullopt;
   }

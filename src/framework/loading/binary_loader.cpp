@@ -2,15 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
-#include <mutex>
-#include <string_view>
 
 #include "framework/core/framework_log.h"
 #include "framework/loading/resource_helper.h"
+#include "framework/loading/stored_file_check.h"
 #include "framework/resource/resource_config.h"
 #include "framework/resource/resource_manager.h"
-#include "framework/update/download_helper.h"
 #include "framework/update/download_queue_helper.h"
 #include "framework/utility/converter.h"
 #include "framework/utility/utility.h"
@@ -46,45 +43,6 @@ std::optional<Bytes> Unmasked(std::optional<Bytes> bytes, const VersionList::Res
     Utility::Encryption::GetQuickSelfXorBytes(*bytes, key);
   }
   return bytes;
-}
-
-// A compressed record vouches for the gzip of the stored bytes, so its check compresses them. Once a copy has passed,
-// the MD5 of its plain bytes is remembered under the record's MD5: a later copy with that MD5 is the same bytes, whose
-// gzip is the one that passed. A copy changed on disk since, by us or behind our back, hashes differently and is
-// checked in full again. What is remembered is a fact about bytes, not about a file, so it needs no forgetting.
-class PassedCopies {
- public:
-  bool Has(std::string_view record_md5, const std::string& plain_md5) const {
-    const std::lock_guard lock(m_Mutex);
-    const auto found = m_PlainByRecord.find(record_md5);
-    return found != m_PlainByRecord.end() && found->second == plain_md5;
-  }
-  void Add(std::string_view record_md5, std::string plain_md5) {
-    const std::lock_guard lock(m_Mutex);
-    m_PlainByRecord.insert_or_assign(std::string(record_md5), std::move(plain_md5));
-  }
-
- private:
-  mutable std::mutex m_Mutex;
-  std::map<std::string, std::string, std::less<>> m_PlainByRecord;
-};
-
-PassedCopies& Passed() {
-  static PassedCopies passed;
-  return passed;
-}
-
-// Scripts and modules are run, so what the writable area holds must still be what the catalogue vouches for.
-bool IsIntact(ByteView bytes, const VersionList::Resource& info) {
-  if (static_cast<std::int64_t>(bytes.size()) != info.Length) return false;
-  if (!info.IsZip()) return Utility::Verifier::GetMD5HashFromBytes(bytes) == info.MD5();
-  std::string plain_md5 = Utility::Verifier::GetMD5HashFromBytes(bytes);
-  if (Passed().Has(info.MD5(), plain_md5)) return true;
-  ViewStream stored(bytes);
-  MemoryStream compressed;
-  if (!DownloadHelper::CheckLocalFileIsRight(stored, compressed, info)) return false;
-  Passed().Add(info.MD5(), std::move(plain_md5));
-  return true;
 }
 
 std::optional<Bytes> Fetch(const VersionList::Resource& info, const std::vector<std::string>& servers) {
@@ -173,7 +131,7 @@ void BinaryLoader::LoadBinary(const std::string& binary_asset_name, LoadBytesCal
   const auto on_read = [name = binary_asset_name, info, callback, is_stored_here = !info->IsStorageInReadOnly(),
                         path = PathOf(*info), servers = m_ResourceManager.GetUpdateUriList()](
                            const std::string&, LoadResourceStatus status, const std::optional<Bytes>& bytes) {
-    if (!is_stored_here || (bytes && IsIntact(*bytes, *info))) {
+    if (!is_stored_here || (bytes && StoredCopies::IsIntact(*bytes, *info))) {
       return IsMasked(*info) ? callback(name, status, Unmasked(bytes, *info)) : callback(name, status, bytes);
     }
     Log::Error("LoadBinary '{0}' is not stored as its record says, and is fetched again.", name);
@@ -205,7 +163,7 @@ std::optional<Bytes> BinaryLoader::ReadFromContainer(const Resource& info) const
   RunLogged([&] {
     container = m_ResourceManager.GetFileSystem(info.FileName(), info.IsStorageInReadOnly());
     std::optional<Bytes> stored = container->ReadFile(info.BundleName);
-    if (stored && (info.IsStorageInReadOnly() || IsIntact(*stored, info))) bytes = std::move(stored);
+    if (stored && (info.IsStorageInReadOnly() || StoredCopies::IsIntact(*stored, info))) bytes = std::move(stored);
   });
   if (!bytes) {
     Log::Error("LoadBinaryFromFileSystem Can not load '{0}' which is not exist in lfile:{1}.", info.BundleName,

@@ -12,8 +12,8 @@ namespace tarvex::framework {
 class ResourceManager;
 
 // The binary half of the loader: files whose bytes the game reads itself. See IResourceManager for the operations.
-// It keeps no state, so binaries have no use counts; the only thing it remembers, for the whole process and under a
-// lock, is which stored bytes have already passed the check against their compressed record.
+// It keeps no state, so binaries have no use counts; which stored bytes have already passed their check is remembered
+// by StoredCopies.
 class BinaryLoader {
  public:
   explicit BinaryLoader(ResourceManager& resource_manager) : m_ResourceManager(resource_manager) {}

@@ -80,9 +80,20 @@ StartTaskStatus LoadResourceAgent::Start(const TaskPtr& task) {
     task->Finish();
     return StartTaskStatus::Done;
   }
-  if (!task->ResourceInfo().IsReady()) return StartTaskStatus::HasToWait;
+  const VersionList::Resource& info = task->ResourceInfo();
+  if (!info.IsReady()) return StartTaskStatus::HasToWait;
+  // A raw file is read by path once it is reported loaded, and a bundle's file is read now unless it is open: what an
+  // update stored must still be what its record says by then.
+  if (info.IsLoadFromBinary() || !asset->Resource().IsLoaded()) {
+    const StoredFileCheck::Outcome stored = m_Loader.StoredFiles().Check(info);
+    if (stored.kind == StoredFileCheck::Outcome::Waiting) return StartTaskStatus::HasToWait;
+    if (stored.kind == StoredFileCheck::Outcome::Failed) {
+      m_Loader.FailLoad(task, true, LoadResourceStatus::NotExist, stored.error);
+      return StartTaskStatus::Done;
+    }
+  }
 
-  if (task->ResourceInfo().IsLoadFromBinary()) {
+  if (info.IsLoadFromBinary()) {
     asset->Resource().OnLoaded(nullptr);
     asset->OnLoaded(nullptr, {});
   } else if (!task->IsDependency()) {

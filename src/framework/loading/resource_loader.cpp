@@ -31,7 +31,9 @@ std::shared_ptr<AssetObject> FindDependency(const LoadResourceTaskBase& task, co
 }  // namespace
 
 ResourceLoader::ResourceLoader(ResourceManager& resource_manager, std::shared_ptr<IResourceHelper> resource_helper)
-    : m_ResourceManager(resource_manager), m_ResourceHelper(std::move(resource_helper)) {
+    : m_ResourceManager(resource_manager),
+      m_ResourceHelper(std::move(resource_helper)),
+      m_StoredFiles(resource_manager) {
   Ensure(m_ResourceHelper != nullptr, "Resource helper is invalid.");
 }
 
@@ -169,7 +171,7 @@ std::optional<std::string> ResourceLoader::Enqueue(TaskPtr task, const AssetObje
     ReferencePool::Release(std::move(task));
   } else {
     m_TaskPool.AddTask(std::move(task));
-    FetchIfMissing(asset.Resource().ResourceInfo());
+    Prepare(asset.Resource());
   }
   return refused;
 }
@@ -183,12 +185,18 @@ bool ResourceLoader::LoadDependencyAsset(AssetObject& asset, bool rapidly) {
   } else {
     m_TaskPool.AddTask(LoadDependencyAssetTask::Create(asset, rapidly));
   }
-  FetchIfMissing(info);
+  Prepare(asset.Resource());
   return true;
 }
 
-void ResourceLoader::FetchIfMissing(const VersionList::Resource& info) {
-  if (!info.IsReady()) m_ResourceManager.UpdateResource(info.ResourceIndex);
+void ResourceLoader::Prepare(const ResourceObject& resource) {
+  const VersionList::Resource& info = resource.ResourceInfo();
+  if (!info.IsReady()) {
+    if (!m_StoredFiles.IsRepairing(info)) m_ResourceManager.UpdateResource(info.ResourceIndex);
+    return;
+  }
+  // Started now, the check of what the task will read is mostly done when an agent takes the task.
+  if (info.IsLoadFromBinary() || !resource.IsLoaded()) m_StoredFiles.Begin(info);
 }
 
 void ResourceLoader::UnloadAsset(const std::string& asset_name) {

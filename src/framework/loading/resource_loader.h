@@ -9,6 +9,7 @@
 #include "framework/loading/asset_object.h"
 #include "framework/loading/load_tasks.h"
 #include "framework/loading/resource_helper.h"
+#include "framework/loading/stored_file_check.h"
 
 namespace tarvex::framework {
 
@@ -29,6 +30,8 @@ class ResourceLoader {
   ObjectPool<AssetObject>& AssetPool() { return m_AssetPool; }
   ObjectPool<ResourceObject>& ResourcePool() { return m_ResourcePool; }
   IResourceHelper& Helper() const { return *m_ResourceHelper; }
+  // For agents: what an update stored is checked before they read it.
+  StoredFileCheck& StoredFiles() { return m_StoredFiles; }
   int TotalAgentCount() const { return m_TaskPool.TotalAgentCount(); }
   int FreeAgentCount() const { return m_TaskPool.FreeAgentCount(); }
   int WorkingAgentCount() const { return m_TaskPool.WorkingAgentCount(); }
@@ -62,7 +65,8 @@ class ResourceLoader {
   // Answers the name of a dependency that cannot be loaded; the task is then released instead of queued.
   std::optional<std::string> Enqueue(TaskPtr task, const AssetObject& asset, bool rapid_dependencies);
   bool LoadDependencyAsset(AssetObject& asset, bool rapidly);
-  void FetchIfMissing(const VersionList::Resource& info);
+  // Asks for the task's bundle to be fetched, or to be checked, as it needs.
+  void Prepare(const ResourceObject& resource);
 
   ResourceManager& m_ResourceManager;
   std::shared_ptr<IResourceHelper> m_ResourceHelper;
@@ -70,6 +74,7 @@ class ResourceLoader {
   ObjectPool<ResourceObject> m_ResourcePool{true};
   TaskPool<LoadResourceTaskBase> m_TaskPool;
   std::unordered_set<const AssetObject*> m_VisitedAssets;
+  StoredFileCheck m_StoredFiles;
 };
 
 }  // namespace tarvex::framework

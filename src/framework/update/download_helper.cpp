@@ -77,6 +77,8 @@ class LocalCheck {
 struct HelperState {
   Ref<QuietDownloadAgent> agent;
   Ref<ReCheckDownloadAgent> reCheckDownloadAgent;
+  // The repairs that loads wait for; apart from the check's, so that neither waits for the other's given-up files.
+  Ref<ReCheckDownloadAgent> loadRepairs;
   RoutineHandle checking;
   float checkProgress = 0;
   float downloadProgress = 0;
@@ -126,6 +128,16 @@ Task<std::vector<ResourcePtr>> FindDamage(std::shared_ptr<ResourceManager> manag
   co_return check->Damaged();
 }
 
+// On an object of its own, which lives across scene loads.
+Ref<ReCheckDownloadAgent> NewRepairAgent(const char* name, const std::shared_ptr<ResourceManager>& manager,
+                                         const std::vector<ResourcePtr>& damaged) {
+  const Ref<SceneObject> host = SceneObject::Create(name);
+  host->KeepAcrossScenes();
+  const Ref<ReCheckDownloadAgent> agent = host->AddComponent<ReCheckDownloadAgent>();
+  agent->Init(manager, damaged);
+  return agent;
+}
+
 Routine CheckAndRepair(std::shared_ptr<ResourceManager> manager) {
   HelperState& state = State();
   state.checkProgress = state.downloadProgress = 0;
@@ -142,10 +154,8 @@ Routine CheckAndRepair(std::shared_ptr<ResourceManager> manager) {
     if (!resource->IsUseFileSystem()) resource->ResStatus = EResourceStatus::Update;
   }
   if (!damaged.empty()) {
-    const Ref<SceneObject> host = SceneObject::Create("ReCheckDownloadAgent");
-    host->KeepAcrossScenes();
-    state.reCheckDownloadAgent = host->AddComponent<ReCheckDownloadAgent>();
-    state.reCheckDownloadAgent->Init(manager, damaged);
+    state.reCheckDownloadAgent = NewRepairAgent("ReCheckDownloadAgent", manager, damaged);
+    const Ref<SceneObject> host = Ref(&state.reCheckDownloadAgent->GetSceneObject());
     while ((state.downloadProgress = state.reCheckDownloadAgent->ProgressTotal()) < 1) {
       co_await NextFrame();
       if (!state.reCheckDownloadAgent || manager != Manager()) co_return Destroy(host);
@@ -208,6 +218,16 @@ void DownloadHelper::ReDownloadResources(const std::shared_ptr<VersionList::Reso
 void DownloadHelper::CheckReadWriteVersionList() {
   const auto manager = Manager();
   if (manager && !State().checking.IsRunning()) State().checking = RoutineHandle::Start(CheckAndRepair(manager));
+}
+
+void DownloadHelper::Repair(const std::shared_ptr<VersionList::Resource>& resource,
+                            Callback<void(const std::optional<std::string>& error)> settled) {
+  const auto manager = Manager();
+  if (!manager) return MainThread::Post([settled] { settled(std::string("There is no resource manager.")); });
+  Ref<ReCheckDownloadAgent>& agent = State().loadRepairs;
+  // It stays for the next repair: nobody reads its progress.
+  if (!agent || agent->Manager() != manager) agent = NewRepairAgent("LoadRepairAgent", manager, {});
+  agent->Add({resource}, settled);
 }
 
 float DownloadHelper::CheckProgress() { return State().checkProgress; }

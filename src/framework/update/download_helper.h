@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "framework/resource/version_list.h"
@@ -52,7 +53,11 @@ class DownloadHelper {
   static void CheckReadWriteVersionList();
   static float CheckProgress();
   static float CheckDownloadProgress();
-  // These two reach the repair downloads while there are any.
+  // Downloads a damaged stored resource again, as the repair of the local check does, for a load that waits for it.
+  // `settled` hears, in a later frame, none once it is stored again, or why it was given up.
+  static void Repair(const std::shared_ptr<VersionList::Resource>& resource,
+                     Callback<void(const std::optional<std::string>& error)> settled);
+  // These two reach the repair downloads of the local check while there are any.
   static void RigisterReDownloadFailedCallback(Action action);
   static void ReDownloadFailedResources();
   // Whether the content has the resource's length and MD5. That of a compressed resource is the MD5 of its download,

@@ -9,10 +9,17 @@ void ReCheckDownloadAgent::Init(std::shared_ptr<ResourceManager> resource_manage
                                 const std::vector<ResourceManager::ResourcePtr>& damaged) {
   m_ResourceManager = std::move(resource_manager);
   m_DownloadManager = FrameworkEntry::GetModule<DownloadManager>();
-  for (const auto& resource : damaged) m_UpdateInfos.push_back(UpdateInfo::Create(*m_ResourceManager, resource));
-  m_TotalCount += static_cast<int>(damaged.size());
   m_Subscription.Start(m_DownloadManager, Bind(this, &ReCheckDownloadAgent::OnDownloadSuccess),
                        Bind(this, &ReCheckDownloadAgent::OnDownloadFailure));
+  Add(damaged);
+}
+
+void ReCheckDownloadAgent::Add(const std::vector<ResourceManager::ResourcePtr>& damaged, const Settled& settled) {
+  for (const auto& resource : damaged) {
+    m_UpdateInfos.push_back(UpdateInfo::Create(Require(m_ResourceManager, "an initialised agent"), resource));
+    if (settled) m_Settled.emplace(m_UpdateInfos.back().get(), settled);
+  }
+  m_TotalCount += static_cast<int>(damaged.size());
 }
 
 float ReCheckDownloadAgent::ProgressTotal() {
@@ -43,6 +50,7 @@ void ReCheckDownloadAgent::OnDownloadSuccess(DownloadTask& task) {
   if (!own.mapped()->StoreInFileSystem(*m_ResourceManager)) return Fail(own.mapped());
   own.mapped()->Resource()->ResStatus = EResourceStatus::StorageInReadWrite;
   ++m_RepairedCount;
+  if (auto settled = m_Settled.extract(own.mapped().get())) settled.mapped()(std::nullopt);
   ReferencePool::Release(own.mapped());
 }
 
@@ -55,6 +63,7 @@ void ReCheckDownloadAgent::Fail(const std::shared_ptr<UpdateInfo>& info) {
   if (!info->IsGivenUp()) return m_UpdateInfos.push_back(info);
   Log::Error("ReUpdate resource '{0}' error.", info->Resource()->ResRemoteName());
   m_UpdateFailedInfos.push_back(info);
+  if (auto settled = m_Settled.extract(info.get())) settled.mapped()(info->ErrorMessage);
   if (ResourceReDownloadFailedAction) ResourceReDownloadFailedAction();
 }
 

@@ -2,6 +2,8 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -12,11 +14,18 @@
 
 namespace tarvex::framework {
 
-// Downloads again the stored resources that the local file check found damaged. They stay recorded as they are.
+// Downloads again the stored resources that the local file check, or the loader's check, found damaged. They stay
+// recorded as they are.
 class ReCheckDownloadAgent final : public Component {
  public:
+  // Hears how the repair of one resource ended: with none once it is stored again, or with why it was given up.
+  using Settled = Callback<void(const std::optional<std::string>& error)>;
+
   void Init(std::shared_ptr<ResourceManager> resource_manager,
             const std::vector<ResourceManager::ResourcePtr>& damaged);
+  // More to repair, after Init.
+  void Add(const std::vector<ResourceManager::ResourcePtr>& damaged, const Settled& settled = {});
+  const std::shared_ptr<ResourceManager>& Manager() const { return m_ResourceManager; }
   // 0 before Init. Reading it when all is repaired destroys the agent's scene object.
   float ProgressTotal();
   // Tries the resources that were given up again, from their first attempt.
@@ -39,6 +48,7 @@ class ReCheckDownloadAgent final : public Component {
   std::deque<std::shared_ptr<UpdateInfo>> m_UpdateInfos;
   std::unordered_map<int, std::shared_ptr<UpdateInfo>> m_Downloads;
   std::vector<std::shared_ptr<UpdateInfo>> m_UpdateFailedInfos;
+  std::unordered_map<const UpdateInfo*, Settled> m_Settled;
   int m_TotalCount = 0;
   int m_RepairedCount = 0;
 };

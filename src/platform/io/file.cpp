@@ -167,6 +167,15 @@ std::optional<std::int64_t> FileLength(const fs::path& path) {
   return static_cast<std::int64_t>(length);
 }
 
+std::optional<FileStamp> StampOf(const fs::path& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  return FileStamp{.length = status.st_size,
+                   .modifiedNanoseconds = status.st_mtim.tv_sec * 1'000'000'000LL + status.st_mtim.tv_nsec,
+                   .device = status.st_dev,
+                   .identity = status.st_ino};
+}
+
 void CreateDirectories(const fs::path& path) {
   std::error_code error;
   fs::create_directories(path, error);

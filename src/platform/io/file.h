@@ -63,6 +63,18 @@ bool FileExists(const std::filesystem::path& path);
 bool DirectoryExists(const std::filesystem::path& path);
 std::optional<std::int64_t> FileLength(const std::filesystem::path& path);
 
+// What tells one state of a regular file from another without reading it: a write changes the time of change, and a
+// file put in its place by a rename is another file.
+struct FileStamp {
+  bool operator==(const FileStamp&) const = default;
+  std::int64_t length = 0;
+  std::int64_t modifiedNanoseconds = 0;
+  std::uint64_t device = 0;
+  std::uint64_t identity = 0;
+};
+// None for a missing path or one that is no regular file. Never throws.
+std::optional<FileStamp> StampOf(const std::filesystem::path& path);
+
 void CreateDirectories(const std::filesystem::path& path);
 void CreateParentDirectories(const std::filesystem::path& path);
 // False when there was nothing to delete. A directory goes with all that it holds.

@@ -1,3 +1,8 @@
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <array>
+
 #include "framework/loading/load_resource_agent.h"
 #include "platform/io/file.h"
 #include "platform/scene/scene_manager.h"
@@ -254,6 +259,78 @@ TEST_F(LoaderTest, ALostBundleIsFetchedOnceAndStoredAgain) {
     OstResource::UnloadAsset(kLeaf);
     ReleaseUnused();
   }
+}
+
+// What an update stored may have been damaged or replaced since. Before a bundle is opened or a raw file is handed out,
+// the file is checked against its record, and a damaged one is fetched again through the repair, once.
+TEST_F(LoaderTest, AStoredFileThatNoLongerMatchesItsRecordIsFetchedAgainBeforeItIsUsed) {
+  Start(Delivery::Downloaded);
+  for (const std::string& name : {kLeaf, kRaw}) {
+    const std::string file = FileOf(name);
+    const std::string original = ReadTestFile(file);
+    // A bundle replaced by another, which opens well; a raw file with one byte changed.
+    std::string damaged = name == kLeaf ? ReadTestFile(FileOf(kTop)) : original;
+    if (name == kRaw) damaged[1] ^= 1;
+    WriteAtomically(file, AsBytes(damaged));
+    Server().ClearLog();
+    const Answer& answer = LoadNow(name);
+    ASSERT_TRUE(answer.Succeeded()) << name;
+    if (name == kLeaf) {
+      EXPECT_EQ(answer.asset.As<TextAsset>()->Text(), "leaf");
+    }
+    EXPECT_EQ(ReadTestFile(file), original) << name;
+    EXPECT_THAT(Server().Targets(), ElementsAre(HasSubstr(RecordOf(name).ResRemoteName()))) << name;
+  }
+}
+
+// While the hot update's downloads go on, a load of a file under repair asks the updater for nothing: the file is no
+// candidate of it, and the request would stay open for ever.
+TEST_F(LoaderTest, AFileUnderRepairIsNotAskedOfTheUpdater) {
+  Start(Delivery::OnDemand);
+  ASSERT_TRUE(LoadNow(kTop).Succeeded());
+  OstResource::UnloadAsset(kTop);
+  ReleaseUnused();
+  WriteAtomically(FileOf(kLeaf), AsBytes(ReadTestFile(FileOf(kTop))));
+  const Answer& leaf = Load(kLeaf);
+  ASSERT_TRUE(RunUntil([&] { return !RecordOf(kTwin).IsReady(); }));
+  const Answer& twin = Load(kTwin);
+  Settle();
+  EXPECT_TRUE(leaf.Succeeded() && twin.Succeeded());
+  EXPECT_EQ(log.Count("UpdateResource error"), 0);
+  EXPECT_EQ(Manager().UpdateCandidateCount(), 3) << "the updater still waits for the other bundles";
+}
+
+// A file that passed, or that a verified download stored, is not read again while it stays as it was; replaced, it
+// is. Reading a file is the only way to hash it.
+TEST_F(LoaderTest, AStoredFileThatPassedIsNotReadAgainUntilItChanges) {
+  Start(Delivery::Downloaded);
+  const std::string file = FileOf(kRaw);
+  for (const bool replaced : {false, true, false}) {
+    if (replaced) WriteAtomically(file, AsBytes("raw"));
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(inotify_add_watch(watch, file.c_str(), IN_OPEN), 0);
+    EXPECT_TRUE(LoadNow(kRaw).Succeeded());
+    std::array<char, 4096> events{};
+    EXPECT_EQ(read(watch, events.data(), events.size()) > 0, replaced);
+    close(watch);
+  }
+  EXPECT_EQ(Server().Count(), 0);
+}
+
+// Never the damaged bytes: when the repair gives up, the load fails with the reason and the file is gone. A later load
+// tries again.
+TEST_F(LoaderTest, AStoredFileThatCannotBeFetchedAgainFailsItsLoadWithTheReason) {
+  Start(Delivery::Downloaded);
+  const std::string file = FileOf(kRaw);
+  WriteTestFile(file, "rbw");
+  Server().Inject({.status = 500});
+  EXPECT_TRUE(LoadNow(kRaw).Is(LoadResourceStatus::NotExist));
+  EXPECT_THAT(log.Errors().back(), HasSubstr("fetching it again failed"));
+  EXPECT_FALSE(FileExists(file));
+  Server().ClearFaults();
+  EXPECT_TRUE(LoadNow(kRaw).Succeeded());
+  EXPECT_EQ(ReadTestFile(file), "raw");
+  ExpectIdle();
 }
 
 TEST_F(LoaderTest, ATamperedOrRefusedFetchFailsAndLeavesNoFile) {
