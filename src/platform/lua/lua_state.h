@@ -91,6 +91,8 @@ class LuaState {
   void CollectGarbage();
 
  private:
+  void Keep(const LuaFunctionName& name);
+
   std::shared_ptr<lua::Runtime> m_Runtime;
   int m_LoaderCount = 0;
 };
