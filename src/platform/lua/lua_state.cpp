@@ -53,34 +53,21 @@ lua_CFunction FindOpener(std::string_view name) {
   throw Error(fmt::format("There is no built-in Lua module \"{}\".", name));
 }
 
-// The place of a form among those of LuaArgument.
-template <class T, std::size_t kIndex = 0>
-constexpr std::size_t FormIndex() {
-  using Forms = decltype(LuaArgument::value);
-  if constexpr (std::same_as<std::variant_alternative_t<kIndex, Forms>, T>) {
-    return kIndex;
-  } else {
-    return FormIndex<T, kIndex + 1>();
-  }
-}
-
 // Pushes the arguments, with PushPlain for any value, and with Push as well when `kAll`. False, with some pushed, when
 // `kAll` is false and one is not plain.
 template <bool kAll>
 [[gnu::always_inline]] inline bool PushArguments(lua_State* L, std::initializer_list<const LuaArgument*> args) {
   for (const LuaArgument* arg : args) {
-    const auto& value = arg->value;
-    switch (value.index()) {
-      case FormIndex<const char*>(): lua_pushstring(L, *std::get_if<const char*>(&value)); break;
-      case FormIndex<bool>(): lua_pushboolean(L, *std::get_if<bool>(&value)); break;
-      case FormIndex<std::int64_t>(): lua_pushinteger(L, *std::get_if<std::int64_t>(&value)); break;
-      case FormIndex<double>(): lua_pushnumber(L, *std::get_if<double>(&value)); break;
-      case FormIndex<std::string_view>(): PushText(L, *std::get_if<std::string_view>(&value)); break;
-      default:
-        const Any& any = std::get<Any>(value);
-        if (PushPlain(L, any)) break;
+    switch (arg->form) {
+      case LuaArgument::Form::Chars: lua_pushstring(L, arg->chars); break;
+      case LuaArgument::Form::Bool: lua_pushboolean(L, arg->boolean); break;
+      case LuaArgument::Form::Integer: lua_pushinteger(L, arg->integer); break;
+      case LuaArgument::Form::Number: lua_pushnumber(L, arg->number); break;
+      case LuaArgument::Form::Text: PushText(L, arg->text); break;
+      case LuaArgument::Form::Value:
+        if (PushPlain(L, arg->value)) break;
         if (!kAll) return false;
-        Push(L, any);
+        Push(L, arg->value);
     }
   }
   return true;
