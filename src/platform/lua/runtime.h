@@ -3,7 +3,6 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -60,7 +59,7 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
 
     // Throws on any thread but the state's.
     explicit Visit(Runtime& runtime) : L(runtime.m_State), m_Runtime(runtime) {
-      if (std::this_thread::get_id() != runtime.m_Thread) RefuseThread();
+      if (ThisThread() != runtime.m_Thread) RefuseThread();
       if (runtime.m_Depth == 0) {
         m_Top = runtime.m_RestingTop;
         m_Handler = kHandler;
@@ -149,7 +148,14 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
   lua_State* m_State = nullptr;
   // Keeps this alive until Lua is closed, even when a script makes its LuaState go.
   std::shared_ptr<Runtime> m_Self;
-  std::thread::id m_Thread = std::this_thread::get_id();
+  // Tells the calling thread without a call into the system: the address of a thread-local variable differs from one
+  // living thread to the next.
+  static const void* ThisThread() {
+    static thread_local const char kMarker = 0;
+    return &kMarker;
+  }
+
+  const void* m_Thread = ThisThread();
   std::atomic<bool> m_Open = true;
   int m_Depth = 0;
   int m_RestingTop = kGlobals;
