@@ -32,5 +32,7 @@ int CallPlainly(lua_State* L, const FunctionInfo& function, int first, int given
 void PushOverloads(lua_State* L, std::string name, std::vector<const FunctionInfo*> overloads);
 // For a closure with such a handle as its first upvalue: calls the form that suits the arguments best.
 int CallOverloads(lua_State* L);
+// The same as Lua may call it, with exceptions raised as Lua errors.
+int CallOverloadsGuarded(lua_State* L);
 
 }  // namespace tarvex::lua

@@ -9,9 +9,71 @@
 namespace tarvex::lua {
 namespace {
 
+// A default in its plain form. It lives as long as the function.
+bool PlainDefault(const Any& value, const ValueType& type, FunctionInfo::Plain& plain) {
+  switch (type.kind) {
+    case ValueType::Kind::Bool: return value.Is<bool>() && (plain.boolean = value.As<bool>(), true);
+    case ValueType::Kind::Integer:
+    case ValueType::Kind::Enum: return value.Is<std::int64_t>() && (plain.integer = value.As<std::int64_t>(), true);
+    case ValueType::Kind::Number: return value.Is<double>() && (plain.number = value.As<double>(), true);
+    case ValueType::Kind::Text: {
+      if (value.GetKind() != Any::Kind::Text) return false;
+      const auto text = value.As<std::string_view>();
+      plain.text = {text.data(), text.size()};
+      return true;
+    }
+    case ValueType::Kind::Record: return (plain.record = value.NativeAs(*type.cpp)) != nullptr;
+    default: return false;
+  }
+}
+
+// A function's plain form as its description gives it: what a call in that form needs to know.
+struct DescribedForm {
+  // False when the function has no plain form.
+  [[gnu::always_inline]] bool Take(const FunctionInfo& described) {
+    const FunctionInfo::Signature& signature = *described.signature;
+    if (!signature.invokePlain || (signature.byReference | described.out) != 0 || described.isVariadic) return false;
+    function = &described;
+    parameters = signature.parameters.data();
+    result = signature.result;
+    count = static_cast<int>(signature.parameters.size());
+    fewest = count - static_cast<int>(described.defaults.size());
+    return true;
+  }
+  // For a parameter from `fewest` on that has no argument. False when the default has no plain form.
+  bool Default(int i, FunctionInfo::Plain& value) const {
+    return PlainDefault(function->defaults[i - (count - function->defaults.size())], *parameters[i], value);
+  }
+
+  const FunctionInfo* function = nullptr;
+  const ValueType* const* parameters = nullptr;
+  const ValueType* result = nullptr;
+  int count = 0;
+  // The fewest arguments that the plain form takes.
+  int fewest = 0;
+};
+
+// The same with the defaults in their plain form, for a function that is called often.
+struct PreparedForm : DescribedForm {
+  void Prepare(const FunctionInfo& described) {
+    if (!Take(described)) return;
+    // Only the defaults from the first that has a plain form on can be left out.
+    const int first_default = fewest;
+    for (fewest = count; fewest > first_default && DescribedForm::Default(fewest - 1, defaults[fewest - 1]);) --fewest;
+  }
+  bool Default(int i, FunctionInfo::Plain& value) const {
+    value = defaults[i];
+    return true;
+  }
+
+  FunctionInfo::Plain defaults[FunctionInfo::kPlainCapacity];
+};
+
 struct Overloads {
   std::string name;
   std::vector<const FunctionInfo*> functions;
+  // The plain form of the one function; without a function when there are several or it has none.
+  PreparedForm plain;
 };
 
 bool HasBit(std::uint32_t mask, int index) { return (mask >> index & 1) != 0; }
@@ -204,7 +266,7 @@ class Call {
     }
     case ValueType::Kind::Number:
       if (lua_type(L, index) != LUA_TNUMBER) return false;
-      value.number = lua_tonumber(L, index);
+      value.number = lua_tonumberx(L, index, nullptr);
       return true;
     case ValueType::Kind::Text: {
       if (lua_type(L, index) != LUA_TSTRING) return false;
@@ -213,24 +275,6 @@ class Call {
       value.text.size = size;
       return true;
     }
-    default: return false;
-  }
-}
-
-// A default in its plain form. It lives as long as the function.
-bool PlainDefault(const Any& value, const ValueType& type, FunctionInfo::Plain& plain) {
-  switch (type.kind) {
-    case ValueType::Kind::Bool: return value.Is<bool>() && (plain.boolean = value.As<bool>(), true);
-    case ValueType::Kind::Integer:
-    case ValueType::Kind::Enum: return value.Is<std::int64_t>() && (plain.integer = value.As<std::int64_t>(), true);
-    case ValueType::Kind::Number: return value.Is<double>() && (plain.number = value.As<double>(), true);
-    case ValueType::Kind::Text: {
-      if (value.GetKind() != Any::Kind::Text) return false;
-      const auto text = value.As<std::string_view>();
-      plain.text = {text.data(), text.size()};
-      return true;
-    }
-    case ValueType::Kind::Record: return (plain.record = value.NativeAs(*type.cpp)) != nullptr;
     default: return false;
   }
 }
@@ -262,21 +306,19 @@ const FunctionInfo& Choose(lua_State* L, const Overloads& overloads, int given) 
   return *best;
 }
 
-// Inline in the call of overloads, which is the hottest path of all.
-[[gnu::always_inline]] inline int RunPlainly(lua_State* L, const FunctionInfo& function, int first, int given) {
-  const FunctionInfo::Signature& signature = *function.signature;
-  if (!signature.invokePlain || (signature.byReference | function.out) != 0 || function.isVariadic) return -1;
-  const auto count = static_cast<int>(signature.parameters.size());
-  const int first_default = count - static_cast<int>(function.defaults.size());
-  if (given != count && (given > count || given < first_default)) return -1;
+// Answers how many results it pushed, or -1, having called nothing, when the `given` values from `first` on do not
+// suit the form as they stand. Inline in the call of overloads, which is the hottest path of all.
+template <class Form>
+[[gnu::always_inline]] inline int RunPlainly(lua_State* L, const Form& form, int first, int given) {
+  if (given > form.count || given < form.fewest) return -1;
   FunctionInfo::Plain args[FunctionInfo::kPlainCapacity];
   for (int i = 0; i < given; ++i) {
-    if (!ReadPlain(L, first + i, *signature.parameters[i], i == 0, args[i])) return -1;
+    if (!ReadPlain(L, first + i, *form.parameters[i], i == 0, args[i])) return -1;
   }
-  for (int i = given; i < count; ++i) {
-    if (!PlainDefault(function.defaults[i - first_default], *signature.parameters[i], args[i])) return -1;
+  for (int i = given; i < form.count; ++i) {
+    if (!form.Default(i, args[i])) return -1;
   }
-  const ValueType& result_type = *signature.result;
+  const ValueType& result_type = *form.result;
   // A small record is made in its userdata, which then gets its metatable.
   const Runtime::SmallRecord* record = nullptr;
   FunctionInfo::Plain result;
@@ -284,7 +326,7 @@ const FunctionInfo& Choose(lua_State* L, const Overloads& overloads, int given) 
     if (!(record = FindSmallRecord(L, *result_type.cpp))) return -1;
     result.record = lua_newuserdatauv(L, record->type->smallSize, 0);
   }
-  if (!function.InvokePlain(args, result)) {
+  if (!form.function->InvokePlain(args, result)) {
     if (record) lua_pop(L, 1);
     return -1;
   }
@@ -300,33 +342,49 @@ const FunctionInfo& Choose(lua_State* L, const Overloads& overloads, int given) 
   }
 }
 
-}  // namespace
-
-int CallPlainly(lua_State* L, const FunctionInfo& function, int first, int given) {
-  return RunPlainly(L, function, first, given);
+// The call of several forms, or of one that the plain form does not serve.
+[[gnu::noinline]] int CallGenerally(lua_State* L, const Overloads& overloads, int given) {
+  const FunctionInfo& function = Choose(L, overloads, given);
+  if (function.signature->parameters.size() > Arguments::kCapacity) {
+    throw Error(fmt::format("{} has too many parameters for scripts.", overloads.name));
+  }
+  DescribedForm form;
+  if (&function != overloads.plain.function && form.Take(function)) {
+    if (const int results = RunPlainly(L, form, 1, given); results >= 0) return results;
+  }
+  return Call(L, function, given).Run(overloads);
 }
 
-int CallOverloads(lua_State* L) {
+// Inline in both ways in, so that a bound method's closure goes straight into it.
+[[gnu::always_inline]] inline int RunOverloads(lua_State* L) {
   const auto& overloads = *static_cast<const Overloads*>(lua_touserdata(L, lua_upvalueindex(1)));
   const int given = lua_gettop(L);
   try {
-    // Without an Any where the function has a plain form and the arguments suit it as they stand; else the general
+    // Without an Any where the one form has a plain form and the arguments suit it as they stand; else the general
     // call gives whatever error it makes.
-    const FunctionInfo& function = Choose(L, overloads, given);
-    const int results = RunPlainly(L, function, 1, given);
-    return results >= 0 ? results : Call(L, function, given).Run(overloads);
+    if (overloads.plain.function) {
+      if (const int results = RunPlainly(L, overloads.plain, 1, given); results >= 0) return results;
+    }
+    return CallGenerally(L, overloads, given);
   } catch (const CastError& error) {
     throw Error(fmt::format("{}: {}", overloads.name, error.what()));
   }
 }
 
+}  // namespace
+
+int CallPlainly(lua_State* L, const FunctionInfo& function, int first, int given) {
+  DescribedForm form;
+  return form.Take(function) ? RunPlainly(L, form, first, given) : -1;
+}
+
+int CallOverloads(lua_State* L) { return RunOverloads(L); }
+
+int CallOverloadsGuarded(lua_State* L) { return Guarded<RunOverloads>(L); }
+
 void PushOverloads(lua_State* L, std::string name, std::vector<const FunctionInfo*> overloads) {
-  for (const FunctionInfo* function : overloads) {
-    if (function->signature->parameters.size() > Arguments::kCapacity) {
-      throw Error(fmt::format("{} has too many parameters for scripts.", name));
-    }
-  }
-  const auto kept = std::make_shared<Overloads>(Overloads{std::move(name), std::move(overloads)});
+  const auto kept = std::make_shared<Overloads>(Overloads{std::move(name), std::move(overloads), {}});
+  if (kept->functions.size() == 1) kept->plain.Prepare(*kept->functions.front());
   Runtime::Of(L).keptUntilClosed.push_back(kept);
   lua_pushlightuserdata(L, kept.get());
 }

@@ -92,7 +92,7 @@ void PushNewMember(lua_State* L, const ClassInfo& type, std::string_view name) {
   std::vector<const FunctionInfo*> methods = type.FindMethods(name);
   if (methods.empty()) return lua_pushnil(L);
   PushOverloads(L, Qualified(type, name), std::move(methods));
-  lua_pushcclosure(L, Guarded<CallOverloads>, 1);
+  lua_pushcclosure(L, CallOverloadsGuarded, 1);
 }
 
 // Pushes the member that argument 2 names, and answers its Lua type.
@@ -127,8 +127,10 @@ void PushMemberValue(lua_State* L) {
   Push(L, field.isStatic ? field.Get(receiver) : field.getter.Invoke(&receiver), field.type);
 }
 
+// The table of members holds every member of the class already, so the name is looked up as it lies on top: what it
+// names is pushed in its place, and a miss is nil.
 int GetInstanceMember(lua_State* L) {
-  if (PushMember(L) == LUA_TLIGHTUSERDATA) PushMemberValue(L);
+  if (lua_rawget(L, kMembers) == LUA_TLIGHTUSERDATA) PushMemberValue(L);
   return 1;
 }
 
@@ -165,9 +167,32 @@ int SetMember(lua_State* L) {
   return 0;
 }
 
-// Sets __index and __newindex of the metatable on top.
+// The names of the members of a class and its bases, each once.
+void CollectMemberNames(const ClassInfo& type, std::vector<std::string_view>& names) {
+  for (const FieldInfo& field : type.fields) names.push_back(field.name);
+  for (const EventInfo& event : type.events) names.push_back(event.name);
+  for (const FunctionInfo& method : type.methods) names.push_back(method.name);
+  for (const ClassInfo::Base& base : type.bases) {
+    if (const ClassInfo* info = TypeRegistry::Instance().FindClass(*base.cpp)) CollectMemberNames(*info, names);
+  }
+}
+
+// Puts every member of the class into the table on top, as the first read of its name would.
+void AddEveryMember(lua_State* L, const ClassInfo& type) {
+  std::vector<std::string_view> names;
+  CollectMemberNames(type, names);
+  std::ranges::sort(names);
+  names.erase(std::ranges::unique(names).begin(), names.end());
+  for (const std::string_view name : names) {
+    PushText(L, name);
+    PushNewMember(L, type, name);
+    lua_isnil(L, -1) ? lua_pop(L, 2) : lua_rawset(L, -3);
+  }
+}
+
+// Sets __index and __newindex of the metatable below the table on top, which holds the members found so far and which
+// both share.
 void ServeMembers(lua_State* L, const ClassInfo& type, lua_CFunction get) {
-  lua_newtable(L);
   for (const auto& [name, function] : {std::pair("__index", get), std::pair("__newindex", &Guarded<SetMember>)}) {
     lua_pushvalue(L, -1);
     lua_pushlightuserdata(L, const_cast<ClassInfo*>(&type));
@@ -250,15 +275,17 @@ void SetOperator(lua_State* L, const ClassInfo& type, const char* name, const ch
 }
 
 void ServeInstances(lua_State* L, const ClassInfo& type) {
+  lua_newtable(L);
+  AddEveryMember(L, type);
   ServeMembers(L, type, Guarded<GetInstanceMember>);
   PushText(L, type.fullName);
   lua_setfield(L, -2, "__name");
   for (const char* name : {"__add", "__sub", "__mul", "__div", "__lt", "__le"}) {
-    SetOperator(L, type, name, name, Guarded<CallOverloads>);
+    SetOperator(L, type, name, name, CallOverloadsGuarded);
   }
   for (const char* name : {"__unm", "__len"}) SetOperator(L, type, name, name, Guarded<ApplyUnary>);
   SetOperator(L, type, "__eq", "__eq", Guarded<Equal>);
-  SetOperator(L, type, "__tostring", "ToString", Guarded<CallOverloads>);
+  SetOperator(L, type, "__tostring", "ToString", CallOverloadsGuarded);
 }
 
 // --- Shared lists
@@ -377,6 +404,7 @@ void PushClass(lua_State* L, const ClassInfo& type) {
   lua_pop(L, 1);
   lua_newtable(L);
   PushLockedMetatable(L);
+  lua_newtable(L);
   ServeMembers(L, type, Guarded<GetClassMember>);
   PushText(L, type.fullName);
   lua_setfield(L, -2, "__name");

@@ -53,59 +53,54 @@ lua_CFunction FindOpener(std::string_view name) {
   throw Error(fmt::format("There is no built-in Lua module \"{}\".", name));
 }
 
-// The place of a form among those of LuaArgument.
-template <class T, std::size_t kIndex = 0>
-constexpr std::size_t FormIndex() {
-  using Forms = decltype(LuaArgument::value);
-  if constexpr (std::same_as<std::variant_alternative_t<kIndex, Forms>, T>) {
-    return kIndex;
-  } else {
-    return FormIndex<T, kIndex + 1>();
-  }
-}
-
 // Pushes the arguments, with PushPlain for any value, and with Push as well when `kAll`. False, with some pushed, when
 // `kAll` is false and one is not plain.
 template <bool kAll>
-bool PushArguments(lua_State* L, std::initializer_list<const LuaArgument*> args) {
+[[gnu::always_inline]] inline bool PushArguments(lua_State* L, std::initializer_list<const LuaArgument*> args) {
   for (const LuaArgument* arg : args) {
-    const auto& value = arg->value;
-    switch (value.index()) {
-      case FormIndex<const char*>(): lua_pushstring(L, *std::get_if<const char*>(&value)); break;
-      case FormIndex<bool>(): lua_pushboolean(L, *std::get_if<bool>(&value)); break;
-      case FormIndex<std::int64_t>(): lua_pushinteger(L, *std::get_if<std::int64_t>(&value)); break;
-      case FormIndex<double>(): lua_pushnumber(L, *std::get_if<double>(&value)); break;
-      case FormIndex<std::string_view>(): PushText(L, *std::get_if<std::string_view>(&value)); break;
-      default:
-        const Any& any = std::get<Any>(value);
-        if (PushPlain(L, any)) break;
+    switch (arg->form) {
+      case LuaArgument::Form::Chars: lua_pushstring(L, arg->chars); break;
+      case LuaArgument::Form::Bool: lua_pushboolean(L, arg->boolean); break;
+      case LuaArgument::Form::Integer: lua_pushinteger(L, arg->integer); break;
+      case LuaArgument::Form::Number: lua_pushnumber(L, arg->number); break;
+      case LuaArgument::Form::Text: PushText(L, arg->text); break;
+      case LuaArgument::Form::Value:
+        if (PushPlain(L, arg->value)) break;
         if (!kAll) return false;
-        Push(L, any);
+        Push(L, arg->value);
     }
   }
   return true;
 }
 
-// Pushes a field of the table on top without running a metamethod, and answers its type. The key is a text or the
-// registry reference of one.
-int PushRawField(lua_State* L, const char* name) {
-  lua_pushstring(L, name);
-  return lua_rawget(L, -2);
+// Pushes a field of the table at `table` without running a metamethod, and answers its type. The key is a text or a
+// kept name, which a visit at rest finds on the stack and any other in the registry.
+int PushRawField(const Runtime::Visit& visit, int table, const char* name) {
+  lua_pushstring(visit.L, name);
+  return lua_rawget(visit.L, table);
 }
-int PushRawField(lua_State* L, int name) {
-  lua_rawgeti(L, LUA_REGISTRYINDEX, name);
-  return lua_rawget(L, -2);
+int PushRawField(const Runtime::Visit& visit, int table, const Runtime::KeptName& name, int place) {
+  if (visit.AtRest()) {
+    lua_pushvalue(visit.L, place);
+  } else {
+    lua_rawgeti(visit.L, LUA_REGISTRYINDEX, name.reference);
+  }
+  return lua_rawget(visit.L, table);
 }
 
 // The usual script event has a plain function in a plain table and plain values, none of which can raise an error, so
-// it needs no protected frame around the call. False, with nothing called, for any other.
-template <class Key>
-bool CallPlainly(Runtime& runtime, Key table, Key function, std::initializer_list<const LuaArgument*> args) {
+// it needs no protected frame around the call. False, with nothing called, for any other. `push_field(visit, i, table)`
+// pushes the field of the table at `table` that names the table (i = 0) or the function (i = 1), and answers its type.
+template <class PushField>
+[[gnu::always_inline]] inline bool CallPlainly(Runtime& runtime, PushField push_field,
+                                               std::initializer_list<const LuaArgument*> args) {
   if (args.size() + 3 > Runtime::Visit::kRoom) return false;
   const Runtime::Visit visit(runtime);
   lua_State* const L = visit.L;
-  lua_pushglobaltable(L);
-  if (PushRawField(L, table) != LUA_TTABLE || PushRawField(L, function) != LUA_TFUNCTION) return false;
+  // At rest the globals table lies in its place.
+  if (!visit.AtRest()) lua_pushglobaltable(L);
+  const int globals = visit.AtRest() ? Runtime::kGlobals : -2;
+  if (push_field(visit, 0, globals) != LUA_TTABLE || push_field(visit, 1, -2) != LUA_TFUNCTION) return false;
   if (!PushArguments<false>(L, args)) return false;
   visit.Call(static_cast<int>(args.size()));
   return true;
@@ -203,26 +198,43 @@ LuaTable LuaState::NewTable() {
 
 bool LuaState::CallTableFunction(const char* table, const char* function,
                                  std::initializer_list<const LuaArgument*> args) {
-  if (m_Runtime->IsOpen() && CallPlainly(*m_Runtime, table, function, args)) return true;
+  const auto push_field = [&](const Runtime::Visit& visit, int i, int from) {
+    return PushRawField(visit, from, i == 0 ? table : function);
+  };
+  if (m_Runtime->IsOpen() && CallPlainly(*m_Runtime, push_field, args)) return true;
   return CallProtected(*m_Runtime, table, function, args);
 }
 
 bool LuaState::CallTableFunction(const LuaFunctionName& name, std::initializer_list<const LuaArgument*> args) {
-  if (!m_Runtime->IsOpen()) return false;
-  std::vector<int>& names = m_Runtime->names;
-  // The function's name is kept last, so that a failure in between leaves the pair to be kept again.
-  if (names.size() < name.slot + 2 || names[name.slot + 1] == LUA_NOREF) {
-    m_Runtime->Protect([&](lua_State* L) {
-      if (names.size() < name.slot + 2) names.resize(name.slot + 2, LUA_NOREF);
-      for (const std::size_t slot : {name.slot, name.slot + 1}) {
-        if (names[slot] != LUA_NOREF) continue;
-        lua_pushstring(L, slot == name.slot ? name.table : name.function);
-        names[slot] = luaL_ref(L, LUA_REGISTRYINDEX);
-      }
-    });
+  Runtime& runtime = *m_Runtime;
+  if (!runtime.IsOpen()) return false;
+  std::vector<Runtime::KeptName>& names = runtime.names;
+  if (names.size() < name.slot + 2 || !names[name.slot + 1].atRest) Keep(name);
+  const Runtime::KeptName* kept = names.data() + name.slot;
+  const int place = Runtime::kFirstName + static_cast<int>(name.slot);
+  const auto push_field = [&](const Runtime::Visit& visit, int i, int from) {
+    return PushRawField(visit, from, kept[i], place + i);
+  };
+  if (CallPlainly(runtime, push_field, args)) return true;
+  return CallProtected(runtime, name.table, name.function, args);
+}
+
+// The function's name is kept last, so that a failure in between leaves the pair to be kept again. Inside a call the
+// names stay in the registry only, until a later call at rest puts them on the stack.
+void LuaState::Keep(const LuaFunctionName& name) {
+  std::vector<Runtime::KeptName>& names = m_Runtime->names;
+  if (names.size() < name.slot + 2) names.resize(name.slot + 2);
+  m_Runtime->Protect([&](lua_State* L) {
+    for (const std::size_t slot : {name.slot, name.slot + 1}) {
+      if (names[slot].reference != LUA_NOREF) continue;
+      lua_pushstring(L, slot == name.slot ? name.table : name.function);
+      names[slot].reference = luaL_ref(L, LUA_REGISTRYINDEX);
+    }
+  });
+  if (!m_Runtime->AtRest()) return;
+  for (const std::size_t slot : {name.slot, name.slot + 1}) {
+    if (!names[slot].atRest) m_Runtime->RestName(slot);
   }
-  if (CallPlainly(*m_Runtime, names[name.slot], names[name.slot + 1], args)) return true;
-  return CallProtected(*m_Runtime, name.table, name.function, args);
 }
 
 void LuaState::Tick() {

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "platform/lua/lua_reference.h"
 
@@ -25,22 +24,51 @@ struct LuaOutput {
   Handler error;
 };
 
-// An argument on its way to a script: whatever an Any takes, but cheaper for plain values. It borrows texts.
+// An argument on its way to a script: whatever an Any takes, but cheaper for plain values, which it holds without an
+// Any and leaves nothing to undo. It borrows texts, so it serves the call it is made for.
 struct LuaArgument {
-  LuaArgument() = default;
-  template <class T>
-  requires(!std::same_as<std::decay_t<T>, LuaArgument>) LuaArgument(T&& source)
-      : value(std::in_place_type<Stored<std::decay_t<T>>>, std::forward<T>(source)) {}
+  // How the argument is held: a C text (the null text is none), a boolean, an integer, a real number, a text view or
+  // an Any.
+  enum class Form : std::uint8_t { Chars, Bool, Integer, Number, Text, Value };
 
+  LuaArgument() {}
   template <class T>
-  using Stored = std::conditional_t<
-      std::same_as<T, bool> || std::same_as<T, const char*>, T,
-      std::conditional_t<std::is_integral_v<T>, std::int64_t,
-                         std::conditional_t<std::is_floating_point_v<T>, double,
-                                            std::conditional_t<detail::TextLike<T>, std::string_view, Any>>>>;
+  requires(!std::same_as<std::decay_t<T>, LuaArgument>) LuaArgument(T&& source) {
+    using Source = std::decay_t<T>;
+    if constexpr (std::same_as<Source, bool>) {
+      form = Form::Bool;
+      boolean = source;
+    } else if constexpr (std::same_as<Source, const char*>) {
+      chars = source;
+    } else if constexpr (std::is_integral_v<Source>) {
+      form = Form::Integer;
+      integer = static_cast<std::int64_t>(source);
+    } else if constexpr (std::is_floating_point_v<Source>) {
+      form = Form::Number;
+      number = static_cast<double>(source);
+    } else if constexpr (detail::TextLike<Source>) {
+      form = Form::Text;
+      std::construct_at(&text, source);
+    } else {
+      form = Form::Value;
+      std::construct_at(&value, std::forward<T>(source));
+    }
+  }
+  LuaArgument(const LuaArgument&) = delete;
+  LuaArgument& operator=(const LuaArgument&) = delete;
+  ~LuaArgument() {
+    if (form == Form::Value) std::destroy_at(&value);
+  }
 
-  // The null text is none.
-  std::variant<const char*, bool, std::int64_t, double, std::string_view, Any> value;
+  Form form = Form::Chars;
+  union {
+    const char* chars = nullptr;
+    bool boolean;
+    std::int64_t integer;
+    double number;
+    std::string_view text;
+    Any value;
+  };
 };
 
 // A global table and a function in it, for calls that come often: each state keeps the two names as Lua strings from
@@ -91,6 +119,8 @@ class LuaState {
   void CollectGarbage();
 
  private:
+  void Keep(const LuaFunctionName& name);
+
   std::shared_ptr<lua::Runtime> m_Runtime;
   int m_LoaderCount = 0;
 };

@@ -1,5 +1,7 @@
 #include "platform/lua/runtime.h"
 
+#include <algorithm>
+
 #include "platform/core/engine_log.h"
 #include "platform/core/text.h"
 
@@ -51,8 +53,11 @@ std::shared_ptr<Runtime> Runtime::Open() {
   if (!runtime->m_State) throw std::bad_alloc();
   runtime->m_Self = runtime;
   *static_cast<Runtime**>(lua_getextraspace(runtime->m_State)) = runtime.get();
-  // It stays at the bottom of the stack, the handler of every call that is not nested in another.
+  // They stay at the bottom of the stack: the handler of every call that is not nested in another, and the globals
+  // table, which such a call then copies instead of looking it up. Lua guarantees LUA_MINSTACK places.
+  static_assert(kGlobals + Visit::kRoom < LUA_MINSTACK);
   lua_pushcfunction(runtime->m_State, AddTraceback);
+  lua_pushglobaltable(runtime->m_State);
   lua_setwarnf(runtime->m_State, &Warn, runtime.get());
   runtime->Protect([&](lua_State* L) {
     luaL_openlibs(L);
@@ -66,6 +71,16 @@ void Runtime::Close() {
   if (!m_Open.exchange(false)) return;
   ++m_Depth;
   Leave();
+}
+
+void Runtime::RestName(std::size_t slot) {
+  const int place = kFirstName + static_cast<int>(slot);
+  // The stack grows for good, since no call is going on, and keeps room for a visit above the names.
+  if (!lua_checkstack(m_State, std::max(place - m_RestingTop, 0) + Visit::kRoom + 1)) throw std::bad_alloc();
+  for (; m_RestingTop < place; ++m_RestingTop) lua_pushnil(m_State);
+  lua_rawgeti(m_State, LUA_REGISTRYINDEX, names[slot].reference);
+  lua_replace(m_State, place);
+  names[slot].atRest = true;
 }
 
 void Runtime::Visit::RefuseThread() { throw Error("Scripts can be called only on the main thread."); }

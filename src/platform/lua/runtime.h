@@ -3,7 +3,6 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -35,6 +34,8 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
   static Runtime& Of(lua_State* L) { return **static_cast<Runtime**>(lua_getextraspace(L)); }
 
   bool IsOpen() const { return m_Open; }
+  // No call is going on.
+  bool AtRest() const { return m_Depth == 0; }
   // Lua itself is closed once the outermost Protect has ended.
   void Close();
 
@@ -45,6 +46,12 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
     Enter(&Guarded<&RunBody<Body>>, &body);
   }
 
+  // At rest, when no call is going on, the stack holds the traceback handler, the globals table and the kept names
+  // that have been put there, each at kFirstName plus its slot, with nil in the places of slots not yet met.
+  static constexpr int kHandler = 1;
+  static constexpr int kGlobals = 2;
+  static constexpr int kFirstName = 3;
+
   // One use of an open state, with room for kRoom values. Outside Call, nothing may be done that can raise an error.
   class Visit {
    public:
@@ -52,11 +59,11 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
 
     // Throws on any thread but the state's.
     explicit Visit(Runtime& runtime) : L(runtime.m_State), m_Runtime(runtime) {
-      if (std::this_thread::get_id() != runtime.m_Thread) RefuseThread();
-      // At rest the stack holds only the traceback handler, and Lua guarantees LUA_MINSTACK places on it.
-      static_assert(kRestingTop + kRoom < LUA_MINSTACK);
+      if (ThisThread() != runtime.m_Thread) RefuseThread();
       if (runtime.m_Depth == 0) {
-        m_Top = m_Handler = kRestingTop;
+        m_Top = runtime.m_RestingTop;
+        m_Handler = kHandler;
+        m_AtRest = true;
       } else {
         Nest();
       }
@@ -72,13 +79,12 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
     void Call(int count) const {
       if (lua_pcall(L, count, 0, m_Handler) != LUA_OK) Fail();
     }
+    // Whether this visit began at rest, so that the values kept on the stack at rest are at their places.
+    bool AtRest() const { return m_AtRest; }
 
     lua_State* const L;
 
    private:
-    // The traceback handler, which a call that is not nested in another finds in place.
-    static constexpr int kRestingTop = 1;
-
     [[noreturn]] static void RefuseThread();
     // Makes room inside a call that is going on, and pushes a handler there.
     void Nest();
@@ -87,6 +93,7 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
     Runtime& m_Runtime;
     int m_Top;
     int m_Handler;
+    bool m_AtRest = false;
   };
 
   std::shared_ptr<Slot> Hold(lua_State* L, int index);
@@ -109,8 +116,16 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
   std::unordered_map<const std::type_info*, SmallRecord> smallRecords;
   int boxes = LUA_NOREF;
   int heldFunctions = LUA_NOREF;
-  // Registry references of the texts of each LuaFunctionName met so far, by its slots; LUA_NOREF where not yet met.
-  std::vector<int> names;
+  // The texts of each LuaFunctionName met so far, by its slots.
+  struct KeptName {
+    // In the registry; LUA_NOREF where not yet met.
+    int reference = LUA_NOREF;
+    // On the stack at rest too, at kFirstName plus the slot.
+    bool atRest = false;
+  };
+  std::vector<KeptName> names;
+  // Puts the kept name of `slot` on the stack at rest as well. Only at rest; throws when out of memory.
+  void RestName(std::size_t slot);
   // What closures point at. Finalisers may call them up to the very end.
   std::vector<std::shared_ptr<void>> keptUntilClosed;
 
@@ -133,9 +148,17 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
   lua_State* m_State = nullptr;
   // Keeps this alive until Lua is closed, even when a script makes its LuaState go.
   std::shared_ptr<Runtime> m_Self;
-  std::thread::id m_Thread = std::this_thread::get_id();
+  // Tells the calling thread without a call into the system: the address of a thread-local variable differs from one
+  // living thread to the next.
+  static const void* ThisThread() {
+    static thread_local const char kMarker = 0;
+    return &kMarker;
+  }
+
+  const void* m_Thread = ThisThread();
   std::atomic<bool> m_Open = true;
   int m_Depth = 0;
+  int m_RestingTop = kGlobals;
   std::string m_Warning;
 
   std::mutex m_Mutex;

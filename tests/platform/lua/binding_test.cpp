@@ -127,7 +127,7 @@ TEST_F(Binding, ValuesCrossBothWays) {
     hero.id = 9007199254740993
     assert(hero.id == 9007199254740993 and math.type(hero.id) == 'integer')
     hero.mood = Native.Mood.Angry
-    assert(hero.title == nil and hero.secret == nil)
+    assert(hero.title == nil and hero.secret == nil and hero.nothing == nil and hero[1] == nil)
     hero.title = ''
     hero.bags = { left = { 1, 2 }, right = {} }
     assert(hero.bags.left[2] == 2)
@@ -418,6 +418,25 @@ TEST(LuaState, ANamedTableFunctionIsLookedUpAnewInEachCallOfEachState) {
     state.Close();
     EXPECT_FALSE(state.CallTableFunction(kName, {&first}));
   }
+}
+
+// A name first met inside a call that is going on, or after a name described later, serves as well as any other.
+TEST(LuaState, NamedTableFunctionsServeInsideCallsAndInAnyOrder) {
+  static const LuaFunctionName kFirst{"Events", "First"};
+  static const LuaFunctionName kSecond{"Events", "Second"};
+  LuaState state;
+  const LuaArgument inside = "in", outside = "out";
+  state.Globals().Set("raise", Action([&] { EXPECT_TRUE(state.CallTableFunction(kSecond, {&inside})); }));
+  state.DoString(R"(
+    heard = ''
+    local function hear(name) return function(text) heard = heard .. name .. ' ' .. text .. ', ' end end
+    Events = { First = hear('first'), Second = hear('second') })");
+  state.DoString("raise()");
+  EXPECT_TRUE(state.CallTableFunction(kSecond, {&outside}));
+  EXPECT_TRUE(state.CallTableFunction(kFirst, {&outside}));
+  state.DoString("raise() Events.Second = function(text) heard = heard .. 'new ' .. text end");
+  EXPECT_TRUE(state.CallTableFunction(kSecond, {&outside}));
+  EXPECT_EQ(state.DoString("return heard").As<std::string>(), "second in, second out, first out, second in, new out");
 }
 
 TEST(LuaBeat, CallsTheDefinedFunctionsAndLogsTheirErrorsAsScriptErrors) {
