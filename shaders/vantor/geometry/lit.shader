@@ -16,19 +16,22 @@
 @pass DepthOnly
 @tag HDepthOnly
 @colormask 0
+@vertex
+void main() { gl_Position = LitVertex(); }
 @fragment
 void main() { BaseColor(); }
 
 @pass ShadowCaster
 @tag ShadowCaster
 @colormask 0
-@fragment
 #include "vantor/include/shadow_caster.glsl"
 
 @pass GBuffer
 @tag HDeferredGBuffer
 @stencil [_StrokeStencil] Always Replace Keep Keep
 @stencilmask 255 [_StrokeStencil]
+@vertex
+void main() { gl_Position = LitVertex(); }
 @fragment
 layout(location = 0) out vec4 o_Color;
 layout(location = 1) out vec4 o_GBuffer0;
@@ -46,6 +49,8 @@ void main() {
 @tag HForwardOpaqueCommon
 @stencil [_StrokeStencil] Always Replace Keep Keep
 @stencilmask 255 [_StrokeStencil]
+@vertex
+void main() { gl_Position = LitVertex(); }
 @fragment
 #include "vantor/include/lit_forward.glsl"
 
@@ -53,6 +58,8 @@ void main() {
 @tag HForwardTranslucentCommon
 @blend SrcAlpha OneMinusSrcAlpha One OneMinusSrcAlpha
 @zwrite Off
+@vertex
+void main() { gl_Position = LitVertex(); }
 @fragment
 #include "vantor/include/lit_forward.glsl"
 
@@ -60,5 +67,7 @@ void main() {
 @tag HForwardTranslucent
 @blend SrcAlpha OneMinusSrcAlpha One OneMinusSrcAlpha
 @zwrite Off
+@vertex
+void main() { gl_Position = LitVertex(); }
 @fragment
 #include "vantor/include/lit_forward.glsl"

@@ -13,17 +13,20 @@
 @pass DepthOnly
 @tag HDepthOnly
 @colormask 0
+@vertex
+void main() { gl_Position = LitVertex(); }
 @fragment
 void main() { BaseColor(); }
 
 @pass ShadowCaster
 @tag ShadowCaster
 @colormask 0
-@fragment
 #include "vantor/include/shadow_caster.glsl"
 
 @pass AfterDeferred
 @tag HForwardOpaque
+@vertex
+void main() { gl_Position = LitVertex(); }
 @fragment
 #include "vantor/include/lighting.glsl"
 #include "vantor/include/probe_rig.glsl"
@@ -40,5 +43,7 @@ void main() {
 
 @pass ForwardOpaque
 @tag HForwardOpaqueCommon
+@vertex
+void main() { gl_Position = LitVertex(); }
 @fragment
 #include "vantor/include/lit_forward.glsl"

@@ -18,17 +18,20 @@
 @pass DepthOnly
 @tag HDepthOnly
 @colormask 0
+@vertex
+void main() { gl_Position = LitVertex(); }
 @fragment
 void main() { BaseColor(); }
 
 @pass ShadowCaster
 @tag ShadowCaster
 @colormask 0
-@fragment
 #include "vantor/include/shadow_caster.glsl"
 
 @pass ForwardOpaque
 @tag HForwardOpaqueCommon
+@vertex
+void main() { gl_Position = LitVertex(); }
 @fragment
 #include "vantor/include/lighting.glsl"
 #include "vantor/include/probe_rig.glsl"

@@ -9,11 +9,13 @@ VARYING vec2 v_UV;
 #ifdef VERTEX_STAGE
 uniform vec4 _MainTex_ST;
 
-void main() {
+// Every pass's vertex stage: fills the varyings and answers the clip position. Each pass calls it from a main of its
+// own, since the shadow casters' moves their depth.
+vec4 LitVertex() {
   v_Position = ObjectToWorld(a_Position);
   v_Normal = ObjectToWorldNormal(a_Normal);
   v_UV = a_UV * _MainTex_ST.xy + _MainTex_ST.zw;
-  gl_Position = WorldToClip(v_Position);
+  return WorldToClip(v_Position);
 }
 #else
 uniform sampler2D _MainTex;

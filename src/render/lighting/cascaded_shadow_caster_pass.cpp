@@ -1,6 +1,7 @@
 #include "render/lighting/cascaded_shadow_caster_pass.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/graphics/graphics_info.h"
 #include "render/lighting/light_manager.h"
@@ -21,6 +22,75 @@ const std::array<PropertyId, 4> kOffsets{HShaderUtils::_CascadedShadowOffset0, H
 Rect SliceRect(const ShadowSliceData& slice) {
   const auto resolution = static_cast<float>(slice.resolution);
   return {static_cast<float>(slice.offsetX), static_cast<float>(slice.offsetY), resolution, resolution};
+}
+
+// A rectangle of texels, from (x0, y0) up to but without (x1, y1); empty when either side is not positive.
+struct TexelArea {
+  static TexelArea Of(const ShadowSliceData& slice) {
+    return {slice.offsetX, slice.offsetY, slice.offsetX + slice.resolution, slice.offsetY + slice.resolution};
+  }
+  bool IsEmpty() const { return x1 <= x0 || y1 <= y0; }
+  bool Within(const TexelArea& o) const { return IsEmpty() || (x0 >= o.x0 && y0 >= o.y0 && x1 <= o.x1 && y1 <= o.y1); }
+  TexelArea Meet(const TexelArea& o) const {
+    return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+  }
+  TexelArea Join(const TexelArea& o) const {
+    if (IsEmpty()) return o;
+    if (o.IsEmpty()) return *this;
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+  }
+  Rect ToRect() const {
+    return {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)};
+  }
+
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// The texels of a slice that a box of casters can cover: its corners through the slice's orthographic matrices, one
+// texel more all round for the rasteriser's rounding. The casters' shaders place them inside their renderers' bounds,
+// as culling expects.
+TexelArea Footprint(const Bounds& casters, const ShadowSliceData& slice) {
+  const Matrix4x4 clip = slice.projectionMatrix * slice.viewMatrix;
+  Vector2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+  for (int corner = 0; corner < 8; ++corner) {
+    const Vector3 sign(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1);
+    const Vector4 point = clip * Vector4(casters.center + casters.extents * sign, 1);
+    if (!(point.w > 0)) return TexelArea::Of(slice);
+    const Vector2 texel = (Vector2(point) / point.w * 0.5f + 0.5f) * static_cast<float>(slice.resolution);
+    low = glm::min(low, texel);
+    high = glm::max(high, texel);
+  }
+  const Vector2 extent(static_cast<float>(slice.resolution + 2));
+  low = glm::clamp(glm::floor(low) - 1.0f, Vector2(-1), extent);
+  high = glm::clamp(glm::ceil(high) + 1.0f, Vector2(-1), extent);
+  const TexelArea area{slice.offsetX + static_cast<int>(low.x), slice.offsetY + static_cast<int>(low.y),
+                       slice.offsetX + static_cast<int>(high.x), slice.offsetY + static_cast<int>(high.y)};
+  return area.Meet(TexelArea::Of(slice));
+}
+
+// Where a cascaded map may hold depth nearer than the far plane: for each cascade, a rectangle around what its casters
+// last drew. Clearing only that much of a due cascade leaves the same texels as clearing all of its rectangle, since
+// the rest still holds the far depth of the last clear; on a software rasteriser a cleared texel costs as much as a
+// drawn one. Kept by the map's texture, for every pass that draws into it. A map whose areas are not known is taken to
+// hold depth everywhere.
+struct DrawnAreas {
+  int textureId = 0;  // none: instance ids count from 1
+  std::array<TexelArea, 4> cascades;
+};
+
+std::array<DrawnAreas, 4> g_DrawnAreas;
+std::size_t g_NextDrawnAreas = 0;
+
+DrawnAreas& DrawnAreasOf(const Texture& map, bool is_new, int width, int height) {
+  const int id = map.InstanceId();
+  auto found = std::ranges::find(g_DrawnAreas, id, &DrawnAreas::textureId);
+  if (found == g_DrawnAreas.end()) {
+    found = g_DrawnAreas.begin() + static_cast<std::ptrdiff_t>(g_NextDrawnAreas++ % g_DrawnAreas.size());
+    found->textureId = id;
+    found->cascades.fill({0, 0, width, height});
+  }
+  if (is_new) found->cascades.fill({});
+  return *found;
 }
 
 }  // namespace
@@ -133,26 +203,44 @@ const HPassOutputTargets& HCascadedShadowCasterPass::Execute(RenderContext& cont
     cmd->SetRenderTarget(map, RenderBufferLoadAction::Load, RenderBufferStoreAction::Store);
   }
 
+  const RenderTargetIdentifier& map_id = map;
+  DrawnAreas* drawn = map_id.texture
+                          ? &DrawnAreasOf(*map_id.texture, map.isNew, map_id.texture->Width(), map_id.texture->Height())
+                          : nullptr;
   ShadowDrawingSettings settings{data.cullResults, m_ShadowLightIndex, {}};
   for (int i = 0; i < m_CascadesCount; ++i) {
     if (!CheckCascadeDrawPolicy(i)) continue;
     const ShadowSliceData& slice = m_ShadowSliceDatas[static_cast<std::size_t>(i)];
-    settings.splitData.cullingSphere = m_CascadeSplitDistances[static_cast<std::size_t>(i)];
+    const Vector4& sphere = m_CascadeSplitDistances[static_cast<std::size_t>(i)];
+    settings.splitData.cullingSphere = sphere;
     const Vector4 bias = HShadowUtils::GetShadowBias(m_ShadowLight, m_ShadowLightIndex, data.shadowData,
                                                      slice.projectionMatrix, static_cast<float>(slice.resolution));
     HShadowUtils::SetupShadowCasterConstantBuffer(*cmd, m_ShadowLight, bias);
     cmd->SetViewport(SliceRect(slice));
     // Only this cascade's rectangle is cleared, so that the others keep what they hold. The far depth that the
     // clear-depth material would write over the rectangle, as a clear: on a software rasteriser the draw shades every
-    // texel of the cascade, a quarter of the map or all of it, in every frame that the cascade is due.
+    // texel of the cascade, a quarter of the map or all of it, in every frame that the cascade is due. Of the
+    // rectangle, only what any casters drew into since the last clear.
     HRenderingUtils::RestoreCameraMatrices(*cmd, data.cameraData);
-    cmd->ClearRenderTarget(true, false, Color::Clear(), 1, SliceRect(slice));
+    const TexelArea rectangle = TexelArea::Of(slice);
+    TexelArea stale = drawn ? TexelArea{} : rectangle;
+    if (drawn) {
+      for (const TexelArea& area : drawn->cascades) stale = stale.Join(area.Meet(rectangle));
+    }
+    if (!stale.IsEmpty()) cmd->ClearRenderTarget(true, false, Color::Clear(), 1, stale.ToRect());
     cmd.Flush();
     cmd->SetViewProjectionMatrices(slice.viewMatrix, slice.projectionMatrix);
     cmd.Flush();
     context.DrawShadows(settings);
     cmd->DisableScissorRect();
     cmd.Flush();
+    if (drawn) {
+      const std::optional<Bounds> casters = data.cullResults.GetShadowCasterBounds(m_ShadowLightIndex, sphere);
+      const TexelArea now = casters ? Footprint(*casters, slice) : TexelArea{};
+      // What this cascade drew before may reach past its rectangle when the layout changed; that stays.
+      TexelArea& area = drawn->cascades[static_cast<std::size_t>(i)];
+      area = area.Within(rectangle) ? now : area.Join(now);
+    }
   }
 
   SetShadowMapConstants(*cmd);

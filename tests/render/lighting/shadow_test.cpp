@@ -286,6 +286,28 @@ TEST_F(Shadows, AMovedCasterChangesOnlyTheCascadesThatAreDue) {
   EXPECT_FALSE(CascadeDiffers(first, second, 2));
 }
 
+// A due cascade clears only what casters drew into it before; a cube that moves, with one cascade and after the map
+// changes from four cascades to one, leaves no shadow where it stood.
+TEST_F(Shadows, AMovedCasterLeavesNoShadowWhereItStood) {
+  AddLight(LightType::Directional, {0, 10, 0}, {50, 0, 0});
+  ground->shadowCastingMode = ShadowCastingMode::Off;
+  const Vector3 in_shadow{0, 0, 1.3f}, beside{1.3f, 0, 1.3f}, moved_shadow{-2.5f, 0, -1.2f};
+  for (const ShadowCascadesOption before : {ShadowCascadesOption::NoCascades, ShadowCascadesOption::FourCascades}) {
+    SCOPED_TRACE(static_cast<int>(before));
+    asset->SetShadowCascadeOption(before);
+    caster->GetTransform().SetPosition({0, 1, 0});
+    Draw();
+    const Picture shadowed = Draw();
+    ASSERT_LT(Brightness(shadowed, in_shadow), 0.2f);
+
+    asset->SetShadowCascadeOption(ShadowCascadesOption::NoCascades);
+    caster->GetTransform().SetPosition({-2.5f, 1, -2.5f});
+    const Picture moved = Draw();
+    EXPECT_LT(Brightness(moved, moved_shadow), 0.2f);
+    EXPECT_NEAR(Brightness(moved, in_shadow), Brightness(moved, beside), 0.02f);
+  }
+}
+
 // A due cascade's rectangle is cleared, not covered by a full-screen draw: the shadow pass draws only casters.
 TEST_F(Shadows, ADueCascadeCostsOnlyItsCasterDraws) {
   const Ref<Light> sun = AddLight(LightType::Directional, {0, 10, 0}, {50, 0, 0});

@@ -186,10 +186,15 @@ std::optional<Bounds> CullingResults::GetShadowCasterBounds(int light_index) con
   const VisibleLight* light = m_Data ? m_Data->LightAt(light_index) : nullptr;
   if (!light || light->light->shadows == LightShadows::None || !m_Data->parameters.camera) return std::nullopt;
   const Camera& camera = *m_Data->parameters.camera;
-  const Vector4 view = SphereAround(camera, camera.nearClipPlane, m_Data->parameters.shadowDistance);
+  return GetShadowCasterBounds(light_index,
+                               SphereAround(camera, camera.nearClipPlane, m_Data->parameters.shadowDistance));
+}
 
+std::optional<Bounds> CullingResults::GetShadowCasterBounds(int light_index, const Vector4& culling_sphere) const {
+  const VisibleLight* light = m_Data ? m_Data->LightAt(light_index) : nullptr;
+  if (!light || light->light->shadows == LightShadows::None) return std::nullopt;
   std::optional<Bounds> bounds;
-  for (const CulledDraw* draw : m_Data->CastersOf(*light, view)) {
+  for (const CulledDraw* draw : m_Data->CastersOf(*light, culling_sphere)) {
     bounds ? bounds->Encapsulate(draw->bounds) : void(bounds = draw->bounds);
   }
   return bounds;

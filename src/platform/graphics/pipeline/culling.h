@@ -62,6 +62,8 @@ class CullingResults {
   // The box around all that can throw this light's shadow into view, on screen or not, by the light's mask as it is
   // now. None without casters, and for a light without shadows.
   std::optional<Bounds> GetShadowCasterBounds(int light_index) const;
+  // The box around the casters that RenderContext::DrawShadows draws for this light and culling sphere.
+  std::optional<Bounds> GetShadowCasterBounds(int light_index, const Vector4& culling_sphere) const;
   // `split_ratios` are where the first three cascades end, as parts of the shadow distance.
   std::optional<ShadowMatrices> ComputeDirectionalShadowMatrices(int light_index, int cascade_index, int cascade_count,
                                                                  const Vector3& split_ratios, int resolution,
