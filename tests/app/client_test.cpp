@@ -138,7 +138,9 @@ TEST_F(ClientTest, AnUpdateThatIsKilledAtAnyMomentIsFinishedByTheNextStart) {
   }
 }
 
-TEST_F(ClientTest, NoDamagedFileInTheWritableAreaStopsTheGameForEver) {
+// A stored file cut short, scrambled, or with one byte flipped: the very start after it ends whole, and so does the
+// next.
+TEST_F(ClientTest, NoDamagedFileInTheWritableAreaStopsTheGame) {
   site.UseQuietScript();
   site.Pack();
   ASSERT_EQ(Run(), 0) << output;
@@ -149,13 +151,14 @@ TEST_F(ClientTest, NoDamagedFileInTheWritableAreaStopsTheGameForEver) {
     const std::string whole = ReadTestFile(sound / name);
     std::string scrambled = whole;
     for (std::size_t i = whole.size() / 2; i < whole.size(); ++i) scrambled[i] ^= 0x55;
-    for (const std::string& damaged : {whole.substr(0, whole.size() / 2), scrambled}) {
+    std::string flipped = whole;
+    flipped[whole.size() / 3] ^= 0x04;
+    for (const std::string& damaged : {whole.substr(0, whole.size() / 2), scrambled, flipped}) {
       std::filesystem::remove_all(site.Data());
       std::filesystem::copy(sound, site.Data(), std::filesystem::copy_options::recursive);
       WriteTestFile(site.Data() / name, damaged);
-      const int first = Run();
-      EXPECT_LE(first, 1) << name << output;
-      EXPECT_EQ(first == 0 ? 0 : Run(), 0) << name << output;
+      EXPECT_EQ(Run(), 0) << name << output;
+      EXPECT_EQ(Run(), 0) << name << output;
     }
   }
 }

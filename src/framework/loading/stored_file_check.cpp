@@ -111,7 +111,7 @@ void StoredFileCheck::Begin(const VersionList::Resource& info) {
 bool StoredFileCheck::IsRepairing(const VersionList::Resource& info) const {
   if (info.IsUseFileSystem() || info.IsStorageInReadOnly()) return false;
   const auto found = m_Entries->find(PathOf(info));
-  return found != m_Entries->end() && found->second->state == Entry::Repairing;
+  return (found != m_Entries->end() && found->second->state == Entry::Repairing) || DownloadHelper::IsRepairing(info);
 }
 
 std::string StoredFileCheck::PathOf(const VersionList::Resource& info) const {

@@ -48,7 +48,7 @@ class StoredFileCheck {
   void Begin(const VersionList::Resource& info);
   // Whether the file of `info` may be read as its stored copy. Call again in a later frame while it waits.
   Outcome Check(const VersionList::Resource& info);
-  // Its repair is under way, so that nobody else need fetch it.
+  // Its repair, or that of the local check, is under way, so that nobody else need fetch it.
   bool IsRepairing(const VersionList::Resource& info) const;
 
  private:

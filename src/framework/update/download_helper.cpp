@@ -230,6 +230,14 @@ void DownloadHelper::Repair(const std::shared_ptr<VersionList::Resource>& resour
   agent->Add({resource}, settled);
 }
 
+bool DownloadHelper::IsRepairing(const VersionList::Resource& resource) {
+  const HelperState& state = State();
+  for (const Ref<ReCheckDownloadAgent>* agent : {&state.reCheckDownloadAgent, &state.loadRepairs}) {
+    if (*agent && (*agent)->Holds(resource.ResourceIndex)) return true;
+  }
+  return false;
+}
+
 float DownloadHelper::CheckProgress() { return State().checkProgress; }
 float DownloadHelper::CheckDownloadProgress() { return State().downloadProgress; }
 

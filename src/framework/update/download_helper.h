@@ -57,6 +57,8 @@ class DownloadHelper {
   // `settled` hears, in a later frame, none once it is stored again, or why it was given up.
   static void Repair(const std::shared_ptr<VersionList::Resource>& resource,
                      Callback<void(const std::optional<std::string>& error)> settled);
+  // Whether the repair of the local check or of a load holds the resource, so that nobody else need fetch it.
+  static bool IsRepairing(const VersionList::Resource& resource);
   // These two reach the repair downloads of the local check while there are any.
   static void RigisterReDownloadFailedCallback(Action action);
   static void ReDownloadFailedResources();

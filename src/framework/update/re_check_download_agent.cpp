@@ -1,5 +1,7 @@
 #include "framework/update/re_check_download_agent.h"
 
+#include <algorithm>
+
 #include "framework/core/framework_log.h"
 #include "platform/scene/scene_object.h"
 
@@ -20,6 +22,14 @@ void ReCheckDownloadAgent::Add(const std::vector<ResourceManager::ResourcePtr>& 
     if (settled) m_Settled.emplace(m_UpdateInfos.back().get(), settled);
   }
   m_TotalCount += static_cast<int>(damaged.size());
+}
+
+bool ReCheckDownloadAgent::Holds(int resource_index) const {
+  const auto is_it = [&](const std::shared_ptr<UpdateInfo>& info) {
+    return info->Resource() && info->Resource()->ResourceIndex == resource_index;
+  };
+  return std::ranges::any_of(m_UpdateInfos, is_it) || std::ranges::any_of(m_UpdateFailedInfos, is_it) ||
+         std::ranges::any_of(m_Downloads, [&](const auto& running) { return is_it(running.second); });
 }
 
 float ReCheckDownloadAgent::ProgressTotal() {

@@ -26,6 +26,8 @@ class ReCheckDownloadAgent final : public Component {
   // More to repair, after Init.
   void Add(const std::vector<ResourceManager::ResourcePtr>& damaged, const Settled& settled = {});
   const std::shared_ptr<ResourceManager>& Manager() const { return m_ResourceManager; }
+  // Whether the resource is among those it repairs, waiting, running or given up.
+  bool Holds(int resource_index) const;
   // 0 before Init. Reading it when all is repaired destroys the agent's scene object.
   float ProgressTotal();
   // Tries the resources that were given up again, from their first attempt.

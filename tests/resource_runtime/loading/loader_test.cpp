@@ -4,6 +4,7 @@
 #include <array>
 
 #include "framework/loading/load_resource_agent.h"
+#include "framework/update/download_helper.h"
 #include "platform/io/file.h"
 #include "platform/scene/scene_manager.h"
 #include "resource_runtime/loading/loading_test.h"
@@ -298,6 +299,28 @@ TEST_F(LoaderTest, AFileUnderRepairIsNotAskedOfTheUpdater) {
   EXPECT_TRUE(leaf.Succeeded() && twin.Succeeded());
   EXPECT_EQ(log.Count("UpdateResource error"), 0);
   EXPECT_EQ(Manager().UpdateCandidateCount(), 3) << "the updater still waits for the other bundles";
+}
+
+// So does a load of a file whose repair the local check holds, also while that repair is parked after failing.
+TEST_F(LoaderTest, AFileThatTheLocalCheckRepairsIsNotAskedOfTheUpdater) {
+  Start(Delivery::OnDemand);
+  ASSERT_TRUE(LoadNow(kTop).Succeeded());
+  OstResource::UnloadAsset(kTop);
+  ReleaseUnused();
+  WriteAtomically(FileOf(kLeaf), AsBytes(ReadTestFile(FileOf(kTop))));
+  Server().Inject({.times = 4, .status = 503});
+  bool parked = false;
+  DownloadHelper::CheckReadWriteVersionList();
+  ASSERT_TRUE(RunUntil([] { return static_cast<bool>(SceneObject::Find("ReCheckDownloadAgent")); }));
+  DownloadHelper::RigisterReDownloadFailedCallback([&] { parked = true; });
+  ASSERT_TRUE(RunUntil([&] { return parked; }));
+  const Answer& leaf = Load(kLeaf);
+  StepFrames(5);
+  DownloadHelper::ReDownloadFailedResources();
+  Settle();
+  EXPECT_TRUE(leaf.Succeeded());
+  EXPECT_EQ(LeafOf(LoadNow(kTop)), "leaf");
+  EXPECT_EQ(log.Count("UpdateResource error"), 0);
 }
 
 // A file that passed, or that a verified download stored, is not read again while it stays as it was; replaced, it
