@@ -61,8 +61,9 @@ class TCPSocketClient : public INetClient {
   std::span<std::uint8_t> OnReceived(std::error_code error, std::size_t count);
   std::span<std::uint8_t> ParseAndMakeRoom();
   bool ProcessPacketHeader();
-  // Reading stops while the waiting packets pass MaxReceiveQueueBytes, and Update starts it again once they are gone.
-  bool PauseIfQueueIsFull();
+  // Moves the packets of this read to the queue. With `may_pause`, reading stops while the waiting packets pass
+  // MaxReceiveQueueBytes, which the answer tells, and Update starts it again once they are gone.
+  bool QueueParsed(bool may_pause);
   void ResumeIfQueueIsDrained();
   void DeliverReceived(std::size_t packets, bool was_active, int generation);
   void OnSent(std::error_code error);
@@ -93,6 +94,8 @@ class TCPSocketClient : public INetClient {
   // The connection's thread's: what the last read brought, before it is parsed.
   Bytes m_Inbox = Bytes(DefaultBufferLength);
   std::size_t m_InboxLength = 0;
+  // Parsed from it, and not yet queued.
+  std::vector<PacketPtr> m_Parsed;
   std::atomic<bool> m_Active = false;
   std::atomic<int> m_SentPacketCount = 0;
   std::atomic<int> m_ReceivedPacketCount = 0;

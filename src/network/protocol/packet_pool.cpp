@@ -1,0 +1,206 @@
+#include "network/protocol/packet_pool.h"
+
+#include <atomic>
+#include <cstddef>
+#include <mutex>
+#include <vector>
+
+namespace tarvex::network {
+namespace {
+
+constexpr std::size_t kKeptItems = 2048;
+// Of the bodies that have come back and wait to be taken. A larger body is freed when it comes back.
+constexpr std::size_t kKeptBodyBytes = 4 << 20;
+constexpr std::size_t kLargestKeptBody = 256 << 10;
+// How many of the last packets that came back are looked at for a body of the right length.
+constexpr std::size_t kSearched = 4;
+// Enough for the counts, the deleter and the allocator of a shared pointer.
+constexpr std::size_t kControlRoom = 64;
+
+std::size_t BodyLength(const BasicPacket& packet) { return packet.rawData ? packet.rawData->size() : 0; }
+std::size_t BodyLength(const BasicPacketHeader&) { return 0; }
+std::size_t KeptBytes(const BasicPacket& packet) { return packet.rawData ? packet.rawData->capacity() : 0; }
+std::size_t KeptBytes(const BasicPacketHeader&) { return 0; }
+void DropBody(BasicPacket& packet) { packet.rawData.reset(); }
+void DropBody(BasicPacketHeader&) {}
+
+// What a packet let go of no longer holds; its body stays for the next use.
+void Clear(BasicPacket& packet) {
+  packet.header = nullptr;
+  packet.Id = 0;
+  packet.message = {};
+  packet.customData = {};
+}
+void Clear(BasicPacketHeader&) {}
+
+}  // namespace
+
+// Each item lives in a slot that also holds the control block of the shared pointer that hands it out, so that taking
+// one allocates nothing. The slot comes back once the control block is done with, which is after the last holder.
+template <class T>
+class PacketPool::Recycler {
+ public:
+  Recycler() : m_State(new State) {}
+  Recycler(const Recycler&) = delete;
+  // Slots that are out are freed when they come back.
+  ~Recycler() {
+    std::vector<Slot*> doomed = std::move(m_Free);
+    bool last = false;
+    {
+      const std::lock_guard lock(m_State->mutex);
+      m_State->closed = true;
+      doomed.insert(doomed.end(), m_State->returned.begin(), m_State->returned.end());
+      m_State->returned.clear();
+      last = (m_State->alive -= doomed.size()) == 0;
+    }
+    for (Slot* slot : doomed) delete slot;
+    if (last) delete m_State;
+  }
+
+  std::shared_ptr<T> Take(std::size_t body_length) {
+    if (m_Free.empty()) {
+      const std::lock_guard lock(m_State->mutex);
+      m_Free.swap(m_State->returned);
+      m_State->returnedBytes = 0;
+    }
+    Slot* slot = m_Free.empty() ? NewSlot() : Choose(body_length);
+    ++m_State->out;
+    return std::shared_ptr<T>(&slot->value, Clearer{}, Allocator<T>(slot));
+  }
+
+  std::size_t Out() const { return m_State->out; }
+
+ private:
+  struct State;
+  struct Slot {
+    alignas(std::max_align_t) std::byte control[kControlRoom];
+    T value{};
+    State* state = nullptr;
+  };
+  struct State {
+    State() { returned.reserve(kKeptItems); }
+
+    std::mutex mutex;
+    std::vector<Slot*> returned;
+    std::size_t returnedBytes = 0;
+    bool closed = false;
+    std::atomic<std::size_t> alive = 0;
+    std::atomic<std::size_t> out = 0;
+  };
+
+  struct Clearer {
+    void operator()(T* value) const noexcept { Clear(*value); }
+  };
+
+  // Answers the slot's own room for the control block, and gives the slot back when the block is done with.
+  template <class U>
+  struct Allocator {
+    using value_type = U;
+
+    explicit Allocator(Slot* own) : slot(own) {}
+    template <class V>
+    Allocator(const Allocator<V>& other) : slot(other.slot) {}
+
+    U* allocate(std::size_t count) {
+      static_assert(sizeof(U) <= kControlRoom && alignof(U) <= alignof(std::max_align_t));
+      if (count != 1) throw std::bad_alloc();
+      return reinterpret_cast<U*>(slot->control);
+    }
+    void deallocate(U*, std::size_t) noexcept { GiveBack(slot); }
+    template <class V>
+    bool operator==(const Allocator<V>& other) const {
+      return slot == other.slot;
+    }
+
+    Slot* slot;
+  };
+
+  Slot* NewSlot() {
+    auto* slot = new Slot;
+    slot->state = m_State;
+    ++m_State->alive;
+    return slot;
+  }
+
+  // The shortest body that is long enough, else the longest.
+  Slot* Choose(std::size_t body_length) {
+    const std::size_t first = m_Free.size() > kSearched ? m_Free.size() - kSearched : 0;
+    std::size_t chosen = m_Free.size() - 1;
+    for (std::size_t i = first; i + 1 < m_Free.size(); ++i) {
+      const std::size_t length = BodyLength(m_Free[i]->value), best = BodyLength(m_Free[chosen]->value);
+      const bool fits = length >= body_length, best_fits = best >= body_length;
+      if (fits != best_fits ? fits : fits ? length < best : length > best) chosen = i;
+    }
+    std::swap(m_Free[chosen], m_Free.back());
+    Slot* slot = m_Free.back();
+    m_Free.pop_back();
+    return slot;
+  }
+
+  static void GiveBack(Slot* slot) noexcept {
+    State& state = *slot->state;
+    const std::size_t bytes = KeptBytes(slot->value);
+    bool last = false;
+    {
+      const std::lock_guard lock(state.mutex);
+      --state.out;
+      if (!state.closed && state.returned.size() < kKeptItems) {
+        if (bytes > kLargestKeptBody || state.returnedBytes + bytes > kKeptBodyBytes) {
+          DropBody(slot->value);
+        } else {
+          state.returnedBytes += bytes;
+        }
+        state.returned.push_back(slot);
+        return;
+      }
+      last = --state.alive == 0 && state.closed;
+    }
+    delete slot;
+    if (last) delete &state;
+  }
+
+  State* m_State;
+  // The taker's: slots to take without a lock, swapped for those that came back when it runs out.
+  std::vector<Slot*> m_Free;
+};
+
+PacketPool::PacketPool()
+    : m_Packets(std::make_unique<Recycler<BasicPacket>>()),
+      m_Headers(std::make_unique<Recycler<BasicPacketHeader>>()) {}
+
+PacketPool::~PacketPool() = default;
+
+std::shared_ptr<BasicPacket> PacketPool::Packet(std::size_t body_length) { return m_Packets->Take(body_length); }
+
+HeaderPtr PacketPool::Header(int header_length, int packet_length) {
+  std::shared_ptr<BasicPacketHeader> header = m_Headers->Take(0);
+  header->SetHeaderByteLength(header_length);
+  header->SetPacketLength(packet_length);
+  return header;
+}
+
+std::size_t PacketPool::PacketsOut() const { return m_Packets->Out(); }
+
+std::shared_ptr<BasicPacket> NewPacket(PacketPool* pool, int id, std::size_t body_length) {
+  std::shared_ptr<BasicPacket> packet = pool ? pool->Packet(body_length) : std::make_shared<BasicPacket>();
+  packet->Id = id;
+  return packet;
+}
+
+HeaderPtr NewHeader(PacketPool* pool, int header_length, int packet_length) {
+  if (pool) return pool->Header(header_length, packet_length);
+  return std::make_shared<BasicPacketHeader>(header_length, packet_length);
+}
+
+void CopyBody(IPacket& packet, ByteView bytes) {
+  Bytes& body = packet.rawData ? *packet.rawData : packet.rawData.emplace();
+  body.assign(bytes.begin(), bytes.end());
+}
+
+std::span<std::uint8_t> SizeBody(IPacket& packet, std::size_t length) {
+  Bytes& body = packet.rawData ? *packet.rawData : packet.rawData.emplace();
+  body.resize(length);
+  return body;
+}
+
+}  // namespace tarvex::network
