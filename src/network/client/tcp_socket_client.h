@@ -17,6 +17,8 @@ namespace tarvex::network {
 // the server is the error "Recv0Byte". After a failure on the receiving side only a new Connect helps.
 class TCPSocketClient : public INetClient {
  public:
+  static constexpr std::size_t kCacheLine = 64;
+
   ~TCPSocketClient() override { TCPSocketClient::Close(); }
 
   void Connect(const IpAddress& address, int port, const Any& user_data) override;
@@ -90,15 +92,16 @@ class TCPSocketClient : public INetClient {
   std::atomic<std::size_t> m_Undelivered = 0;
 
   SendState m_SendState;
-  ReceiveState m_ReceiveState;
-  // The connection's thread's: what the last read brought, before it is parsed.
+  // The connection's thread's, on cache lines of their own so that the main thread's reads do not wait for its
+  // writes: the header or packet being collected, what the last read brought before it is parsed, and what has been
+  // parsed from it and not yet queued.
+  alignas(kCacheLine) ReceiveState m_ReceiveState;
   Bytes m_Inbox = Bytes(DefaultBufferLength);
   std::size_t m_InboxLength = 0;
-  // Parsed from it, and not yet queued.
   std::vector<PacketPtr> m_Parsed;
-  std::atomic<bool> m_Active = false;
-  std::atomic<int> m_SentPacketCount = 0;
   std::atomic<int> m_ReceivedPacketCount = 0;
+  alignas(kCacheLine) std::atomic<bool> m_Active = false;
+  std::atomic<int> m_SentPacketCount = 0;
 
   // Guards what follows, and is never held while a helper or a handler runs. The main thread alone sets m_Socket.
   mutable std::mutex m_Mutex;

@@ -13,7 +13,7 @@ constexpr std::size_t kKeptItems = 2048;
 constexpr std::size_t kKeptBodyBytes = 4 << 20;
 constexpr std::size_t kLargestKeptBody = 256 << 10;
 // How many of the last packets that came back are looked at for a body of the right length.
-constexpr std::size_t kSearched = 4;
+constexpr std::size_t kSearched = 8;
 // Enough for the counts, the deleter and the allocator of a shared pointer.
 constexpr std::size_t kControlRoom = 64;
 
