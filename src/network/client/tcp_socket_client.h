@@ -106,7 +106,8 @@ class TCPSocketClient : public INetClient {
   // Guards what follows, and is never held while a helper or a handler runs. The main thread alone sets m_Socket.
   mutable std::mutex m_Mutex;
   std::deque<PacketPtr> m_SendPacketPool;
-  std::deque<PacketPtr> m_ReceivePacketPool;
+  // A vector, whose room is reused, so that neither thread allocates for the queue in a steady stream.
+  std::vector<PacketPtr> m_ReceivePacketPool;
   // What the waiting packets hold, with something for each packet itself.
   std::int64_t m_ReceiveQueueBytes = 0;
   bool m_ReadingPaused = false;

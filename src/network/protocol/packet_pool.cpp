@@ -13,9 +13,11 @@ constexpr std::size_t kKeptItems = 2048;
 constexpr std::size_t kKeptBodyBytes = 4 << 20;
 constexpr std::size_t kLargestKeptBody = 256 << 10;
 // How many of the last packets that came back are looked at for a body of the right length.
-constexpr std::size_t kSearched = 8;
+constexpr std::size_t kSearched = 16;
 // Enough for the counts, the deleter and the allocator of a shared pointer.
-constexpr std::size_t kControlRoom = 64;
+constexpr std::size_t kControlRoom = 32;
+// A slot begins a cache line, so that a header's slot fills one and a packet's few.
+constexpr std::size_t kCacheLine = 64;
 
 std::size_t BodyLength(const BasicPacket& packet) { return packet.rawData ? packet.rawData->size() : 0; }
 std::size_t BodyLength(const BasicPacketHeader&) { return 0; }
@@ -24,12 +26,13 @@ std::size_t KeptBytes(const BasicPacketHeader&) { return 0; }
 void DropBody(BasicPacket& packet) { packet.rawData.reset(); }
 void DropBody(BasicPacketHeader&) {}
 
-// What a packet let go of no longer holds; its body stays for the next use.
+// What a packet let go of no longer holds; its body stays for the next use. What is empty already is left unwritten,
+// so that the cache lines stay as the connection's thread left them.
 void Clear(BasicPacket& packet) {
   packet.header = nullptr;
   packet.Id = 0;
-  packet.message = {};
-  packet.customData = {};
+  if (!packet.message.IsNone()) packet.message = {};
+  if (!packet.customData.IsNone()) packet.customData = {};
 }
 void Clear(BasicPacketHeader&) {}
 
@@ -44,7 +47,7 @@ class PacketPool::Recycler {
   Recycler(const Recycler&) = delete;
   // Slots that are out are freed when they come back.
   ~Recycler() {
-    std::vector<Slot*> doomed = std::move(m_Free);
+    std::vector<Kept> doomed = std::move(m_Free);
     bool last = false;
     {
       const std::lock_guard lock(m_State->mutex);
@@ -53,7 +56,7 @@ class PacketPool::Recycler {
       m_State->returned.clear();
       last = (m_State->alive -= doomed.size()) == 0;
     }
-    for (Slot* slot : doomed) delete slot;
+    for (const Kept& kept : doomed) delete kept.slot;
     if (last) delete m_State;
   }
 
@@ -72,16 +75,21 @@ class PacketPool::Recycler {
 
  private:
   struct State;
-  struct Slot {
+  struct alignas(kCacheLine) Slot {
     alignas(std::max_align_t) std::byte control[kControlRoom];
     T value{};
     State* state = nullptr;
+  };
+  // With the length of its body, so that choosing among them reads none of the slots.
+  struct Kept {
+    Slot* slot;
+    std::size_t bodyLength;
   };
   struct State {
     State() { returned.reserve(kKeptItems); }
 
     std::mutex mutex;
-    std::vector<Slot*> returned;
+    std::vector<Kept> returned;
     std::size_t returnedBytes = 0;
     bool closed = false;
     std::atomic<std::size_t> alive = 0;
@@ -127,12 +135,12 @@ class PacketPool::Recycler {
     const std::size_t first = m_Free.size() > kSearched ? m_Free.size() - kSearched : 0;
     std::size_t chosen = m_Free.size() - 1;
     for (std::size_t i = first; i + 1 < m_Free.size(); ++i) {
-      const std::size_t length = BodyLength(m_Free[i]->value), best = BodyLength(m_Free[chosen]->value);
+      const std::size_t length = m_Free[i].bodyLength, best = m_Free[chosen].bodyLength;
       const bool fits = length >= body_length, best_fits = best >= body_length;
       if (fits != best_fits ? fits : fits ? length < best : length > best) chosen = i;
     }
     std::swap(m_Free[chosen], m_Free.back());
-    Slot* slot = m_Free.back();
+    Slot* slot = m_Free.back().slot;
     m_Free.pop_back();
     return slot;
   }
@@ -150,7 +158,7 @@ class PacketPool::Recycler {
         } else {
           state.returnedBytes += bytes;
         }
-        state.returned.push_back(slot);
+        state.returned.push_back({slot, BodyLength(slot->value)});
         return;
       }
       last = --state.alive == 0 && state.closed;
@@ -161,7 +169,7 @@ class PacketPool::Recycler {
 
   State* m_State;
   // The taker's: slots to take without a lock, swapped for those that came back when it runs out.
-  std::vector<Slot*> m_Free;
+  std::vector<Kept> m_Free;
 };
 
 PacketPool::PacketPool()
