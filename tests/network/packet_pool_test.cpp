@@ -35,7 +35,6 @@ TEST(PacketPool, APacketOrHeaderThatIsHeldIsNeverHandedOutAgain) {
   EXPECT_EQ(kept->rawData, ToBytes(AsBytes("kept")));
   EXPECT_EQ(kept->header->PacketLength(), 12);
   EXPECT_EQ(kept_header->PacketLength(), 99);
-  EXPECT_EQ(pool.PacketsOut(), 1u);
 
   // Once let go, it comes back cleared, its body left for the next writer.
   const void* address = kept.get();

@@ -8,9 +8,10 @@
 namespace tarvex::network {
 namespace {
 
-constexpr std::size_t kKeptItems = 2048;
-// Of the bodies that have come back and wait to be taken. A larger body is freed when it comes back.
-constexpr std::size_t kKeptBodyBytes = 4 << 20;
+// Of those that have come back and wait to be taken; as many may wait with the taker. A larger body is freed when it
+// comes back. Together no more than the receive queue may hold.
+constexpr std::size_t kKeptItems = 8192;
+constexpr std::size_t kKeptBodyBytes = 8 << 20;
 constexpr std::size_t kLargestKeptBody = 256 << 10;
 // How many of the last packets that came back are looked at for a body of the right length.
 constexpr std::size_t kSearched = 16;
@@ -67,11 +68,8 @@ class PacketPool::Recycler {
       m_State->returnedBytes = 0;
     }
     Slot* slot = m_Free.empty() ? NewSlot() : Choose(body_length);
-    ++m_State->out;
     return std::shared_ptr<T>(&slot->value, Clearer{}, Allocator<T>(slot));
   }
-
-  std::size_t Out() const { return m_State->out; }
 
  private:
   struct State;
@@ -93,7 +91,6 @@ class PacketPool::Recycler {
     std::size_t returnedBytes = 0;
     bool closed = false;
     std::atomic<std::size_t> alive = 0;
-    std::atomic<std::size_t> out = 0;
   };
 
   struct Clearer {
@@ -151,7 +148,6 @@ class PacketPool::Recycler {
     bool last = false;
     {
       const std::lock_guard lock(state.mutex);
-      --state.out;
       if (!state.closed && state.returned.size() < kKeptItems) {
         if (bytes > kLargestKeptBody || state.returnedBytes + bytes > kKeptBodyBytes) {
           DropBody(slot->value);
@@ -186,8 +182,6 @@ HeaderPtr PacketPool::Header(int header_length, int packet_length) {
   header->SetPacketLength(packet_length);
   return header;
 }
-
-std::size_t PacketPool::PacketsOut() const { return m_Packets->Out(); }
 
 std::shared_ptr<BasicPacket> NewPacket(PacketPool* pool, int id, std::size_t body_length) {
   std::shared_ptr<BasicPacket> packet = pool ? pool->Packet(body_length) : std::make_shared<BasicPacket>();
