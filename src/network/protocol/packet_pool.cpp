@@ -10,7 +10,7 @@ namespace {
 
 // Of those that have come back and wait to be taken; as many may wait with the taker. A larger body is freed when it
 // comes back. Together no more than the receive queue may hold.
-constexpr std::size_t kKeptItems = 8192;
+constexpr std::size_t kKeptItems = 4096;
 constexpr std::size_t kKeptBodyBytes = 8 << 20;
 constexpr std::size_t kLargestKeptBody = 256 << 10;
 // How many of the last packets that came back are looked at for a body of the right length.
@@ -44,7 +44,8 @@ void Clear(BasicPacketHeader&) {}
 template <class T>
 class PacketPool::Recycler {
  public:
-  Recycler() : m_State(new State) {}
+  // Both lists have room for all that may wait, so that giving back never allocates.
+  Recycler() : m_State(new State) { m_Free.reserve(kKeptItems); }
   Recycler(const Recycler&) = delete;
   // Slots that are out are freed when they come back.
   ~Recycler() {

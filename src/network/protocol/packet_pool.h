@@ -9,7 +9,7 @@ namespace tarvex::network {
 // The packets and headers of one channel's received frames, made from those that nobody holds any more instead of
 // anew for each frame, so that the connection's thread neither allocates nor leaves the main thread memory to free.
 // A packet comes back when its last holder lets it go, be that the end of the frame's handlers or a script that kept
-// it and later dropped it; while anybody holds it, nothing of it is used again. The pool keeps at most 16,384 packets
+// it and later dropped it; while anybody holds it, nothing of it is used again. The pool keeps at most 8,192 packets
 // and 16 MiB of their bodies, as much as the receive queue may hold; what it cannot keep is freed.
 //
 // One thread at a time takes (the connection's). Any thread may let go of what it was given, also after the pool is
