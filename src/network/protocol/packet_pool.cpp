@@ -1,6 +1,5 @@
 #include "network/protocol/packet_pool.h"
 
-#include <atomic>
 #include <cstddef>
 #include <mutex>
 #include <vector>
@@ -40,26 +39,20 @@ void Clear(BasicPacketHeader&) {}
 }  // namespace
 
 // Each item lives in a slot that also holds the control block of the shared pointer that hands it out, so that taking
-// one allocates nothing. The slot comes back once the control block is done with, which is after the last holder.
+// one allocates nothing. While an item is out, the control block owns its slot, and gives it back once it is done
+// with, which is after the last holder. Each slot keeps the state it goes back to, so that it may outlive the pool.
 template <class T>
 class PacketPool::Recycler {
  public:
   // Both lists have room for all that may wait, so that giving back never allocates.
-  Recycler() : m_State(new State) { m_Free.reserve(kKeptItems); }
+  Recycler() : m_State(std::make_shared<State>()) { m_Free.reserve(kKeptItems); }
   Recycler(const Recycler&) = delete;
-  // Slots that are out are freed when they come back.
+  // What is out is freed when it comes back.
   ~Recycler() {
-    std::vector<Kept> doomed = std::move(m_Free);
-    bool last = false;
-    {
-      const std::lock_guard lock(m_State->mutex);
-      m_State->closed = true;
-      doomed.insert(doomed.end(), m_State->returned.begin(), m_State->returned.end());
-      m_State->returned.clear();
-      last = (m_State->alive -= doomed.size()) == 0;
-    }
-    for (const Kept& kept : doomed) delete kept.slot;
-    if (last) delete m_State;
+    std::vector<Kept> doomed;
+    const std::lock_guard lock(m_State->mutex);
+    m_State->closed = true;
+    doomed.swap(m_State->returned);
   }
 
   std::shared_ptr<T> Take(std::size_t body_length) {
@@ -68,7 +61,7 @@ class PacketPool::Recycler {
       m_Free.swap(m_State->returned);
       m_State->returnedBytes = 0;
     }
-    Slot* slot = m_Free.empty() ? NewSlot() : Choose(body_length);
+    Slot* slot = (m_Free.empty() ? NewSlot() : Choose(body_length)).release();
     return std::shared_ptr<T>(&slot->value, Clearer{}, Allocator<T>(slot));
   }
 
@@ -77,12 +70,12 @@ class PacketPool::Recycler {
   struct alignas(kCacheLine) Slot {
     alignas(std::max_align_t) std::byte control[kControlRoom];
     T value{};
-    State* state = nullptr;
+    std::shared_ptr<State> state;
   };
   // With the length of its body, so that choosing among them reads none of the slots.
   struct Kept {
-    Slot* slot;
-    std::size_t bodyLength;
+    std::unique_ptr<Slot> slot;
+    std::size_t bodyLength = 0;
   };
   struct State {
     State() { returned.reserve(kKeptItems); }
@@ -91,7 +84,6 @@ class PacketPool::Recycler {
     std::vector<Kept> returned;
     std::size_t returnedBytes = 0;
     bool closed = false;
-    std::atomic<std::size_t> alive = 0;
   };
 
   struct Clearer {
@@ -112,7 +104,7 @@ class PacketPool::Recycler {
       if (count != 1) throw std::bad_alloc();
       return reinterpret_cast<U*>(slot->control);
     }
-    void deallocate(U*, std::size_t) noexcept { GiveBack(slot); }
+    void deallocate(U*, std::size_t) noexcept { GiveBack(std::unique_ptr<Slot>(slot)); }
     template <class V>
     bool operator==(const Allocator<V>& other) const {
       return slot == other.slot;
@@ -121,15 +113,14 @@ class PacketPool::Recycler {
     Slot* slot;
   };
 
-  Slot* NewSlot() {
-    auto* slot = new Slot;
+  std::unique_ptr<Slot> NewSlot() const {
+    auto slot = std::make_unique<Slot>();
     slot->state = m_State;
-    ++m_State->alive;
     return slot;
   }
 
   // The shortest body that is long enough, else the longest.
-  Slot* Choose(std::size_t body_length) {
+  std::unique_ptr<Slot> Choose(std::size_t body_length) {
     const std::size_t first = m_Free.size() > kSearched ? m_Free.size() - kSearched : 0;
     std::size_t chosen = m_Free.size() - 1;
     for (std::size_t i = first; i + 1 < m_Free.size(); ++i) {
@@ -138,33 +129,30 @@ class PacketPool::Recycler {
       if (fits != best_fits ? fits : fits ? length < best : length > best) chosen = i;
     }
     std::swap(m_Free[chosen], m_Free.back());
-    Slot* slot = m_Free.back().slot;
+    std::unique_ptr<Slot> slot = std::move(m_Free.back().slot);
     m_Free.pop_back();
     return slot;
   }
 
-  static void GiveBack(Slot* slot) noexcept {
+  // A slot that is not kept is freed after the lock, since it may hold the last reference to the state.
+  static void GiveBack(std::unique_ptr<Slot> slot) noexcept {
     State& state = *slot->state;
     const std::size_t bytes = KeptBytes(slot->value);
-    bool last = false;
-    {
-      const std::lock_guard lock(state.mutex);
-      if (!state.closed && state.returned.size() < kKeptItems) {
-        if (bytes > kLargestKeptBody || state.returnedBytes + bytes > kKeptBodyBytes) {
-          DropBody(slot->value);
-        } else {
-          state.returnedBytes += bytes;
-        }
-        state.returned.push_back({slot, BodyLength(slot->value)});
-        return;
-      }
-      last = --state.alive == 0 && state.closed;
+    std::unique_lock lock(state.mutex);
+    if (state.closed || state.returned.size() >= kKeptItems) {
+      lock.unlock();
+      return slot.reset();
     }
-    delete slot;
-    if (last) delete &state;
+    if (bytes > kLargestKeptBody || state.returnedBytes + bytes > kKeptBodyBytes) {
+      DropBody(slot->value);
+    } else {
+      state.returnedBytes += bytes;
+    }
+    const std::size_t length = BodyLength(slot->value);
+    state.returned.push_back({std::move(slot), length});
   }
 
-  State* m_State;
+  std::shared_ptr<State> m_State;
   // The taker's: slots to take without a lock, swapped for those that came back when it runs out.
   std::vector<Kept> m_Free;
 };
