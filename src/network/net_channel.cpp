@@ -72,6 +72,8 @@ struct NetChannel::PacketHelpers {
   std::shared_ptr<IPacketBodyHelper> body;
   std::shared_ptr<IPacketSerializedHelper> writer;
   DeserializeDiverterBase::Filter decodesContent;
+  // Of this client's connections, whose thread alone takes from it.
+  std::shared_ptr<PacketPool> packets = std::make_shared<PacketPool>();
 };
 
 NetChannel::NetChannel() = default;
@@ -154,8 +156,12 @@ void NetChannel::Subscribe(INetClient& client) {
 void NetChannel::CreateHelpers() {
   PacketHelpers& helpers = *m_PacketHelpers;
   helpers.header = GetFromHelperPool<IPacketHeaderHelper>(m_PacketHeaderHelperTypeKey);
+  if (helpers.header) helpers.header->Headers = helpers.packets;
   helpers.body = GetFromHelperPool<IPacketBodyHelper>(m_PacketBodyHelperTypeKey);
-  if (helpers.body) helpers.body->MaxExpandedLength = m_MaxExpandedLength;
+  if (helpers.body) {
+    helpers.body->MaxExpandedLength = m_MaxExpandedLength;
+    helpers.body->Packets = helpers.packets;
+  }
   helpers.writer = GetFromHelperPool<IPacketSerializedHelper>(m_PacketSerializerHelperTypeKey);
   if (const auto diverter = GetSceneObject().GetComponent<DeserializeDiverterBase>()) {
     helpers.decodesContent = diverter->CreateFilter();

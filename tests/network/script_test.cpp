@@ -1,7 +1,10 @@
 #include "support/script.h"
 
+#include <fmt/core.h>
+
 #include "channel_fixture.h"
 #include "network/register_types.h"
+#include "platform/io/compression.h"
 #include "script_host/lua/lua_manager.h"
 #include "script_host/session/global_data_mgr.h"
 #include "serve/game_server.h"
@@ -81,6 +84,40 @@ TEST_F(Scripted, SendsAFrameAndReceivesOneThatTricklesIn) {
   ++frame[11];
   peer.Write(frame);
   EXPECT_TRUE(Until("failure == Native.NetworkErrorCode.DeserializePacketError"));
+}
+
+// Packets are made from those that nobody holds any more, so one that a script keeps must stay as it came while the
+// frames after it reuse the others.
+TEST_F(Scripted, PacketsThatAScriptKeepsStayAsTheyCame) {
+  RawPeer peer;
+  ConnectFromScript(peer.Port());
+  script.Run(R"(
+    kept, seen = {}, 0
+    channel.OnNetworkChannelReceivePacket:Add(function(_, packet)
+      received, seen = {}, seen + 1
+      if packet.Id % 3 == 0 then kept[#kept + 1] = packet end
+      if seen % 40 == 0 then collectgarbage() end
+    end))");
+  constexpr int kFrames = 300;
+  Bytes stream;
+  for (int id = 1; id <= kFrames; ++id) {
+    const Bytes body(static_cast<std::size_t>(64 + id % 5 * 1000), static_cast<std::uint8_t>(id * 7));
+    const Bytes sent = id % 2 == 0 ? Lz4Compress(body) : body;
+    const Bytes header = Hex(fmt::format("{:08x} 0000 {:04x} {:08x}", sent.size(), id, id % 2 == 0 ? body.size() : 0));
+    stream.insert(stream.end(), header.begin(), header.end());
+    stream.insert(stream.end(), sent.begin(), sent.end());
+  }
+  peer.Write(stream);
+  ASSERT_TRUE(Until("seen == " + std::to_string(kFrames)));
+  script.Run(R"(
+    collectgarbage()
+    assert(#kept == 100)
+    for _, packet in ipairs(kept) do
+      local id = packet.Id
+      assert(packet.rawData == string.char(id * 7 % 256):rep(64 + id % 5 * 1000), id)
+      local length = packet.header.PacketLength
+      assert(id % 2 == 0 and length < 8 + #packet.rawData or length == 8 + #packet.rawData, id)
+    end)");
 }
 
 TEST_F(Scripted, AnIndependentServerDecryptsWhatTheScriptEncrypts) {

@@ -28,7 +28,8 @@ void ReceiveState::Reset(int target_length, HeaderPtr header) {
 std::span<std::uint8_t> ReceiveState::Room() {
   if (m_Received == m_Stream.Data().size()) {
     const std::size_t length = std::min(m_TargetLength, std::max(m_Stream.Capacity(), 2 * m_Received));
-    m_Stream.SetLength(static_cast<std::int64_t>(length));
+    // The socket's bytes go there next, so clearing it first would be wasted.
+    m_Stream.Extend(length - m_Received);
   }
   return m_Stream.Data().subspan(m_Received);
 }

@@ -164,9 +164,14 @@ void TCPSocketClient::DeliverReceived(std::size_t packets, bool was_active, int 
   m_Delivering.clear();
 }
 
-bool TCPSocketClient::PauseIfQueueIsFull() {
+bool TCPSocketClient::QueueParsed(bool may_pause) {
   const std::lock_guard lock(m_Mutex);
-  m_ReadingPaused = m_ReceiveQueueBytes > MaxReceiveQueueBytes;
+  for (PacketPtr& packet : m_Parsed) {
+    m_ReceiveQueueBytes += QueueCost(packet);
+    m_ReceivePacketPool.push_back(std::move(packet));
+  }
+  m_Parsed.clear();
+  if (may_pause) m_ReadingPaused = m_ReceiveQueueBytes > MaxReceiveQueueBytes;
   return m_ReadingPaused;
 }
 
@@ -253,6 +258,7 @@ std::span<std::uint8_t> TCPSocketClient::OnReceived(std::error_code error, std::
 
 // The socket reads as much as the inbox holds, so that one read brings many small frames rather than one read for each
 // header and each body. Each header and body is still collected in the receive state, at the pace the bytes arrive.
+// The packets of one read join the queue together, under one lock, and before any error that the read ends with.
 std::span<std::uint8_t> TCPSocketClient::ParseAndMakeRoom() {
   std::size_t taken = 0;
   for (;;) {
@@ -266,6 +272,7 @@ std::span<std::uint8_t> TCPSocketClient::ParseAndMakeRoom() {
     try {
       room = m_ReceiveState.Room();
     } catch (const std::bad_alloc& error) {
+      QueueParsed(false);
       Fail(NetworkErrorCode::ReceiveError, error);
       return {};
     }
@@ -275,7 +282,7 @@ std::span<std::uint8_t> TCPSocketClient::ParseAndMakeRoom() {
     m_ReceiveState.Advance(count);
   }
   m_InboxLength = 0;
-  if (PauseIfQueueIsFull()) return {};
+  if (QueueParsed(true)) return {};
   return m_Inbox;
 }
 
@@ -284,6 +291,7 @@ bool TCPSocketClient::ProcessPacketHeader() {
     Any custom_error_data;
     HeaderPtr header = deserializeHeaderHandler(m_ReceiveState.Rewound(), custom_error_data);
     if (header && header->PacketLength() > MaxPacketLength) {
+      QueueParsed(false);
       NetError({NetworkErrorCode::DeserializePacketHeaderError, 0,
                 Format("The packet of {0} bytes is longer than the limit of {1}.", header->PacketLength(),
                        MaxPacketLength)});
@@ -294,9 +302,11 @@ bool TCPSocketClient::ProcessPacketHeader() {
       return true;
     }
   } catch (const std::exception& error) {
+    QueueParsed(false);
     Fail(NetworkErrorCode::DeserializePacketHeaderError, error);
     return false;
   }
+  QueueParsed(false);
   NetError({NetworkErrorCode::DeserializePacketHeaderError, 0, "Packet header is invalid."});
   return false;
 }
@@ -308,11 +318,10 @@ bool TCPSocketClient::ProcessPacket() {
     PacketPtr packet = deserializePacketHandler(header, m_ReceiveState.Rewound(), custom_error_data);
     // Before the packet is queued, because scripts may then change its header.
     m_ReceiveState.PrepareForPacketHeader(header->HeaderByteLength());
-    const std::lock_guard lock(m_Mutex);
-    m_ReceiveQueueBytes += QueueCost(packet);
-    m_ReceivePacketPool.push_back(std::move(packet));
+    m_Parsed.push_back(std::move(packet));
     return true;
   } catch (const std::exception& error) {
+    QueueParsed(false);
     Fail(NetworkErrorCode::DeserializePacketError, error);
     return false;
   }

@@ -17,6 +17,8 @@ namespace tarvex::network {
 // the server is the error "Recv0Byte". After a failure on the receiving side only a new Connect helps.
 class TCPSocketClient : public INetClient {
  public:
+  static constexpr std::size_t kCacheLine = 64;
+
   ~TCPSocketClient() override { TCPSocketClient::Close(); }
 
   void Connect(const IpAddress& address, int port, const Any& user_data) override;
@@ -61,8 +63,9 @@ class TCPSocketClient : public INetClient {
   std::span<std::uint8_t> OnReceived(std::error_code error, std::size_t count);
   std::span<std::uint8_t> ParseAndMakeRoom();
   bool ProcessPacketHeader();
-  // Reading stops while the waiting packets pass MaxReceiveQueueBytes, and Update starts it again once they are gone.
-  bool PauseIfQueueIsFull();
+  // Moves the packets of this read to the queue. With `may_pause`, reading stops while the waiting packets pass
+  // MaxReceiveQueueBytes, which the answer tells, and Update starts it again once they are gone.
+  bool QueueParsed(bool may_pause);
   void ResumeIfQueueIsDrained();
   void DeliverReceived(std::size_t packets, bool was_active, int generation);
   void OnSent(std::error_code error);
@@ -89,18 +92,22 @@ class TCPSocketClient : public INetClient {
   std::atomic<std::size_t> m_Undelivered = 0;
 
   SendState m_SendState;
-  ReceiveState m_ReceiveState;
-  // The connection's thread's: what the last read brought, before it is parsed.
+  // The connection's thread's, on cache lines of their own so that the main thread's reads do not wait for its
+  // writes: the header or packet being collected, what the last read brought before it is parsed, and what has been
+  // parsed from it and not yet queued.
+  alignas(kCacheLine) ReceiveState m_ReceiveState;
   Bytes m_Inbox = Bytes(DefaultBufferLength);
   std::size_t m_InboxLength = 0;
-  std::atomic<bool> m_Active = false;
-  std::atomic<int> m_SentPacketCount = 0;
+  std::vector<PacketPtr> m_Parsed;
   std::atomic<int> m_ReceivedPacketCount = 0;
+  alignas(kCacheLine) std::atomic<bool> m_Active = false;
+  std::atomic<int> m_SentPacketCount = 0;
 
   // Guards what follows, and is never held while a helper or a handler runs. The main thread alone sets m_Socket.
   mutable std::mutex m_Mutex;
   std::deque<PacketPtr> m_SendPacketPool;
-  std::deque<PacketPtr> m_ReceivePacketPool;
+  // A vector, whose room is reused, so that neither thread allocates for the queue in a steady stream.
+  std::vector<PacketPtr> m_ReceivePacketPool;
   // What the waiting packets hold, with something for each packet itself.
   std::int64_t m_ReceiveQueueBytes = 0;
   bool m_ReadingPaused = false;

@@ -25,16 +25,13 @@ Number Read(MemoryStream& stream) {
   return Converter::GetBigEndian(stream.ReadValue<Number>());
 }
 
-Bytes Expand(ByteView block, std::int32_t length, int max_length) {
+void CheckExpansion(ByteView block, std::int32_t length, int max_length) {
   if (length < 0 || length > kMaxExpansion * std::ssize(block)) {
     throw FormatError(fmt::format("An LZ4 block of {} bytes cannot expand to {}.", block.size(), length));
   }
   if (length > max_length) {
     throw FormatError(fmt::format("A packet body of {} bytes is longer than the limit of {}.", length, max_length));
   }
-  Bytes body(static_cast<std::size_t>(length));
-  Lz4Expand(block, body);
-  return body;
 }
 
 }  // namespace
@@ -73,7 +70,7 @@ bool XPacketSerializerHelper::IsAESEncrypt(const IPacket* packet) {
 HeaderPtr XPacketDeserializerHelper::DeserializeHeader(MemoryStream& source, Any&) {
   const auto length = Read<std::int32_t>(source);
   const bool valid = length >= 0 && length <= std::numeric_limits<int>::max() - CS_PACKAGE_RECIVE_HEAD_LENGTH;
-  return std::make_shared<BasicPacketHeader>(PackageHeaderLength(), valid ? length + CS_PACKAGE_RECIVE_HEAD_LENGTH : 0);
+  return NewHeader(Headers.get(), PackageHeaderLength(), valid ? length + CS_PACKAGE_RECIVE_HEAD_LENGTH : 0);
 }
 
 PacketPtr XPacketDeserializerHelper::DeserializePacketCore(const IPacketHeader& header, MemoryStream& source, Any&) {
@@ -81,9 +78,17 @@ PacketPtr XPacketDeserializerHelper::DeserializePacketCore(const IPacketHeader& 
   const auto id = Read<std::uint16_t>(source);
   const auto expanded_length = Read<std::int32_t>(source);
   const ByteView sent = source.ReadView(header.PacketLength() - CS_PACKAGE_RECIVE_HEAD_LENGTH);
-  Bytes body = expanded_length == 0 ? ToBytes(sent) : Expand(sent, expanded_length, MaxExpandedLength);
+  if (expanded_length != 0) CheckExpansion(sent, expanded_length, MaxExpandedLength);
+  const auto body_length = static_cast<std::size_t>(expanded_length == 0 ? sent.size() : expanded_length);
+  const std::shared_ptr<BasicPacket> packet = NewPacket(Packets.get(), id, body_length);
+  // Straight from the receive stream into the body.
+  if (expanded_length == 0) {
+    CopyBody(*packet, sent);
+  } else {
+    Lz4Expand(sent, SizeBody(*packet, body_length));
+  }
   host::GlobalDataMgr::MsgIndex.store(index, std::memory_order_relaxed);
-  return std::make_shared<BasicPacket>(id, std::move(body));
+  return packet;
 }
 
 PacketPtr XPacketDeserializerHelper::DeserializePacketContent(PacketPtr packet, Any&) {

@@ -33,11 +33,14 @@ void WriteWithLength(const MemoryStream& content, int extra_length, Stream& dest
 }  // namespace
 
 HeaderPtr DefaultPacketHeaderHelper::DeserializeHeader(MemoryStream& source, Any&) {
-  return std::make_shared<BasicPacketHeader>(kHeaderLength, source.ReadValue<std::int32_t>());
+  return NewHeader(Headers.get(), kHeaderLength, source.ReadValue<std::int32_t>());
 }
 
 PacketPtr DefaultPacketBodyHelper::DeserializePacketCore(const IPacketHeader& header, MemoryStream& source, Any&) {
-  return std::make_shared<BasicPacket>(0, ToBytes(source.ReadView(header.PacketLength())));
+  const ByteView body = source.ReadView(header.PacketLength());
+  const std::shared_ptr<BasicPacket> packet = NewPacket(Packets.get(), 0, body.size());
+  CopyBody(*packet, body);
+  return packet;
 }
 
 PacketPtr DefaultPacketBodyHelper::DeserializePacketContent(PacketPtr packet, Any&) {
@@ -62,14 +65,17 @@ int VKServerPackDeserializerHelper::PackageHeaderLength() const { return kFieldL
 HeaderPtr VKServerPackDeserializerHelper::DeserializeHeader(MemoryStream& source, Any&) {
   const auto total = source.ReadValue<std::int32_t>();
   const bool has_room_for_id = total >= 2 * kFieldLength;
-  return std::make_shared<BasicPacketHeader>(kFieldLength, has_room_for_id ? total - kFieldLength : 0);
+  return NewHeader(Headers.get(), kFieldLength, has_room_for_id ? total - kFieldLength : 0);
 }
 
 PacketPtr VKServerPackDeserializerHelper::DeserializePacketCore(const IPacketHeader& header, MemoryStream& source,
                                                                 Any&) {
   const auto id = source.ReadValue<std::int32_t>();
   if (EngineLog::Enabled()) EngineLog::Info(fmt::format("Receive:  {}", id));
-  return std::make_shared<BasicPacket>(id, ToBytes(source.ReadView(header.PacketLength() - kFieldLength)));
+  const ByteView body = source.ReadView(header.PacketLength() - kFieldLength);
+  const std::shared_ptr<BasicPacket> packet = NewPacket(Packets.get(), id, body.size());
+  CopyBody(*packet, body);
+  return packet;
 }
 
 bool VKServerSerializerHelper::SerializePacketHandler(IPacket& packet, Stream& destination) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "network/protocol/packet.h"
+#include "network/protocol/packet_pool.h"
 #include "platform/io/stream.h"
 
 // A channel knows no wire format: helpers, made for each channel from type names, turn bytes into packets and back.
@@ -16,6 +16,9 @@ class IPacketHeaderHelper {
 
   virtual int PackageHeaderLength() const = 0;
   virtual HeaderPtr DeserializeHeader(MemoryStream& source, Any& custom_error_data) = 0;
+
+  // Where a reader that knows it takes its headers from. Set before the connection; none makes each one new.
+  std::shared_ptr<PacketPool> Headers;
 };
 
 class IPacketBodyHelper {
@@ -30,6 +33,8 @@ class IPacketBodyHelper {
 
   // A reader that expands bodies refuses one that would give more bytes than this. Set before the connection.
   int MaxExpandedLength = kDefaultMaxExpandedLength;
+  // As IPacketHeaderHelper::Headers, for the packets.
+  std::shared_ptr<PacketPool> Packets;
 };
 
 // False refuses the one packet; an exception stops the connection.

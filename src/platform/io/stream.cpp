@@ -50,22 +50,35 @@ MemoryStream MemoryStream::WithCapacity(std::size_t capacity) {
   return stream;
 }
 
-std::size_t MemoryStream::Read(std::span<std::uint8_t> buffer) { return ReadFrom(m_Bytes, m_Position, buffer); }
+std::size_t MemoryStream::Read(std::span<std::uint8_t> buffer) { return ReadFrom(Data(), m_Position, buffer); }
 
 void MemoryStream::Write(ByteView bytes) {
   if (bytes.empty()) return;
-  if (m_Position > m_Bytes.size()) m_Bytes.resize(m_Position);
-  const std::size_t overwritten = std::min(bytes.size(), m_Bytes.size() - m_Position);
-  std::copy_n(bytes.data(), overwritten, m_Bytes.data() + m_Position);
-  m_Bytes.insert(m_Bytes.end(), bytes.data() + overwritten, bytes.data() + bytes.size());
+  if (m_Position > m_Length) SetLength(static_cast<std::int64_t>(m_Position));
+  // Over the content and the room beyond it, then appended.
+  const std::size_t in_place = std::min(bytes.size(), m_Bytes.size() - m_Position);
+  std::copy_n(bytes.data(), in_place, m_Bytes.data() + m_Position);
+  m_Bytes.insert(m_Bytes.end(), bytes.data() + in_place, bytes.data() + bytes.size());
   m_Position += bytes.size();
+  m_Length = std::max(m_Length, m_Position);
 }
 
 void MemoryStream::SetPosition(std::int64_t position) { m_Position = ToOffset(position); }
 
 void MemoryStream::SetLength(std::int64_t length) {
-  m_Bytes.resize(ToOffset(length));
-  m_Position = std::min(m_Position, m_Bytes.size());
+  const std::size_t old_length = m_Length;
+  const std::span<std::uint8_t> added = Extend(std::max(ToOffset(length), old_length) - old_length);
+  std::fill(added.begin(), added.end(), std::uint8_t{0});
+  m_Length = static_cast<std::size_t>(length);
+  m_Position = std::min(m_Position, m_Length);
+}
+
+std::span<std::uint8_t> MemoryStream::Extend(std::size_t count) {
+  const std::size_t start = m_Length;
+  // Only room that was never used is cleared, by the vector.
+  if (start + count > m_Bytes.size()) m_Bytes.resize(start + count);
+  m_Length = start + count;
+  return {m_Bytes.data() + start, count};
 }
 
 ByteView MemoryStream::ReadView(std::int64_t count) {
@@ -77,7 +90,9 @@ ByteView MemoryStream::ReadView(std::int64_t count) {
 }
 
 Bytes MemoryStream::Take() {
+  m_Bytes.resize(m_Length);
   m_Position = 0;
+  m_Length = 0;
   return std::exchange(m_Bytes, {});
 }
 

@@ -56,28 +56,33 @@ class Stream {
 class MemoryStream final : public Stream {
  public:
   MemoryStream() = default;
-  explicit MemoryStream(Bytes content) : m_Bytes(std::move(content)) {}
+  explicit MemoryStream(Bytes content) : m_Bytes(std::move(content)), m_Length(m_Bytes.size()) {}
   static MemoryStream WithCapacity(std::size_t capacity);
 
   std::size_t Read(std::span<std::uint8_t> buffer) override;
   void Write(ByteView bytes) override;
   std::int64_t Position() const override { return static_cast<std::int64_t>(m_Position); }
   void SetPosition(std::int64_t position) override;
-  std::int64_t Length() const override { return static_cast<std::int64_t>(m_Bytes.size()); }
+  std::int64_t Length() const override { return static_cast<std::int64_t>(m_Length); }
   void SetLength(std::int64_t length) override;
 
   std::size_t Capacity() const { return m_Bytes.capacity(); }
   void Clear() { SetLength(0); }
+  // Makes the stream `count` bytes longer and answers those bytes, which are not cleared: they are for the caller to
+  // overwrite before anything reads them. Valid until the length changes.
+  std::span<std::uint8_t> Extend(std::size_t count);
   // The whole content, valid until the length changes.
-  std::span<std::uint8_t> Data() { return m_Bytes; }
-  ByteView Data() const { return m_Bytes; }
+  std::span<std::uint8_t> Data() { return {m_Bytes.data(), m_Length}; }
+  ByteView Data() const { return {m_Bytes.data(), m_Length}; }
   // As ReadBytes, without the copy.
   ByteView ReadView(std::int64_t count);
   // Moves the content out and leaves the stream empty.
   Bytes Take();
 
  private:
+  // Beyond the length, room that was written before: a stream that is cut and filled again clears nothing twice.
   Bytes m_Bytes;
+  std::size_t m_Length = 0;
   std::size_t m_Position = 0;
 };
 

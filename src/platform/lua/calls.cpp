@@ -338,6 +338,15 @@ template <class Form>
       lua_rawgeti(L, LUA_REGISTRYINDEX, record->metatable);
       lua_setmetatable(L, -2);
       return 1;
+    // Lent by the receiver, which stays on the stack meanwhile.
+    case ValueType::Kind::Text:
+    case ValueType::Kind::Bytes:
+      if (result.text.data) {
+        lua_pushlstring(L, result.text.data, result.text.size);
+      } else {
+        lua_pushnil(L);
+      }
+      return 1;
     default: lua_pushinteger(L, result.integer); return 1;
   }
 }

@@ -26,9 +26,10 @@ concept SmallRecord =
 // A method, constructor or accessor. The receiver of an instance member is parameter 0.
 struct FunctionInfo {
   // An argument or result that crosses without an Any, as its parameter's kind says: Bool, Integer and Enum, Number,
-  // Text (borrowed for the call), Record (the address of the record, which the callee may change when it is the
-  // receiver; for a result, where the caller wants the small record written), or an Object receiver, which stays in
-  // the Any that holds it.
+  // Text (borrowed for the call; as the result of a field's getter, the field's own text or bytes, lent until the
+  // field changes, with a null address for none), Record (the address of the record, which the callee may change when
+  // it is the receiver; for a result, where the caller wants the small record written), or an Object receiver, which
+  // stays in the Any that holds it.
   union Plain {
     bool boolean;
     std::int64_t integer;
@@ -49,8 +50,9 @@ struct FunctionInfo {
     std::uint32_t byReference;
     Any (*invoke)(const void* code, Any* args);
     // Present when each parameter but the receiver is a boolean, number, text or record taken by value, there are at
-    // most kPlainCapacity, and the result is void, a boolean, a number or a small record. It does what `invoke` does
-    // with the same values; it answers false, having called nothing, when an integer is out of its parameter's range.
+    // most kPlainCapacity, and the result is void, a boolean, a number or a small record, or for a field's getter
+    // also a text or bytes. It does what `invoke` does with the same values; it answers false, having called nothing,
+    // when an integer is out of its parameter's range.
     bool (*invokePlain)(const void* code, const Plain* args, Plain& result);
   };
 

@@ -85,6 +85,11 @@ inline constexpr bool kPlainReceiver =
     kValueType<P>.kind == ValueType::Kind::Object || kValueType<P>.kind == ValueType::Kind::Record;
 template <class R, class T = std::remove_cvref_t<R>>
 concept PlainResult = std::is_void_v<R> || std::is_arithmetic_v<T> || std::is_enum_v<T> || SmallRecord<T>;
+// What the plain form of a field's getter also answers: the text or bytes that the field holds, lent for as long as
+// the field stays as it is.
+template <class V, class T = std::remove_cvref_t<V>>
+concept PlainLentResult = std::same_as<T, std::string> || std::same_as<T, Bytes> ||
+    std::same_as<T, std::optional<std::string>> || std::same_as<T, std::optional<Bytes>>;
 
 // As Any::As would take the integer: within the range of the type.
 template <class T>
@@ -129,6 +134,17 @@ void SetPlain(FunctionInfo::Plain& plain, const R& value) {
     plain.number = value;
   } else {
     plain.integer = static_cast<std::int64_t>(value);
+  }
+}
+
+// The text's address is never null, so that null can stand for none.
+template <class V>
+void SetLent(FunctionInfo::Plain& plain, const V& value) {
+  if constexpr (kIs<V, std::optional>) {
+    if (!value) return void(plain.text = {nullptr, 0});
+    SetLent(plain, *value);
+  } else {
+    plain.text = {value.empty() ? "" : reinterpret_cast<const char*>(value.data()), value.size()};
   }
 }
 
@@ -271,6 +287,10 @@ struct Variable {
     if constexpr (kIsPlain && PlainResult<Value>) {
       return Invoker([](const void* code, const FunctionInfo::Plain* args, FunctionInfo::Plain& result) {
         return SetPlain<std::remove_const_t<Value>>(result, ReachPlainly(code, args[0])), true;
+      });
+    } else if constexpr (kIsPlain && PlainLentResult<Value>) {
+      return Invoker([](const void* code, const FunctionInfo::Plain* args, FunctionInfo::Plain& result) {
+        return SetLent(result, ReachPlainly(code, args[0])), true;
       });
     } else {
       return Invoker(nullptr);

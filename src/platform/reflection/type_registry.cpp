@@ -4,6 +4,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <shared_mutex>
@@ -29,6 +30,13 @@ struct TypeRegistry::Tables {
   std::unordered_map<std::type_index, EnumInfo*> enumsByType;
   std::vector<void (*)(TypeRegistry&)> included;
   std::string module;
+  // Tells this registry from one made later at the same address.
+  std::uint64_t serial = NextSerial();
+
+  static std::uint64_t NextSerial() {
+    static std::atomic<std::uint64_t> last = 0;
+    return ++last;
+  }
 };
 
 TypeRegistry::TypeRegistry() : m_Tables(std::make_unique<Tables>()) {}
@@ -77,8 +85,19 @@ const ClassInfo* TypeRegistry::FindClass(std::string_view name) const {
   return info ? info : m_Tables->Find(m_Tables->byShortName, name);
 }
 
+// Values of one class cross to scripts again and again, so each thread remembers the class it found last. A class, once
+// described, stays as it is.
 const ClassInfo* TypeRegistry::FindClass(const std::type_info& type) const {
-  return m_Tables->Find(m_Tables->byType, type);
+  struct Last {
+    std::uint64_t registry = 0;
+    const std::type_info* type = nullptr;
+    const ClassInfo* info = nullptr;
+  };
+  thread_local Last last;
+  if (last.type == &type && last.registry == m_Tables->serial) return last.info;
+  const ClassInfo* info = m_Tables->Find(m_Tables->byType, type);
+  if (info) last = {m_Tables->serial, &type, info};
+  return info;
 }
 
 const EnumInfo* TypeRegistry::FindEnum(const std::type_info& type) const {

@@ -38,6 +38,11 @@ TEST(Streams, FilesAndMemoryBehaveAlike) {
     EXPECT_THAT(stream->ReadBytes(2), ElementsAre(0, 0));
     EXPECT_THROW(stream->ReadValue<std::uint8_t>(), IoError);
     EXPECT_THROW(stream->SetPosition(-1), IoError);
+    // A write after a cut ends where it ends, whatever lay there before.
+    stream->SetLength(1);
+    stream->Write(AsBytes("Q"));
+    stream->SetPosition(0);
+    EXPECT_THAT(stream->ReadToEnd(), ElementsAre('a', 'Q'));
   }
 }
 

@@ -150,7 +150,13 @@ TEST_F(Binding, PlainArgumentsAndResultsCrossAsTheyAre) {
   script.Run(R"(
     local score = hero:Score(2.0, 0.5, true, Native.Mood.Angry, 'a\0b')
     assert(score == 9 and math.type(score) == 'float')
-    assert(hero:IsCalm() == true and hero:Tally(1 << 40) == 1 << 40 and math.type(hero:Tally(0)) == 'integer'))");
+    assert(hero:IsCalm() == true and hero:Tally(1 << 40) == 1 << 40 and math.type(hero:Tally(0)) == 'integer')
+    -- A text field is read where it lies: none, empty, and with a zero inside.
+    assert(hero.title == nil)
+    hero.title = ''
+    assert(hero.title == '')
+    hero.title = 'a\0b'
+    assert(hero.title == 'a\0b' and #hero.title == 3))");
   const std::pair<const char*, const char*> cases[] = {
       {"hero:Score('2', 1, true, 1, 'x')", "Bad argument #1 of Hero.Score: Expected integer but got string."},
       {"hero:Score(2, '1', true, 1, 'x')", "Bad argument #2 of Hero.Score"},

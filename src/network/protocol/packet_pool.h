@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+
+#include "network/protocol/packet.h"
+
+namespace tarvex::network {
+
+// The packets and headers of one channel's received frames, made from those that nobody holds any more instead of
+// anew for each frame, so that the connection's thread neither allocates nor leaves the main thread memory to free.
+// A packet comes back when its last holder lets it go, be that the end of the frame's handlers or a script that kept
+// it and later dropped it; while anybody holds it, nothing of it is used again. The pool keeps at most 8,192 packets
+// and 16 MiB of their bodies, as much as the receive queue may hold; what it cannot keep is freed.
+//
+// One thread at a time takes (the connection's). Any thread may let go of what it was given, also after the pool is
+// gone.
+class PacketPool {
+ public:
+  PacketPool();
+  PacketPool(const PacketPool&) = delete;
+  ~PacketPool();
+
+  // A packet with no header, id 0, no message and no custom data. Its `rawData` is none or holds the bytes of an
+  // earlier use: the caller sets it. Among the few it looks at, it picks one whose body is at least `body_length`
+  // bytes long, so that setting the body to that length has nothing to clear.
+  std::shared_ptr<BasicPacket> Packet(std::size_t body_length);
+  HeaderPtr Header(int header_length, int packet_length);
+
+ private:
+  template <class T>
+  class Recycler;
+
+  std::unique_ptr<Recycler<BasicPacket>> m_Packets;
+  std::unique_ptr<Recycler<BasicPacketHeader>> m_Headers;
+};
+
+// From `pool` when there is one, else new.
+std::shared_ptr<BasicPacket> NewPacket(PacketPool* pool, int id, std::size_t body_length);
+HeaderPtr NewHeader(PacketPool* pool, int header_length, int packet_length);
+
+// Sets the packet's body to a copy of `bytes`, or to `length` bytes that the caller overwrites, reusing the room that
+// the body has.
+void CopyBody(IPacket& packet, ByteView bytes);
+std::span<std::uint8_t> SizeBody(IPacket& packet, std::size_t length);
+
+}  // namespace tarvex::network

@@ -1,0 +1,65 @@
+#include "network/protocol/packet_pool.h"
+
+#include <set>
+
+#include "support/support.h"
+
+namespace tarvex::testing {
+namespace {
+
+using namespace network;
+
+TEST(PacketPool, APacketOrHeaderThatIsHeldIsNeverHandedOutAgain) {
+  PacketPool pool;
+  std::shared_ptr<BasicPacket> kept = pool.Packet(4);
+  CopyBody(*kept, AsBytes("kept"));
+  kept->header = pool.Header(4, 12);
+  const HeaderPtr kept_header = pool.Header(4, 99);
+
+  std::set<const void*> handed_out;
+  for (int i = 0; i < 100; ++i) {
+    const std::shared_ptr<BasicPacket> packet = pool.Packet(1000);
+    EXPECT_TRUE(packet->Id == 0 && !packet->header && packet->message.IsNone());
+    const std::span<std::uint8_t> body = SizeBody(*packet, 1000 + i);
+    std::fill(body.begin(), body.end(), std::uint8_t{0xEE});
+    packet->Id = i;
+    packet->message = i;
+    packet->header = pool.Header(4, i);
+    handed_out.insert(packet.get());
+    handed_out.insert(packet->header.get());
+  }
+  EXPECT_FALSE(handed_out.contains(kept.get()) || handed_out.contains(kept->header.get()) ||
+               handed_out.contains(kept_header.get()));
+  // The one packet and one header that came back each time were used again, rather than new ones made.
+  EXPECT_EQ(handed_out.size(), 2u);
+  EXPECT_EQ(kept->rawData, ToBytes(AsBytes("kept")));
+  EXPECT_EQ(kept->header->PacketLength(), 12);
+  EXPECT_EQ(kept_header->PacketLength(), 99);
+
+  // Once let go, it comes back cleared, its body left for the next writer.
+  const void* address = kept.get();
+  kept->message = 5;
+  kept = nullptr;
+  const std::shared_ptr<BasicPacket> again = pool.Packet(0);
+  EXPECT_EQ(again.get(), address);
+  EXPECT_TRUE(again->message.IsNone() && !again->header);
+}
+
+TEST(PacketPool, KeepsNoLargeBodyAndLetsPacketsOutliveIt) {
+  auto pool = std::make_unique<PacketPool>();
+  std::shared_ptr<BasicPacket> large = pool->Packet(0);
+  SizeBody(*large, 8 << 20);
+  large = nullptr;
+  const std::shared_ptr<BasicPacket> reused = pool->Packet(0);
+  EXPECT_TRUE(!reused->rawData || reused->rawData->capacity() < (1 << 20));
+
+  const std::shared_ptr<BasicPacket> outliving = pool->Packet(0);
+  outliving->header = pool->Header(4, 1);
+  pool = nullptr;
+  CopyBody(*outliving, AsBytes("still here"));
+  EXPECT_EQ(outliving->rawData, ToBytes(AsBytes("still here")));
+  EXPECT_EQ(outliving->header->PacketLength(), 1);
+}
+
+}  // namespace
+}  // namespace tarvex::testing
