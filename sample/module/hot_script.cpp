@@ -45,18 +45,29 @@ class GameEntry final : public Component {
     if (!AudioPort::VoiceEnabled()) mute("Voice_Off");
     if (!AudioPort::MusicEnabled()) mute("Music_Off");
     m_AudioReady = true;
+    StartWhenReady();
   }
 
   void OnGraded(UEDevicesGrading::DeviceGrade grade) {
     presentation::QualityHelper::ChangeQuality(2 - static_cast<int>(grade));
     m_Graded = true;
+    StartWhenReady();
   }
 
+  // Neither calls back when its file cannot be loaded, and the game can do without them.
   void OnUpdate() override {
-    // Neither calls back when its file cannot be loaded, and the game can do without them.
     constexpr float kPatienceSeconds = 10;
     m_Waited += Clock::UnscaledDeltaTime();
-    if (!(m_AudioReady && m_Graded) && m_Waited < kPatienceSeconds) return;
+    if (m_Waited >= kPatienceSeconds) StartGame();
+  }
+
+  // In the frame in which the last of the two is ready, not the next.
+  void StartWhenReady() {
+    if (m_AudioReady && m_Graded) StartGame();
+  }
+
+  void StartGame() {
+    if (std::exchange(m_Started, true)) return;
     SetEnabled(false);
     if (boot::XHotUpdateLogic::LoginFinishAction) boot::XHotUpdateLogic::LoginFinishAction();
     GetSceneObject().AddComponent<LuaBeat>()->SetState(host::LuaManager::mainState());
@@ -66,6 +77,7 @@ class GameEntry final : public Component {
   float m_Waited = 0;
   bool m_AudioReady = false;
   bool m_Graded = false;
+  bool m_Started = false;
 };
 
 // The game's end of LuaHelper's bridge.

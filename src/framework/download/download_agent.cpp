@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 
 #include "framework/core/framework_log.h"
 #include "framework/download/download_manager.h"
@@ -96,6 +97,54 @@ class DownloadAgent::Verification {
   std::atomic<bool> m_HasEnded = false;
 };
 
+// The cache file of one attempt, written on whichever thread the bytes arrive. Nothing reaches the file once it has
+// been closed, so that a transfer that is still ending never writes into a file that the agent has let go of.
+class DownloadAgent::CacheWriter final : public BodyWriter {
+ public:
+  CacheWriter(File file, const DownloadInfoBase& info)
+      : m_File(std::move(file)),
+        m_Length(m_File->Position()),
+        m_Expected(info.UpdateLength()),
+        m_Limit(info.LengthLimit()) {}
+
+  // A server that sends more than the record expects, or than a file of unknown length may have, is stopped at once,
+  // before the file grows past it.
+  void Write(int, ByteView bytes) override {
+    const std::lock_guard lock(m_Mutex);
+    if (!m_File) throw Error("The download has been stopped.");
+    const std::int64_t arrived = m_Length + std::ssize(bytes);
+    if (m_Expected > 0 && arrived > m_Expected) {
+      throw Error(Format("Resource zip length error, need '{0}', downloaded '{1}'.", m_Expected, arrived));
+    }
+    if (m_Expected == 0 && m_Limit > 0 && arrived > m_Limit) {
+      throw Error(Format("The download is longer than the limit of {0} bytes.", m_Limit));
+    }
+    m_File->Write(bytes);
+    m_Length = arrived;
+  }
+
+  std::int64_t Length() {
+    const std::lock_guard lock(m_Mutex);
+    return m_Length;
+  }
+  void Flush() {
+    const std::lock_guard lock(m_Mutex);
+    if (m_File) m_File->Flush();
+  }
+  // Waits for a write under way. None once closed.
+  std::optional<File> Close() {
+    const std::lock_guard lock(m_Mutex);
+    return std::exchange(m_File, std::nullopt);
+  }
+
+ private:
+  std::mutex m_Mutex;
+  std::optional<File> m_File;
+  std::int64_t m_Length;
+  const std::int64_t m_Expected;
+  const std::int64_t m_Limit;
+};
+
 DownloadAgent::DownloadAgent(std::shared_ptr<IDownloadAgentHelper> helper, const DownloadManager& download_manager)
     : m_Helper(std::move(helper)), m_DownloadManager(download_manager) {
   Ensure(m_Helper != nullptr, "Download agent helper is invalid.");
@@ -103,6 +152,7 @@ DownloadAgent::DownloadAgent(std::shared_ptr<IDownloadAgentHelper> helper, const
 
 void DownloadAgent::Initialize() {
   m_Helper->DownloadAgentHelperUpdateBytes.Add(Bind(this, &DownloadAgent::OnDownloadAgentHelperUpdateBytes));
+  m_Helper->DownloadAgentHelperWritten.Add(Bind(this, &DownloadAgent::OnDownloadAgentHelperWritten));
   m_Helper->DownloadAgentHelperComplete.Add(Bind(this, &DownloadAgent::OnDownloadAgentHelperComplete));
   m_Helper->DownloadAgentHelperError.Add(Bind(this, &DownloadAgent::OnDownloadAgentHelperError));
 }
@@ -110,12 +160,14 @@ void DownloadAgent::Initialize() {
 void DownloadAgent::Shutdown() {
   Reset();
   m_Helper->DownloadAgentHelperUpdateBytes.Remove(Bind(this, &DownloadAgent::OnDownloadAgentHelperUpdateBytes));
+  m_Helper->DownloadAgentHelperWritten.Remove(Bind(this, &DownloadAgent::OnDownloadAgentHelperWritten));
   m_Helper->DownloadAgentHelperComplete.Remove(Bind(this, &DownloadAgent::OnDownloadAgentHelperComplete));
   m_Helper->DownloadAgentHelperError.Remove(Bind(this, &DownloadAgent::OnDownloadAgentHelperError));
 }
 
 void DownloadAgent::Reset() {
   m_Helper->Reset();
+  CloseCacheFile();
   if (m_Attempt.verification) m_Attempt.verification->Wait();
   m_Attempt = Attempt();
   m_Task = nullptr;
@@ -140,7 +192,7 @@ StartTaskStatus DownloadAgent::Start(const std::shared_ptr<DownloadTask>& task) 
     StartTransfer(uri);
     return StartTaskStatus::CanResume;
   } catch (const std::exception& error) {
-    m_Attempt.cacheFile.reset();
+    CloseCacheFile();
     if (FileExists(cache_path)) RunLogged([&] { DeleteFile(cache_path); });
     return RefuseToStart(Format("Start download task exception '{0}',{1}.", error.what(), cache_path));
   }
@@ -148,13 +200,16 @@ StartTaskStatus DownloadAgent::Start(const std::shared_ptr<DownloadTask>& task) 
 
 void DownloadAgent::StartTransfer(const std::string& uri) {
   CreateParentDirectories(m_Task->DownloadCachePath());
-  const std::int64_t present = m_Attempt.cacheFile.emplace(m_Task->DownloadCachePath(), FileMode::Append).Position();
+  m_Attempt.cacheFile =
+      std::make_shared<CacheWriter>(File(m_Task->DownloadCachePath(), FileMode::Append), *m_Task->UserData());
+  const std::int64_t present = m_Attempt.cacheFile->Length();
   m_Attempt.startLength = m_Attempt.savedLength = present;
 
   const int expected = m_Task->UserData()->UpdateLength();
   if (expected > 0 && present >= expected) return OnDownloadAgentHelperComplete(0);
   m_Attempt.budget =
       kBaseBudgetSeconds + static_cast<float>(std::max<std::int64_t>(expected - present, 0) / kBudgetBytesPerSecond);
+  m_Helper->WriteInto(m_Attempt.cacheFile);
   present > 0 ? m_Helper->Download(uri, ToInteger(static_cast<double>(present))) : m_Helper->Download(uri);
 }
 
@@ -207,7 +262,7 @@ void DownloadAgent::CleanUpFailure() {
   DownloadInfoBase& info = *m_Task->UserData();
   try {
     m_Helper->Reset();
-    m_Attempt.cacheFile.reset();
+    CloseCacheFile();
     if (m_Attempt.deleteDownloading) {
       info.CurrentLength = 0;
       DeleteFile(m_Task->DownloadCachePath());
@@ -219,36 +274,41 @@ void DownloadAgent::CleanUpFailure() {
   }
 }
 
+void DownloadAgent::CloseCacheFile() {
+  if (m_Attempt.cacheFile) m_Attempt.cacheFile->Close();
+}
+
 void DownloadAgent::OnDownloadAgentHelperUpdateBytes(ByteView bytes) {
   if (!IsTransferring()) return;
   m_Attempt.waitTime = 0;
-  // A server that sends more than the record expects, or than a file of unknown length may have, is stopped at once,
-  // before the cache file grows past it.
-  const DownloadInfoBase& info = *m_Task->UserData();
-  const std::int64_t arrived = SavedLength() + std::ssize(bytes);
-  std::optional<std::string> too_long;
-  if (info.UpdateLength() > 0 && arrived > info.UpdateLength()) {
-    too_long = Format("Resource zip length error, need '{0}', downloaded '{1}'.", info.UpdateLength(), arrived);
-  } else if (info.UpdateLength() == 0 && info.LengthLimit() > 0 && arrived > info.LengthLimit()) {
-    too_long = Format("The download is longer than the limit of {0} bytes.", info.LengthLimit());
-  }
-  if (too_long) {
-    m_Helper->Reset();
-    return SetError(*too_long);
-  }
   try {
-    m_Attempt.cacheFile->Write(bytes);
-    m_Attempt.savedLength += std::ssize(bytes);
-    m_Attempt.waitFlushSize += std::ssize(bytes);
-    if (m_Attempt.waitFlushSize >= m_Task->FlushSize()) {
-      m_Attempt.cacheFile->Flush();
-      m_Attempt.waitFlushSize = 0;
-    }
+    m_Attempt.cacheFile->Write(0, bytes);
   } catch (const Error& error) {
+    m_Helper->Reset();
     return SetError(error.what());
   }
-  m_Attempt.downloadedLength += std::ssize(bytes);
-  DownloadAgentUpdate(*this, static_cast<int>(bytes.size()));
+  SaveWritten(std::ssize(bytes));
+}
+
+// Told as the chunks that the bytes would have come in, so that progress moves in the same steps.
+void DownloadAgent::OnDownloadAgentHelperWritten(std::int64_t length) {
+  for (std::int64_t left = length; left > 0 && IsTransferring();) {
+    const std::int64_t part = std::min<std::int64_t>(left, WebRequest::kMaxChunk);
+    left -= part;
+    m_Attempt.waitTime = 0;
+    SaveWritten(part);
+  }
+}
+
+void DownloadAgent::SaveWritten(std::int64_t length) {
+  m_Attempt.savedLength += length;
+  m_Attempt.waitFlushSize += length;
+  if (m_Attempt.waitFlushSize >= m_Task->FlushSize()) {
+    m_Attempt.cacheFile->Flush();
+    m_Attempt.waitFlushSize = 0;
+  }
+  m_Attempt.downloadedLength += length;
+  DownloadAgentUpdate(*this, static_cast<int>(length));
 }
 
 void DownloadAgent::OnDownloadAgentHelperComplete(int length) {
@@ -257,6 +317,8 @@ void DownloadAgent::OnDownloadAgentHelperComplete(int length) {
   m_Attempt.downloadedLength = length;
   m_Helper->Reset();
   m_Attempt.isDownloaded = true;
+  // The transfer has ended, so every byte is in the file.
+  std::optional<File> cache_file = m_Attempt.cacheFile->Close();
 
   const DownloadInfoBase& info = *m_Task->UserData();
   if (SavedLength() != CurrentLength()) return SetError("Internal download error.");
@@ -264,7 +326,8 @@ void DownloadAgent::OnDownloadAgentHelperComplete(int length) {
     return SetError(
         Format("Resource zip length error, need '{0}', downloaded '{1}'.", info.UpdateLength(), SavedLength()));
   }
-  const auto verification = std::make_shared<Verification>(std::move(*m_Attempt.cacheFile), info);
+  if (!cache_file) return SetError("Internal download error.");
+  const auto verification = std::make_shared<Verification>(std::move(*cache_file), info);
   ThreadPool::Queue([verification] { verification->Run(); });
   m_Attempt.verification = verification;
 }

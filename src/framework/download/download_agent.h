@@ -13,8 +13,9 @@ namespace tarvex::framework {
 
 class DownloadManager;
 
-// Runs one download task at a time: the transfer into the cache file on the main thread, then its verification and
-// unpacking on the thread pool.
+// Runs one download task at a time: the transfer into the cache file, then its verification and unpacking on the
+// thread pool. A helper that can writes the bytes into the cache file from the thread that fetches them; its events,
+// and all of the agent's, come on the main thread.
 class DownloadAgent final : public ITaskAgent<DownloadTask> {
  public:
   DownloadAgent(std::shared_ptr<IDownloadAgentHelper> helper, const DownloadManager& download_manager);
@@ -44,9 +45,10 @@ class DownloadAgent final : public ITaskAgent<DownloadTask> {
 
  private:
   class Verification;
+  class CacheWriter;
 
   struct Attempt {
-    std::optional<File> cacheFile;
+    std::shared_ptr<CacheWriter> cacheFile;
     std::shared_ptr<Verification> verification;
     std::int64_t startLength = 0;
     std::int64_t downloadedLength = 0;
@@ -67,7 +69,10 @@ class DownloadAgent final : public ITaskAgent<DownloadTask> {
   void SetError(const std::string& message);
   void CleanUpFailure();
 
+  void CloseCacheFile();
+  void SaveWritten(std::int64_t length);
   void OnDownloadAgentHelperUpdateBytes(ByteView bytes);
+  void OnDownloadAgentHelperWritten(std::int64_t length);
   void OnDownloadAgentHelperComplete(int length);
   void OnDownloadAgentHelperError(const std::string& message);
 

@@ -104,16 +104,19 @@ class HttpService {
     return service;
   }
 
-  std::shared_ptr<WebRequest> Start(HttpRequest what, WebRequest::ChunkHandler on_chunk,
-                                    WebRequest::Completion on_done) {
+  std::shared_ptr<WebRequest> Start(HttpRequest what, WebRequest::ChunkHandler on_chunk, WebRequest::Completion on_done,
+                                    std::shared_ptr<BodyWriter> writer = nullptr,
+                                    WebRequest::WrittenHandler on_written = {}) {
     if (!std::exchange(m_Hooked, true)) {
       FrameLoop::Hook(FramePhase::Completions, Bind(this, &HttpService::Pump));
       FrameLoop::AtShutdown(FrameLoop::Stage::Services, Bind(this, &HttpService::Shutdown));
     }
     auto request = std::make_shared<WebRequest>();
     request->m_Url = what.url;
-    request->m_Transfer = std::make_shared<HttpTransfer>(std::move(what), static_cast<bool>(on_chunk));
+    request->m_Transfer =
+        std::make_shared<HttpTransfer>(std::move(what), static_cast<bool>(on_chunk), std::move(writer));
     request->m_OnChunk = std::move(on_chunk);
+    request->m_OnWritten = std::move(on_written);
     request->m_OnDone = std::move(on_done);
     if (!request->m_Transfer->IsLocal()) {
       if (!m_Thread) m_Thread = std::make_unique<TransferThread>();
@@ -134,6 +137,7 @@ class HttpService {
     request.m_Done = true;
     request.m_Transfer = nullptr;
     request.m_OnChunk = {};
+    request.m_OnWritten = {};
     return std::exchange(request.m_OnDone, {});
   }
 
@@ -152,9 +156,14 @@ class HttpService {
     HttpTransfer::Delivery delivery = transfer->Collect(request.m_Response);
     if (delivery.wantsResume) m_Thread->Wake();
     request.m_ExpectedBytes = delivery.expectedBytes;
-    if (!request.m_OnChunk) request.m_DownloadedBytes = delivery.receivedBytes;
+    if (!request.m_OnChunk && !request.m_OnWritten) request.m_DownloadedBytes = delivery.receivedBytes;
     try {
       DeliverChunks(request, delivery.chunk);
+      if (const std::int64_t written = delivery.receivedBytes - request.m_DownloadedBytes;
+          request.m_OnWritten && written > 0) {
+        request.m_DownloadedBytes = delivery.receivedBytes;
+        request.m_OnWritten(written);
+      }
     } catch (const std::exception& error) {
       if (request.m_Done) throw;
       Cancel(request, HttpFailure::Network, error.what());
@@ -214,6 +223,14 @@ std::shared_ptr<WebRequest> WebRequest::Send(HttpRequest request, Completion on_
 std::shared_ptr<WebRequest> WebRequest::Stream(HttpRequest request, ChunkHandler on_chunk, Completion on_done) {
   if (!on_chunk) ThrowMissingReference("an empty chunk handler");
   return HttpService::Instance().Start(std::move(request), std::move(on_chunk), std::move(on_done));
+}
+
+std::shared_ptr<WebRequest> WebRequest::Stream(HttpRequest request, std::shared_ptr<BodyWriter> writer,
+                                               WrittenHandler on_written, Completion on_done) {
+  if (!writer) ThrowMissingReference("a body writer");
+  if (!on_written) ThrowMissingReference("an empty written handler");
+  return HttpService::Instance().Start(std::move(request), {}, std::move(on_done), std::move(writer),
+                                       std::move(on_written));
 }
 
 float WebRequest::Progress() const {

@@ -70,6 +70,15 @@ struct HttpResponse {
   std::string error;
 };
 
+// Takes the body of a request that streams into it, part after part in order, on the thread that fetches it.
+class BodyWriter {
+ public:
+  virtual ~BodyWriter() = default;
+  // `status` is that of the answer. What this throws ends the request as a network failure with its text, and nothing
+  // more is written.
+  virtual void Write(int status, ByteView bytes) = 0;
+};
+
 // A request under way: poll it, `co_await` it, or give it a completion. Main thread only. It changes only in the
 // Completions phase of a later frame, and runs to its end even when nobody holds it.
 class WebRequest final : public AsyncOperation {
@@ -77,6 +86,7 @@ class WebRequest final : public AsyncOperation {
   static constexpr std::size_t kMaxChunk = 16384;
   using ChunkHandler = Callback<void(ByteView)>;
   using Completion = Callback<void(WebRequest&)>;
+  using WrittenHandler = Callback<void(std::int64_t)>;
 
   // Collects the body in the response.
   static std::shared_ptr<WebRequest> Send(HttpRequest request, Completion on_done = {});
@@ -84,6 +94,12 @@ class WebRequest final : public AsyncOperation {
   // megabytes wait. The status and headers are known before the first chunk; an error status gives no chunk. An
   // exception from `on_chunk` ends the request as a network failure with that text.
   static std::shared_ptr<WebRequest> Stream(HttpRequest request, ChunkHandler on_chunk, Completion on_done = {});
+  // Hands the body to `writer` as it arrives, so that none of it waits for a frame, and holds nothing back. Then, in
+  // each frame's Completions, tells `on_written` how many more bytes the writer has taken, if any, before the
+  // completion. An error status gives the writer nothing. The request keeps the writer until it has ended, which may
+  // be after an Abort: a writer that must stop at once shuts itself.
+  static std::shared_ptr<WebRequest> Stream(HttpRequest request, std::shared_ptr<BodyWriter> writer,
+                                            WrittenHandler on_written, Completion on_done = {});
 
   bool IsDone() const override { return m_Done; }
   float Progress() const override;
@@ -103,6 +119,7 @@ class WebRequest final : public AsyncOperation {
   std::string m_Url;
   HttpResponse m_Response;
   ChunkHandler m_OnChunk;
+  WrittenHandler m_OnWritten;
   Completion m_OnDone;
   std::shared_ptr<class HttpTransfer> m_Transfer;
   std::int64_t m_DownloadedBytes = 0;

@@ -62,10 +62,11 @@ std::unique_ptr<Stream> OpenLocalAddress(std::string_view url) {
 
 void InitializeCurl() { [[maybe_unused]] static const CURLcode once = curl_global_init(CURL_GLOBAL_DEFAULT); }
 
-HttpTransfer::HttpTransfer(HttpRequest request, bool streamed)
+HttpTransfer::HttpTransfer(HttpRequest request, bool streamed, std::shared_ptr<BodyWriter> writer)
     : m_Request(std::move(request)),
-      m_IsStreamed(streamed),
-      m_IsLocal(m_Request.url.starts_with(kFileScheme) || m_Request.url.starts_with(kArchiveScheme)) {}
+      m_IsStreamed(streamed || writer),
+      m_IsLocal(m_Request.url.starts_with(kFileScheme) || m_Request.url.starts_with(kArchiveScheme)),
+      m_Writer(std::move(writer)) {}
 
 HttpTransfer::Delivery HttpTransfer::Collect(HttpResponse& response) {
   if (m_IsLocal) ReadLocal();
@@ -114,7 +115,8 @@ CURL* HttpTransfer::Open() {
     Finish(CURLE_FAILED_INIT);
     return nullptr;
   }
-  if (m_IsStreamed) {
+  // What goes to a writer does not wait.
+  if (m_IsStreamed && !m_Writer) {
     m_CountedAsStream = true;
     ++open_streams;
   }
@@ -175,6 +177,7 @@ void HttpTransfer::ReadHeaderLine(std::string_view line) {
 
 std::size_t HttpTransfer::OnBody(char* data, std::size_t, std::size_t length, void* self) noexcept {
   auto& transfer = *static_cast<HttpTransfer*>(self);
+  if (transfer.m_Writer) return transfer.WriteBody(AsBytes({data, length}));
   const std::lock_guard lock(transfer.m_Mutex);
   Bytes& waiting = transfer.m_Response.body;
   if (transfer.m_IsStreamed) {
@@ -199,6 +202,23 @@ std::size_t HttpTransfer::OnBody(char* data, std::size_t, std::size_t length, vo
   return length;
 }
 
+// The status is this thread's own, and the writer runs outside the lock, so that a slow disk does not hold up Collect.
+std::size_t HttpTransfer::WriteBody(ByteView bytes) noexcept {
+  if (m_Response.status >= 400) return bytes.size();
+  try {
+    m_Writer->Write(m_Response.status, bytes);
+  } catch (const std::exception& error) {
+    m_WriteError = error.what();
+    return 0;
+  } catch (...) {
+    m_WriteError = "The body could not be written";
+    return 0;
+  }
+  const std::lock_guard lock(m_Mutex);
+  m_ReceivedBytes += std::ssize(bytes);
+  return bytes.size();
+}
+
 void HttpTransfer::ResumeIfDrained() {
   {
     const std::lock_guard lock(m_Mutex);
@@ -211,6 +231,7 @@ void HttpTransfer::ResumeIfDrained() {
 void HttpTransfer::Finish(CURLcode result) {
   m_Handle.reset();
   if (std::exchange(m_CountedAsStream, false)) --open_streams;
+  if (m_WriteError) return Conclude(HttpFailure::Network, *m_WriteError);
   if (m_TooLong) {
     Bytes().swap(m_Response.body);
     return Conclude(HttpFailure::Network,
@@ -256,9 +277,13 @@ void HttpTransfer::ReadLocal() {
     const std::size_t count = std::min(static_cast<std::size_t>(m_ExpectedBytes - m_ReceivedBytes), kMaxWaitingBytes);
     body.resize(body.size() + count);
     m_LocalSource->ReadExactly(std::span(body).last(count));
+    if (m_Writer) {
+      if (!body.empty() && m_Response.status < 400) m_Writer->Write(m_Response.status, body);
+      body.clear();
+    }
     m_ReceivedBytes += static_cast<std::int64_t>(count);
     if (m_ReceivedBytes == m_ExpectedBytes) Finish(CURLE_OK);
-  } catch (const Error& error) {
+  } catch (const std::exception& error) {
     m_Response.body.clear();
     Conclude(HttpFailure::Network, error.what());
   }

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "platform/io/http.h"
 #include "platform/io/stream.h"
@@ -26,7 +28,8 @@ class HttpTransfer {
     bool wantsResume = false;
   };
 
-  HttpTransfer(HttpRequest request, bool streamed);
+  // A streamed request hands its body over in Collect, or to `writer` as it arrives.
+  HttpTransfer(HttpRequest request, bool streamed, std::shared_ptr<BodyWriter> writer = nullptr);
 
   // A local address needs no fetching thread: Collect reads it.
   bool IsLocal() const { return m_IsLocal; }
@@ -44,6 +47,7 @@ class HttpTransfer {
  private:
   static std::size_t OnHeader(char* data, std::size_t, std::size_t length, void* self) noexcept;
   static std::size_t OnBody(char* data, std::size_t, std::size_t length, void* self) noexcept;
+  std::size_t WriteBody(ByteView bytes) noexcept;
 
   bool BuildHeaders();
   void ReadHeaderLine(std::string_view line);
@@ -54,6 +58,7 @@ class HttpTransfer {
   const HttpRequest m_Request;
   const bool m_IsStreamed;
   const bool m_IsLocal;
+  const std::shared_ptr<BodyWriter> m_Writer;
   std::atomic<bool> m_Aborted = false;
 
   // The fetching thread's.
@@ -61,6 +66,8 @@ class HttpTransfer {
   std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> m_Headers{nullptr, &curl_slist_free_all};
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> m_Handle{nullptr, &curl_easy_cleanup};
   bool m_CountedAsStream = false;
+  // What the writer threw.
+  std::optional<std::string> m_WriteError;
 
   // The collecting thread's.
   std::unique_ptr<Stream> m_LocalSource;

@@ -1,6 +1,7 @@
 #include "resource_runtime/components/download_component.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <utility>
 
@@ -14,7 +15,39 @@ namespace {
 constexpr std::int64_t kEndOfFile = std::numeric_limits<std::int64_t>::max();
 constexpr int kPartialContent = 206;
 
+// Where the wanted part of a body lies in what has come of it: none, or the offset and length of that part.
+std::pair<std::int64_t, std::int64_t> WantedPart(int status, std::int64_t received, std::int64_t size,
+                                                 std::int64_t begin, std::int64_t end) {
+  const std::int64_t position = (status == kPartialContent ? begin : 0) + received;
+  const std::int64_t first = std::max(position, begin);
+  return {first - position, std::min(position + size, end) - first};
+}
+
 }  // namespace
+
+// Passes on the wanted part of the body, on the thread that fetches it.
+class EngineWebRequestDownloadAgentHelper::RangeWriter final : public BodyWriter {
+ public:
+  RangeWriter(std::shared_ptr<BodyWriter> target, std::int64_t begin, std::int64_t end)
+      : m_Target(std::move(target)), m_Begin(begin), m_End(end) {}
+
+  void Write(int status, ByteView bytes) override {
+    const auto [offset, count] = WantedPart(status, m_Received, std::ssize(bytes), m_Begin, m_End);
+    m_Received += std::ssize(bytes);
+    if (count <= 0) return;
+    m_Target->Write(status, bytes.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(count)));
+    m_Delivered += count;
+  }
+  // What the target has taken.
+  std::int64_t Delivered() const { return m_Delivered; }
+
+ private:
+  const std::shared_ptr<BodyWriter> m_Target;
+  const std::int64_t m_Begin;
+  const std::int64_t m_End;
+  std::int64_t m_Received = 0;
+  std::atomic<std::int64_t> m_Delivered = 0;
+};
 
 void DownloadComponent::OnCreate() {
   FrameworkComponent::OnCreate();
@@ -44,6 +77,7 @@ void EngineWebRequestDownloadAgentHelper::Send(const std::string& uri, const std
   if (!DownloadAgentHelperUpdateBytes || !DownloadAgentHelperComplete || !DownloadAgentHelperError) {
     Log::Fatal("Download agent helper handler is invalid.");
   }
+  std::shared_ptr<BodyWriter> writer = std::exchange(m_NextWriter, nullptr);
   Reset();
   m_Begin = begin;
   m_End = end;
@@ -56,19 +90,35 @@ void EngineWebRequestDownloadAgentHelper::Send(const std::string& uri, const std
   if (!range.empty()) request.headers.emplace_back("Range", range);
   // The end is passed on as soon as the request hears of it, in the same part of the frame as its bytes, so that the
   // agent sees it before the download manager's update of that frame and not only when it next polls.
-  m_EngineWebRequest = WebRequest::Stream(std::move(request), Bind(this, &EngineWebRequestDownloadAgentHelper::OnChunk),
-                                          Bind(this, &EngineWebRequestDownloadAgentHelper::OnDone));
+  if (writer) {
+    m_Writer = std::make_shared<RangeWriter>(std::move(writer), begin, end);
+    m_EngineWebRequest =
+        WebRequest::Stream(std::move(request), m_Writer, Bind(this, &EngineWebRequestDownloadAgentHelper::OnWritten),
+                           Bind(this, &EngineWebRequestDownloadAgentHelper::OnDone));
+  } else {
+    m_EngineWebRequest =
+        WebRequest::Stream(std::move(request), Bind(this, &EngineWebRequestDownloadAgentHelper::OnChunk),
+                           Bind(this, &EngineWebRequestDownloadAgentHelper::OnDone));
+  }
+}
+
+bool EngineWebRequestDownloadAgentHelper::WriteInto(std::shared_ptr<BodyWriter> writer) {
+  m_NextWriter = std::move(writer);
+  return true;
 }
 
 void EngineWebRequestDownloadAgentHelper::OnChunk(ByteView chunk) {
   const auto size = static_cast<std::int64_t>(chunk.size());
-  const std::int64_t body_start = m_EngineWebRequest->Response().status == kPartialContent ? m_Begin : 0;
-  const std::int64_t position = body_start + std::exchange(m_Received, m_Received + size);
-  const std::int64_t first = std::max(position, m_Begin);
-  const std::int64_t count = std::min(position + size, m_End) - first;
+  const auto [offset, count] = WantedPart(m_EngineWebRequest->Response().status,
+                                          std::exchange(m_Received, m_Received + size), size, m_Begin, m_End);
   if (count <= 0) return;
   m_Delivered += count;
-  DownloadAgentHelperUpdateBytes(chunk.subspan(first - position, count));
+  DownloadAgentHelperUpdateBytes(chunk.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(count)));
+}
+
+void EngineWebRequestDownloadAgentHelper::OnWritten(std::int64_t) {
+  const std::int64_t delivered = m_Writer->Delivered();
+  if (delivered > m_Delivered) DownloadAgentHelperWritten(delivered - std::exchange(m_Delivered, delivered));
 }
 
 void EngineWebRequestDownloadAgentHelper::Update() {
@@ -77,13 +127,18 @@ void EngineWebRequestDownloadAgentHelper::Update() {
 
 void EngineWebRequestDownloadAgentHelper::OnDone(WebRequest& done) {
   if (m_EngineWebRequest.get() != &done) return;
+  // Every byte written is told before the end.
+  if (m_Writer) OnWritten(0);
+  if (m_EngineWebRequest.get() != &done) return;
   const std::shared_ptr<WebRequest> request = std::exchange(m_EngineWebRequest, nullptr);
+  m_Writer = nullptr;
   const HttpResponse& response = request->Response();
   response.Succeeded() ? DownloadAgentHelperComplete(static_cast<int>(m_Delivered))
                        : DownloadAgentHelperError(response.error);
 }
 
 void EngineWebRequestDownloadAgentHelper::Reset() {
+  m_Writer = nullptr;
   if (const auto request = std::exchange(m_EngineWebRequest, nullptr)) request->Abort();
 }
 

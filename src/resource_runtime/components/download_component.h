@@ -58,8 +58,8 @@ class DownloadComponent final : public FrameworkComponent {
   float m_RecordInterval = 1;
 };
 
-// Streams a download in chunks of at most 16 KiB, straight from the request's buffer. The agent gets the range that
-// it asked for even from a server that sends the whole file.
+// Streams a download in chunks of at most 16 KiB, straight from the request's buffer, or, given a writer, into the
+// writer as the bytes arrive. The agent gets the range that it asked for even from a server that sends the whole file.
 class EngineWebRequestDownloadAgentHelper final : public framework::IDownloadAgentHelper {
  public:
   ~EngineWebRequestDownloadAgentHelper() override { Reset(); }
@@ -69,13 +69,20 @@ class EngineWebRequestDownloadAgentHelper final : public framework::IDownloadAge
   void Download(const std::string& uri, int from_position, int to_position) override;
   void Update() override;
   void Reset() override;
+  bool WriteInto(std::shared_ptr<BodyWriter> writer) override;
 
  private:
+  class RangeWriter;
+
   void Send(const std::string& uri, const std::string& range, std::int64_t begin, std::int64_t end);
   void OnChunk(ByteView chunk);
+  void OnWritten(std::int64_t);
   void OnDone(WebRequest& request);
 
   std::shared_ptr<WebRequest> m_EngineWebRequest;
+  // The writer for the next download, and the one of the download under way.
+  std::shared_ptr<BodyWriter> m_NextWriter;
+  std::shared_ptr<RangeWriter> m_Writer;
   // The wanted part of the file, and how much of the body has come and has been passed on.
   std::int64_t m_Begin = 0;
   std::int64_t m_End = 0;

@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include <set>
 #include <thread>
 
 #include "platform/core/routine.h"
@@ -123,6 +124,63 @@ TEST_F(Http, StreamsInBoundedStepsAndHoldsTheServerBack) {
     EXPECT_TRUE(Finish(request).Succeeded());
     EXPECT_TRUE(received == content);
   }
+}
+
+// A writer takes the body on the fetching thread as it arrives, so that none of it waits for a frame.
+TEST_F(Http, StreamsIntoAWriterWithoutWaitingForFrames) {
+  class Collector final : public BodyWriter {
+   public:
+    void Write(int status, ByteView bytes) override {
+      if (MainThread::IsCurrent()) onMainThread = true;
+      if (failure) throw IoError(failure);
+      statuses.insert(status);
+      received.insert(received.end(), bytes.begin(), bytes.end());
+      length += std::ssize(bytes);
+    }
+    std::atomic<std::int64_t> length = 0;
+    const char* failure = nullptr;
+    bool onMainThread = false;
+    std::set<int> statuses;
+    Bytes received;
+  };
+  const Bytes content = SecureRandomBytes(12 << 20);
+  WriteAllBytes(dir / "root/big", content);
+  server.Route("/gone", "a page", 404);
+  for (const std::string& url : {server.Url("/big"), "file://" + dir / "root/big"}) {
+    SCOPED_TRACE(url);
+    const auto writer = std::make_shared<Collector>();
+    std::int64_t told = 0;
+    std::int64_t told_when_done = -1;
+    const auto request = WebRequest::Stream(
+        HttpRequest::Get(url), writer, [&](std::int64_t count) { told += count; },
+        [&](WebRequest&) { told_when_done = told; });
+    if (!url.starts_with("file:")) {
+      // No frame runs meanwhile.
+      for (int i = 0; i < 1000 && writer->length < std::ssize(content); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      EXPECT_EQ(writer->length, std::ssize(content));
+      EXPECT_FALSE(writer->onMainThread);
+    }
+    EXPECT_TRUE(Finish(request).Succeeded());
+    EXPECT_TRUE(writer->received == content);
+    EXPECT_EQ(told_when_done, std::ssize(content));
+    EXPECT_EQ(request->DownloadedBytes(), std::ssize(content));
+    EXPECT_THAT(writer->statuses, ElementsAre(200));
+  }
+
+  const auto writer = std::make_shared<Collector>();
+  std::int64_t told = 0;
+  const auto count = [&](std::int64_t bytes) { told += bytes; };
+  EXPECT_EQ(Finish(WebRequest::Stream(Get("/gone"), writer, count)).status, 404);
+  EXPECT_TRUE(writer->received.empty());
+  writer->failure = "Disk full";
+  for (const std::string& url : {server.Url("/big"), "file://" + dir / "root/big"}) {
+    const HttpResponse response = Finish(WebRequest::Stream(HttpRequest::Get(url), writer, count));
+    EXPECT_TRUE(response.IsNetworkError());
+    EXPECT_EQ(response.error, "Disk full");
+  }
+  EXPECT_EQ(told, 0);
 }
 
 TEST_F(Http, NoHandlerRunsAfterAnAbortAndNoChunkForAnErrorStatus) {

@@ -33,6 +33,17 @@ TEST(WebRequestComponent, SendsEachKindOfRequestAndReportsItWithItsTag) {
   EXPECT_THAT(answers[4], HasSubstr("404"));
 }
 
+// Keeps what it is given, as the agent's cache file would.
+class Collector final : public BodyWriter {
+ public:
+  void Write(int, ByteView bytes) override {
+    const std::lock_guard lock(mutex);
+    text += AsText(bytes);
+  }
+  std::mutex mutex;
+  std::string text;
+};
+
 class DownloadHelperTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -45,12 +56,29 @@ class DownloadHelperTest : public ::testing::Test {
       EXPECT_LE(chunk.size(), 16384u);
       received += AsText(chunk);
     });
+    helper.DownloadAgentHelperWritten.Add([this](std::int64_t length) { written += length; });
     helper.DownloadAgentHelperComplete.Add([this](int length) { ends.push_back(std::to_string(length)); });
     helper.DownloadAgentHelperError.Add([this](const std::string& error) { ends.push_back(error); });
   }
-  void Finish() {
+  // With `writer`, the next download goes into it.
+  void Download(const std::string& path, int from, std::optional<int> to = {}) {
     received.clear();
     ends.clear();
+    written = 0;
+    if (writer) {
+      writer = std::make_shared<Collector>();
+      helper.WriteInto(writer);
+    }
+    if (to) return helper.Download(server.Url(path), from, *to);
+    from > 0 ? helper.Download(server.Url(path), from) : helper.Download(server.Url(path));
+  }
+  // What has come, whichever way.
+  std::string Received() const {
+    if (!writer) return received;
+    EXPECT_EQ(written, std::ssize(writer->text));
+    return writer->text;
+  }
+  void Finish() {
     EXPECT_TRUE(RunUntil([this] { return helper.Update(), !ends.empty(); }));
     helper.Update();
   }
@@ -60,23 +88,30 @@ class DownloadHelperTest : public ::testing::Test {
   EngineWebRequestDownloadAgentHelper helper;
   std::string content, received;
   std::vector<std::string> ends;
+  std::shared_ptr<Collector> writer;
+  std::int64_t written = 0;
 };
 
 TEST_F(DownloadHelperTest, DeliversTheRangeWhetherOrNotTheServerHonoursIt) {
   Subscribe();
   ResourceSettings::SetDownloadRequestHeaderGzip(true);
-  for (const bool ignore_range : {false, true}) {
-    server.Inject({.times = ignore_range ? 2 : 0, .ignoreRange = true});
-    helper.Download(server.Url("/file"), 20'000);
-    Finish();
-    EXPECT_TRUE(received == content.substr(20'000));
-    EXPECT_THAT(ends, ElementsAre(std::to_string(content.size() - 20'000)));
-    EXPECT_EQ(server.Requests().back().Header("Range"), "bytes=20000-");
-    EXPECT_EQ(server.Requests().back().Header("Accept-Encoding"), "gzip");
+  for (const bool into_writer : {false, true}) {
+    if (into_writer) writer = std::make_shared<Collector>();
+    for (const bool ignore_range : {false, true}) {
+      SCOPED_TRACE(fmt::format("into a writer: {}, range ignored: {}", into_writer, ignore_range));
+      server.Inject({.times = ignore_range ? 2 : 0, .ignoreRange = true});
+      Download("/file", 20'000);
+      Finish();
+      EXPECT_TRUE(Received() == content.substr(20'000));
+      EXPECT_EQ(received.empty(), into_writer);
+      EXPECT_THAT(ends, ElementsAre(std::to_string(content.size() - 20'000)));
+      EXPECT_EQ(server.Requests().back().Header("Range"), "bytes=20000-");
+      EXPECT_EQ(server.Requests().back().Header("Accept-Encoding"), "gzip");
 
-    helper.Download(server.Url("/file"), 5, 9);
-    Finish();
-    EXPECT_EQ(received, "56789");
+      Download("/file", 5, 9);
+      Finish();
+      EXPECT_EQ(Received(), "56789");
+    }
   }
 }
 
@@ -84,10 +119,13 @@ TEST_F(DownloadHelperTest, NeedsListenersAndGivesNoBytesOfAnErrorPage) {
   EXPECT_THROW(helper.Download(server.Url("/file")), framework::FrameworkException);
   Subscribe();
   server.Route("/gone", "a page", 404);
-  helper.Download(server.Url("/gone"));
-  Finish();
-  EXPECT_EQ(received, "");
-  EXPECT_THAT(ends, ElementsAre(HasSubstr("404")));
+  for (const bool into_writer : {false, true}) {
+    if (into_writer) writer = std::make_shared<Collector>();
+    Download("/gone", 0);
+    Finish();
+    EXPECT_EQ(Received(), "");
+    EXPECT_THAT(ends, ElementsAre(HasSubstr("404")));
+  }
 }
 
 // The agent must hear of the end in the frame whose bytes complete the file, before the download manager's update, and

@@ -1,4 +1,5 @@
 #include <map>
+#include <thread>
 
 #include "platform/core/application.h"
 #include "platform/io/compression.h"
@@ -365,6 +366,18 @@ TEST_F(ResumeTest, GoesOnFromWhereATimedOutDownloadStopped) {
 
   ExpectToFinish();
   EXPECT_EQ(server.Requests().back().Header("Range"), "bytes=300000-");
+}
+
+// The bytes reach the cache file as they arrive, not a frame's worth at a time.
+TEST_F(ResumeTest, FillsTheCacheFileWhileNoFrameRuns) {
+  Start();
+  ASSERT_TRUE(RunUntil([this] { return FileExists(CachePath()); }));
+  for (int i = 0; i < 1000 && FileLength(CachePath()) < std::ssize(content); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(FileLength(CachePath()), std::ssize(content));
+  ExpectToFinish();
+  EXPECT_THAT(errors, IsEmpty());
 }
 
 TEST_F(ResumeTest, VerifiesACompleteCacheFileWithoutARequestOrATimeLimit) {
