@@ -28,7 +28,9 @@ pkg_check_modules(zlib REQUIRED QUIET IMPORTED_TARGET zlib)
 # The static archive where the layers are static. A shared layer cannot hold it (its code is not position-independent),
 # so there the shared library serves; it names no Lua of its own and binds to ours.
 if(TARVEX_SHARED_LAYERS)
-  find_library(LPEG_LIBRARY liblua5.4-lpeg.so REQUIRED)
+  find_library(LPEG_SHARED_LIBRARY liblua5.4-lpeg.so REQUIRED)
+  set(LPEG_LIBRARY ${LPEG_SHARED_LIBRARY})
 else()
-  find_library(LPEG_LIBRARY liblua5.4-lpeg.a REQUIRED)
+  find_library(LPEG_STATIC_LIBRARY liblua5.4-lpeg.a REQUIRED)
+  set(LPEG_LIBRARY ${LPEG_STATIC_LIBRARY})
 endif()
