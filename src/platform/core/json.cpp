@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/error.h"
 #include "platform/core/json_library.h"
@@ -42,6 +43,34 @@ bool IsAboveEveryDouble(std::string_view digits) {
   return place > 0;
 }
 
+// Whether `token` is a number as JSON writes it: the rewrite below must not make a malformed text well formed.
+bool IsJsonNumber(std::string_view token) {
+  std::size_t at = token.starts_with('-') ? 1 : 0;
+  const auto digits = [&] {
+    const std::size_t first = at;
+    while (at < token.size() && token[at] >= '0' && token[at] <= '9') ++at;
+    return at - first;
+  };
+  const std::size_t integer = at;
+  if (const std::size_t count = digits(); count == 0 || (count > 1 && token[integer] == '0')) return false;
+  if (at < token.size() && token[at] == '.' && (++at, digits() == 0)) return false;
+  if (at < token.size() && (token[at] == 'e' || token[at] == 'E')) {
+    ++at;
+    if (at < token.size() && (token[at] == '+' || token[at] == '-')) ++at;
+    if (digits() == 0) return false;
+  }
+  return at == token.size();
+}
+
+// Whether the library, reading `token` alone, refuses it as too big.
+bool IsRefusedAsTooBig(std::string_view token) {
+  rapidjson::BaseReaderHandler<> handler;
+  rapidjson::MemoryStream stream(token.data(), token.size());
+  const rapidjson::ParseResult result =
+      rapidjson::Reader().Parse<rapidjson::kParseNumbersAsStringsFlag>(stream, handler);
+  return result.Code() == rapidjson::kParseErrorNumberTooBig;
+}
+
 }  // namespace
 
 void detail::FailJsonLibraryCheck(const char* condition) {
@@ -61,6 +90,42 @@ std::optional<JsonNumber> ReadJsonNumber(std::string_view digits) {
   }
   if (!std::isfinite(value)) return std::nullopt;
   return value;
+}
+
+// The text is walked as a lexer would: outside texts, each run of the characters a number is made of is one token.
+// Where the text is well formed up to a token, that is the token the library reads there, and where it is not, the
+// library stops before it on both readings.
+std::optional<std::string> RewriteRefusedJsonNumbers(std::string_view text) {
+  std::optional<std::string> rewritten;
+  bool quoted = false;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (quoted) {
+      if (c == '\\') {
+        ++at;
+      } else if (c == '"') {
+        quoted = false;
+      }
+      continue;
+    }
+    quoted = c == '"';
+    if (c != '-' && (c < '0' || c > '9')) continue;
+    const std::size_t end = std::min(text.find_first_not_of("0123456789+-.eE", at), text.size());
+    const std::string_view token = text.substr(at, end - at);
+    const std::size_t start = std::exchange(at, end - 1);
+    if (!IsJsonNumber(token) || !IsRefusedAsTooBig(token)) continue;
+    const std::optional<JsonNumber> number = ReadJsonNumber(token);
+    const double* const value = number ? std::get_if<double>(&*number) : nullptr;
+    if (!value) continue;
+    // The shortest digits read back as the same double; a point keeps it a real number.
+    std::string form = fmt::format("{}", *value);
+    if (form.find_first_of(".e") == std::string::npos) form += ".0";
+    if (form.size() > token.size()) continue;
+    form.resize(token.size(), ' ');
+    if (!rewritten) rewritten.emplace(text);
+    rewritten->replace(start, form.size(), form);
+  }
+  return rewritten;
 }
 
 // Both directions between Json and the library's event interface.
@@ -138,11 +203,17 @@ struct JsonCodec : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, JsonCodec> {
 Json Json::Parse(std::string_view text) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   JsonCodec codec;
-  rapidjson::MemoryStream stream(text.data(), text.size());
-  const rapidjson::ParseResult result = rapidjson::Reader().Parse<rapidjson::kParseNumbersAsStringsFlag>(stream, codec);
-  if (result && stream.Tell() == text.size()) return std::move(codec.root);
+  std::size_t end = 0;
+  const rapidjson::ParseResult result = ParseJsonText(text, [&](std::string_view input) {
+    codec = JsonCodec();
+    rapidjson::MemoryStream stream(input.data(), input.size());
+    const rapidjson::ParseResult read = rapidjson::Reader().Parse<rapidjson::kParseNumbersAsStringsFlag>(stream, codec);
+    end = stream.Tell();
+    return read;
+  });
+  if (result && end == text.size()) return std::move(codec.root);
 
-  const std::string_view before = text.substr(0, result ? stream.Tell() : result.Offset());
+  const std::string_view before = text.substr(0, result ? end : result.Offset());
   const char* reason = result ? "There is a zero byte."
                        : result.Code() == rapidjson::kParseErrorTermination
                            ? codec.problem

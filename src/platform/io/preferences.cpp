@@ -159,11 +159,18 @@ class Store {
   void Parse(std::string_view json) {
     constexpr auto kFlags =
         rapidjson::kParseNanAndInfFlag | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag;
-    rapidjson::MemoryStream stream(json.data(), json.size());
-    ValueReader reader(m_Values);
     bool whole = false;
     try {
-      whole = !rapidjson::Reader().Parse<kFlags>(stream, reader).IsError() && stream.Tell() == json.size();
+      std::size_t end = 0;
+      const rapidjson::ParseResult result = ParseJsonText(json, [&](std::string_view text) {
+        m_Values.clear();
+        ValueReader reader(m_Values);
+        rapidjson::MemoryStream stream(text.data(), text.size());
+        const rapidjson::ParseResult read = rapidjson::Reader().Parse<kFlags>(stream, reader);
+        end = stream.Tell();
+        return read;
+      });
+      whole = !result.IsError() && end == json.size();
     } catch (const FormatError&) {
     }
     if (!whole) {

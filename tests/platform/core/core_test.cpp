@@ -112,14 +112,29 @@ TEST(Json, SaysWhereATextIsMalformed) {
        {std::string(), std::string(100000, '['), std::string("1\0 2", 4), std::string("1e999")}) {
     EXPECT_THROW(Json::Parse(bad), FormatError);
   }
+  // Also when the text is read a second time for a number the library refuses.
+  EXPECT_THAT([] { Json::Parse("{\"a\": 0e400,\n \"b\" 1}"); },
+              ThrowsMessage<FormatError>(HasSubstr("line 2, column 6")));
 }
 
 TEST(Json, ReadsEveryFiniteDecimalAsItsNearestDoubleAndRefusesTheRest) {
   const std::string zeros = "0." + std::string(350, '0');
+  // 2^1024 - 2^970, halfway between the largest double and the next power of two, and the integer just below it.
+  const std::string halfway =
+      "17976931348623158079372897140530341507993413271003782693617377898044496829276475094664901797758720709633"
+      "02864166928879109465555478519404026306574886715058206819089020007083836762738548458177115317644757302700"
+      "69855571366959622842914819860834936475292719074168444365510704342711559699508093042880177904174497792";
+  std::string below = halfway;
+  below.back() = '1';
   const std::pair<std::string, double> finite[] = {
       {"0e193", 0.0},
       {zeros, 0.0},
       {zeros + "1e351", 1.0},
+      {"0e400", 0.0},
+      {"-0.000e99999", -0.0},
+      {"1" + std::string(400, '0') + "e-400", 1.0},
+      {std::string(309, '9') + "e-1", 1e308},
+      {below + "0e-1", 1.7976931348623157e308},
       {"1e-400", 0.0},
       {"-1e-400", -0.0},
       {"4.9e-324", 4.9e-324},
@@ -134,8 +149,11 @@ TEST(Json, ReadsEveryFiniteDecimalAsItsNearestDoubleAndRefusesTheRest) {
     EXPECT_EQ(number.AsDouble(), value) << text;
     EXPECT_EQ(std::signbit(number.AsDouble()), std::signbit(value)) << text;
   }
-  for (const char* beyond : {"9.99e308", "77400471e308", "1.7976931348623159e308", "-1e309"}) {
-    EXPECT_THROW(Json::Parse(std::string("[") + beyond + "]"), FormatError) << beyond;
+  // Names and texts that look like such numbers stay as they are.
+  EXPECT_EQ(Json::Parse(R"({"0e400\"": "-0e400", "n": 0e400})").Dump(), R"({"0e400\"":"-0e400","n":0.0})");
+  for (const std::string& beyond : {std::string("9.99e308"), std::string("77400471e308"),
+                                    std::string("1.7976931348623159e308"), std::string("-1e309"), halfway + "0e-1"}) {
+    EXPECT_THROW(Json::Parse("[" + beyond + "]"), FormatError) << beyond;
   }
 }
 

@@ -142,13 +142,16 @@ TEST(Preferences, KeepWhatTheyWroteAndPassOverWhatTheyCannotHold) {
 
   const std::string zeros = "0." + std::string(350, '0');
   WriteAllText(folder / "preferences.json", R"({"big": 4294967296, "deep": {"a": [1, {"b": 2}]}, "zero": )" + zeros +
-                                                R"(, "level": 3, "name": "x"})");
+                                                R"(, "none": 0e400, "one": 1)" + std::string(400, '0') +
+                                                R"(e-400, "level": 3, "name": "x"})");
   Application::Settings().persistentDataPath.clear();
   PlayerPrefs::HasKey("level");
   Application::Settings().persistentDataPath = folder;
   EXPECT_EQ(PlayerPrefs::GetInt("level"), 3);
   EXPECT_EQ(PlayerPrefs::GetString("name"), "x");
   EXPECT_EQ(PlayerPrefs::GetFloat("zero", 1), 0);
+  EXPECT_EQ(PlayerPrefs::GetFloat("none", 1), 0);
+  EXPECT_EQ(PlayerPrefs::GetFloat("one"), 1);
   EXPECT_FALSE(PlayerPrefs::HasKey("big"));
   EXPECT_FALSE(PlayerPrefs::HasKey("deep"));
 }

@@ -73,6 +73,9 @@ TEST_F(BuiltInModules, JsonNumbersAreNearestDoublesOrRefused) {
     assert(json.decode('[0e193]')[1] == 0 and json.decode('[' .. zeros .. ']')[1] == 0)
     assert(json.decode('[' .. zeros .. '1e351]')[1] == 1 and json.decode('[1e-400]')[1] == 0)
     assert(json.decode('[1.7976931348623157e308]')[1] == 1.7976931348623157e308)
+    local mixed = json.decode('["0e400", [2], 0e400, -0.000e99999, 1' .. string.rep('0', 400) .. 'e-400]')
+    assert(#mixed == 5 and mixed[1] == '0e400' and mixed[2][1] == 2 and mixed[3] == 0 and mixed[5] == 1)
+    assert(1 / mixed[4] == -math.huge and json.decode('[' .. string.rep('9', 309) .. 'e-1]')[1] == 1e308)
     for _, text in ipairs { '[9.99e308]', '77400471e308', '[-1e309]', 'NaNe72', '[NaN]' } do
       local value, reason = json.decode(text)
       assert(value == nil and reason:find('at byte'), text)

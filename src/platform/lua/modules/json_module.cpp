@@ -95,15 +95,21 @@ class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> 
 
 int Decode(lua_State* L) {
   const std::string_view text = CheckText(L, 1);
-  rapidjson::MemoryStream stream(text.data(), text.size());
   Builder builder(L);
   std::string reason;
   try {
-    rapidjson::ParseResult result = rapidjson::Reader().Parse<rapidjson::kParseNumbersAsStringsFlag>(stream, builder);
+    std::size_t end = 0;
+    rapidjson::ParseResult result = ParseJsonText(text, [&](std::string_view input) {
+      lua_settop(L, 1);
+      builder = Builder(L);
+      rapidjson::MemoryStream stream(input.data(), input.size());
+      const rapidjson::ParseResult read =
+          rapidjson::Reader().Parse<rapidjson::kParseNumbersAsStringsFlag>(stream, builder);
+      end = stream.Tell();
+      return read;
+    });
     // The reader takes a zero byte for the end of the text.
-    if (result && stream.Tell() != text.size()) {
-      result.Set(rapidjson::kParseErrorDocumentRootNotSingular, stream.Tell());
-    }
+    if (result && end != text.size()) result.Set(rapidjson::kParseErrorDocumentRootNotSingular, end);
     if (result) return 1;
     const bool stopped = result.Code() == rapidjson::kParseErrorTermination;
     reason = fmt::format("{} (at byte {})", stopped ? builder.Problem() : rapidjson::GetParseError_En(result.Code()),
