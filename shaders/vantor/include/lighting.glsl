@@ -160,14 +160,20 @@ vec3 ShadeLights(Surface surface, out vec3 rig) {
 #else
   // One loop for the table and the rig, tested at its end: a software rasteriser runs every branch and a loop's body
   // once more than it is needed when the loop tests first, so this pays for exactly the lights there are.
+  // The rig's pass keeps the last table entry's fall-off and changes only what a directional light reads; its index
+  // and slot match no shadow.
   int count = _ValidRenderingLightCount, lights = count + ProbeRigLightCount();
+  Light rig_light = ProbeRigLight();
   int i = 0;
   if (lights > 0) {
     do {
       bool from_table = i < count;
-      Light light = from_table ? LightAt(clamp(i, 0, max(count - 1, 0))) : ProbeRigLight();
-      float shadow = from_table ? LightShadow(i, light.position, surface.position, _InvViewSpaceMatrix[3].xyz) : 1.0;
-      vec3 shaded = ShadeLight(surface, light, to_camera) * shadow;
+      Light light = LightAt(clamp(i, 0, max(count - 1, 0)));
+      light.position = from_table ? light.position : rig_light.position;
+      light.color = from_table ? light.color : rig_light.color;
+      light.direction.w = from_table ? light.direction.w : kDirectionalLight;
+      vec3 shaded = ShadeLight(surface, light, to_camera) *
+                    LightShadow(i, light.position, surface.position, _InvViewSpaceMatrix[3].xyz);
       color += from_table ? shaded : vec3(0.0);
       rig += from_table ? vec3(0.0) : shaded;
     } while (++i < lights);
