@@ -27,7 +27,13 @@ invariant gl_Position;
 #define saturate(x) clamp(x, 0.0, 1.0)
 
 vec3 ObjectToWorld(vec3 position) { return (_ObjectToWorld * vec4(position, 1.0)).xyz; }
-vec3 ObjectToWorldNormal(vec3 normal) { return normalize(normal * mat3(_WorldToObject)); }
+// By the inverse transpose of the model matrix, up to a scale: its cofactors, with the sign of its determinant so that
+// a mirrored object's normals still point out. No second matrix a draw need be sent for it.
+vec3 ObjectToWorldNormal(vec3 normal) {
+  mat3 m = mat3(_ObjectToWorld);
+  mat3 cofactors = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+  return normalize(cofactors * normal) * sign(dot(m[0], cofactors[0]));
+}
 vec4 WorldToClip(vec3 position) { return _MatrixVP * vec4(position, 1.0); }
 vec4 ObjectToClip(vec3 position) { return WorldToClip(ObjectToWorld(position)); }
 

@@ -84,20 +84,24 @@ vec3 Reflectance(Surface surface, vec3 to_light, vec3 to_camera) {
   return (DiffuseColor(surface) + peak * peak * visibility * fresnel) * n_l;
 }
 
+// One evaluation of the highlight for either kind of light: a software rasteriser runs both sides of a branch.
 vec3 ShadeLight(Surface surface, Light light, vec3 to_camera) {
-  if (light.direction.w == kDirectionalLight) return light.color.rgb * Reflectance(surface, light.position.xyz, to_camera);
   vec3 offset = light.position.xyz - surface.position;
   float distance_squared = max(dot(offset, offset), 1e-4);
-  vec3 to_light = offset * inversesqrt(distance_squared);
+  vec3 to_point = offset * inversesqrt(distance_squared);
   float range_fade = saturate(light.attenuation.y * (1.0 - distance_squared * light.attenuation.x));
-  float cone = saturate(dot(light.direction.xyz, to_light) * light.attenuation.z + light.attenuation.w);
-  return light.color.rgb * (range_fade * cone * cone / distance_squared) * Reflectance(surface, to_light, to_camera);
+  float cone = saturate(dot(light.direction.xyz, to_point) * light.attenuation.z + light.attenuation.w);
+  bool directional = light.direction.w == kDirectionalLight;
+  vec3 color = directional ? light.color.rgb : light.color.rgb * (range_fade * cone * cone / distance_squared);
+  return color * Reflectance(surface, directional ? light.position.xyz : to_point, to_camera);
 }
 
 vec3 ShadeLightAt(int i, Surface surface, vec3 to_camera) {
   Light light = LightAt(i);
   return ShadeLight(surface, light, to_camera) * LightShadow(i, light.position, surface.position, _InvViewSpaceMatrix[3].xyz);
 }
+
+#include "vantor/include/probe_rig.glsl"
 
 #ifdef TILED_LIGHT_LISTS
 // The list of the surface's tile and depth cluster (see light_culling.glsl), and the tile grid of the light pass.
@@ -128,9 +132,11 @@ ivec4 TileLightList(Surface surface) {
 }
 #endif
 
-// Forward shaders go through the whole table; deferred lighting, which defines TILED_LIGHT_LISTS, through its tile's
-// list, with the main and the cascaded light, which no list holds, shaded by index.
-vec3 ShadeLights(Surface surface) {
+// Forward shaders go through the whole table and then the renderer's probe-rig light, which comes out apart in `rig`;
+// deferred lighting, which defines TILED_LIGHT_LISTS, through its tile's list, with the main and the cascaded light,
+// which no list holds, shaded by index.
+vec3 ShadeLights(Surface surface, out vec3 rig) {
+  rig = vec3(0.0);
   vec3 to_camera = DirectionToCamera(surface.position);
   vec3 color = _GlossyEnvironmentColor.rgb * (DiffuseColor(surface) + SpecularColor(surface));
 #ifdef TILED_LIGHT_LISTS
@@ -152,7 +158,26 @@ vec3 ShadeLights(Surface surface) {
     if (i < count && i != main_light && i != cascaded_light) color += ShadeLightAt(i, surface, to_camera);
   }
 #else
-  for (int i = 0; i < _ValidRenderingLightCount; ++i) color += ShadeLightAt(i, surface, to_camera);
+  // One loop for the table and the rig, tested at its end: a software rasteriser runs every branch and a loop's body
+  // once more than it is needed when the loop tests first, so this pays for exactly the lights there are.
+  // The rig's pass keeps the last table entry's fall-off and changes only what a directional light reads; its index
+  // and slot match no shadow.
+  int count = _ValidRenderingLightCount, lights = count + ProbeRigLightCount();
+  Light rig_light = ProbeRigLight();
+  int i = 0;
+  if (lights > 0) {
+    do {
+      bool from_table = i < count;
+      Light light = LightAt(clamp(i, 0, max(count - 1, 0)));
+      light.position = from_table ? light.position : rig_light.position;
+      light.color = from_table ? light.color : rig_light.color;
+      light.direction.w = from_table ? light.direction.w : kDirectionalLight;
+      vec3 shaded = ShadeLight(surface, light, to_camera) *
+                    LightShadow(i, light.position, surface.position, _InvViewSpaceMatrix[3].xyz);
+      color += from_table ? shaded : vec3(0.0);
+      rig += from_table ? vec3(0.0) : shaded;
+    } while (++i < lights);
+  }
 #endif
   return color;
 }
@@ -160,6 +185,8 @@ vec3 ShadeLights(Surface surface) {
 // The lights with ambient occlusion and reflections; the fog comes after everything else that the surface sends.
 #ifdef FRAGMENT_STAGE
 vec3 ShadeSurface(Surface surface) {
-  return ApplyScreenSpaceLighting(ShadeLights(surface), SpecularColor(surface), surface.smoothness);
+  vec3 rig;
+  vec3 lights = ShadeLights(surface, rig);
+  return ApplyScreenSpaceLighting(lights, SpecularColor(surface), surface.smoothness) + rig;
 }
 #endif

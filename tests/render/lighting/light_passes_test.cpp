@@ -166,6 +166,24 @@ TEST_F(LightTable, SwitchingOffTheLastLightDarkensEitherGraph) {
   }
 }
 
+// Normals follow the surface through a stretch and a mirror: a quad that faces the camera is lit by a sun to the side
+// as brightly when it is stretched or mirrored, in either graph.
+TEST_F(LightTable, StretchedAndMirroredSurfacesAreLitByTheirTrueNormals) {
+  RenderSettings::Get().SetAmbientLight(Color::Black());
+  AddLight(LightType::Directional, {})->GetTransform().SetLocalEulerAngles({10, 40, 0});
+  const Ref<MeshRenderer> quad = AddShape(PrimitiveType::Quad, "Vantor/Lit", Color::White(), {0, 0, 5});
+  for (const int renderer : {kForwardRenderer, kDeferredRenderer}) {
+    AddOn(camera).SetRenderer(renderer);
+    quad->GetTransform().SetLocalScale(Vector3(1));
+    const Color plain = Draw().Center();
+    EXPECT_GT(plain.r, 0.2f) << renderer;
+    for (const Vector3& scale : {Vector3(0.5f, 2, 3), Vector3(-1, 1, 1)}) {
+      quad->GetTransform().SetLocalScale(scale);
+      EXPECT_TRUE(ColorNear(Draw().Center(), plain, 0.01f)) << renderer << " " << scale.x;
+    }
+  }
+}
+
 TEST_F(LightTable, PassesDeclineTextureDataOfAnotherClass) {
   const auto textures = std::make_shared<HColorDepthTextureData>();
   AddPass(Graph(), "HTileBasedLightCullingComputePass",

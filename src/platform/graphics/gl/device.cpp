@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <fmt/core.h>
 #include <link.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <tuple>
@@ -63,6 +64,14 @@ void KeepDriverLoaded() {
   }
 }
 
+// The software driver takes the memory for each frame's draws from the heap and frees it once the frame is drawn. By
+// default the heap would hand those megabytes back to the system at the end of every frame and fault them in again,
+// page by page, in the next; it keeps them instead, and takes blocks of up to a few megabytes from the heap too.
+void KeepFrameMemory() {
+  mallopt(M_TRIM_THRESHOLD, 32 << 20);
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+}
+
 auto BlendPart(const RenderState& s) { return std::tuple(s.srcColor, s.dstColor, s.srcAlpha, s.dstAlpha, s.blendOp); }
 auto DepthPart(const RenderState& s) {
   return std::tuple(s.cull, s.depthTest, s.depthWrite, s.offsetFactor, s.offsetUnits);
@@ -79,6 +88,7 @@ Device::Registration::~Registration() { s_Current = nullptr; }
 
 Device::Device() {
   KeepDriverLoaded();
+  KeepFrameMemory();
   ReadCapabilities();
   glFrontFace(GL_CW);
   glDisable(GL_DITHER);

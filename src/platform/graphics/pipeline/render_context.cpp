@@ -16,6 +16,8 @@ namespace {
 struct QueuedDraw {
   std::array<std::uint64_t, 4> key;  // Two 32-bit criteria each, the first above.
   const CulledDraw* draw;
+  // The renderer's block when it holds values, read while the renderer is at hand rather than again after sorting.
+  const PropertySheet* properties;
   std::uint64_t passes;  // as bits
 };
 
@@ -86,10 +88,15 @@ std::uint64_t PassesWithTags(const Material& material, std::span<const ShaderTag
   return passes;
 }
 
-void DrawPasses(DrawBatch& batch, const CulledDraw& draw, std::uint64_t passes, DrawBatch::Mode mode) {
-  const MaterialPropertyBlock& block = draw.renderer->PropertyBlock();
+const PropertySheet* ValuesOf(const Renderer& renderer) {
+  const MaterialPropertyBlock& block = renderer.PropertyBlock();
+  return block.IsEmpty() ? nullptr : &block;
+}
+
+void DrawPasses(DrawBatch& batch, const CulledDraw& draw, const PropertySheet* properties, std::uint64_t passes,
+                DrawBatch::Mode mode) {
   for (; passes != 0; passes &= passes - 1) {
-    batch.Draw(draw.item, *draw.matrix, std::countr_zero(passes), block.IsEmpty() ? nullptr : &block, mode);
+    batch.Draw(draw.item, *draw.matrix, std::countr_zero(passes), properties, mode);
   }
 }
 
@@ -137,7 +144,7 @@ void RenderContext::DrawRenderers(const CullingResults& results, const DrawingSe
       passes = PassesWithTags(material, drawing.shaderPassNames);
       last_shader = shader;
     }
-    if (passes != 0) queue.push_back({sorter.KeyOf(draw, render_queue), &draw, passes});
+    if (passes != 0) queue.push_back({sorter.KeyOf(draw, render_queue), &draw, ValuesOf(*draw.renderer), passes});
   }
   if (queue.empty()) return;
   std::ranges::sort(queue, [](const QueuedDraw& a, const QueuedDraw& b) {
@@ -146,7 +153,9 @@ void RenderContext::DrawRenderers(const CullingResults& results, const DrawingSe
   });
 
   DrawBatch batch;
-  for (const QueuedDraw& queued : queue) DrawPasses(batch, *queued.draw, queued.passes, DrawBatch::Mode::Plain);
+  for (const QueuedDraw& queued : queue) {
+    DrawPasses(batch, *queued.draw, queued.properties, queued.passes, DrawBatch::Mode::Plain);
+  }
 }
 
 void RenderContext::DrawShadows(const ShadowDrawingSettings& settings) {
@@ -158,7 +167,7 @@ void RenderContext::DrawShadows(const ShadowDrawingSettings& settings) {
   DrawBatch batch;
   for (const CulledDraw* draw : casters) {
     const bool two_sided = draw->renderer->shadowCastingMode == ShadowCastingMode::TwoSided;
-    DrawPasses(batch, *draw, PassesWithTags(*draw->item.material, {&kCaster, 1}),
+    DrawPasses(batch, *draw, ValuesOf(*draw->renderer), PassesWithTags(*draw->item.material, {&kCaster, 1}),
                two_sided ? DrawBatch::Mode::TwoSided : DrawBatch::Mode::Plain);
   }
 }

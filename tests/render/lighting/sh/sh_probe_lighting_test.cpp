@@ -254,6 +254,38 @@ TEST_F(ProbeLighting, LitShadersShadeTheRigOfTheirRendererByItsScale) {
   }
 }
 
+// The rig's light comes after the lights of the scene's table and is shaded as they are: a rig that holds the sun's
+// twin lights a surface as a second sun does, and a renderer without a rig sees the sun alone.
+TEST_F(ProbeLighting, TheRigsLightAddsToTheScenesLightsAsOneMoreOfThem) {
+  RenderSettings::Get().SetAmbientLight(Color::Black());
+  AddCamera(kForwardRenderer, Color::Black());
+  const Ref<MeshRenderer> quad = AddShape(PrimitiveType::Quad, "Vantor/Lit", {0.8f, 0.6f, 0.4f}, {0, 0, 4}, Vector3(4));
+  const auto add_sun = [] {
+    const Ref<Light> sun = SceneObject::Create("Sun")->AddComponent<Light>();
+    sun->type = LightType::Directional;
+    sun->intensity = 0.4f;
+    sun->GetTransform().SetLocalEulerAngles({20, -35, 0});
+    return sun;
+  };
+  const Ref<Light> sun = add_sun();
+  const Color one = Draw().Center().Linear();
+
+  MaterialPropertyBlock block;
+  block.SetVector("_SelvoSH_H", {0.4f, 0.4f, 0.4f, 1});
+  block.SetVector("_SelvoSH_D", Vector4(-sun->GetTransform().Forward(), 1));
+  block.SetVector("_SelvoSH_A", {0, 0, 0, 1});
+  block.SetFloat("_SHLightScale", 1);
+  quad->SetPropertyBlock(block);
+  const Color with_rig = Draw().Center().Linear();
+
+  quad->SetPropertyBlock({});
+  add_sun();
+  const Color two = Draw().Center().Linear();
+  EXPECT_GT(one.r, 0.1f);
+  EXPECT_TRUE(ColorNear(two, Color(2 * one.r, 2 * one.g, 2 * one.b, 1), 0.02f)) << two.r << " against " << one.r;
+  EXPECT_TRUE(ColorNear(with_rig, two, 0.01f)) << with_rig.r << " " << with_rig.g << " " << with_rig.b;
+}
+
 TEST_F(ProbeLighting, TheSettingsLoadFromSceneData) {
   const Ref<SelvoSHL2Character> character = SceneObject::Create("Hero")->AddComponent<SelvoSHL2Character>();
   LoadFields(Json::Parse(R"({"offset": [0, 1.5, 0], "config": {"mode": "Color", "maxLightCount": 2,
