@@ -45,16 +45,7 @@ std::string SignatureSource(const Util::Parameters& parameters) {
   return Join(pairs, "&");
 }
 
-const LuaFunctionName kDispatcher{LuaNotification::luaEventTable, LuaNotification::luaEventDispatcher};
-
 }  // namespace
-
-void Util::CallLuaEvent(const LuaArgument& event_name, const LuaArgument& arg1, const LuaArgument& arg2,
-                        const LuaArgument& arg3, const LuaArgument& arg4) {
-  if (const auto& state = LuaManager::mainState()) {
-    state->CallTableFunction(kDispatcher, {&event_name, &arg1, &arg2, &arg3, &arg4});
-  }
-}
 
 void Util::CallMethod(const std::string& table_name, const std::string& method_name, const LuaArgument& arg1,
                       const LuaArgument& arg2, const LuaArgument& arg3, const LuaArgument& arg4,

@@ -11,6 +11,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/lua/lua_state.h"
+#include "script_host/lua/lua_manager.h"
 #include "script_host/lua/lua_notification.h"
 
 namespace tarvex {
@@ -27,8 +28,13 @@ class Util {
 
   // Calls GameEvent.OnEvent with the name and exactly four more arguments. Both do nothing while the Lua state, the
   // table or the function is missing; an error of the script reaches the caller as ScriptError. Main thread only.
+  // Inline, so that the caller hands its arguments straight to the state.
   static void CallLuaEvent(const LuaArgument& event_name, const LuaArgument& arg1 = {}, const LuaArgument& arg2 = {},
-                           const LuaArgument& arg3 = {}, const LuaArgument& arg4 = {});
+                           const LuaArgument& arg3 = {}, const LuaArgument& arg4 = {}) {
+    if (const auto& state = LuaManager::mainState()) {
+      state->CallTableFunction(kDispatcher, {&event_name, &arg1, &arg2, &arg3, &arg4});
+    }
+  }
   static void CallMethod(const std::string& table_name, const std::string& method_name, const LuaArgument& arg1 = {},
                          const LuaArgument& arg2 = {}, const LuaArgument& arg3 = {}, const LuaArgument& arg4 = {},
                          const LuaArgument& arg5 = {});
@@ -79,6 +85,9 @@ class Util {
       std::copy_n(destination.begin(), std::min(filled, destination.size() - filled), destination.begin() + filled);
     }
   }
+
+ private:
+  static inline const LuaFunctionName kDispatcher{LuaNotification::luaEventTable, LuaNotification::luaEventDispatcher};
 };
 
 // Ordinal comparisons of texts.

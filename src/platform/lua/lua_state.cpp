@@ -68,6 +68,9 @@ template <bool kAll>
         if (PushPlain(L, arg->value)) break;
         if (!kAll) return false;
         Push(L, arg->value);
+        break;
+      // Only the constructors set the form, so no value lies outside the list.
+      default: __builtin_unreachable();
     }
   }
   return true;
@@ -209,7 +212,7 @@ bool LuaState::CallTableFunction(const LuaFunctionName& name, std::initializer_l
   Runtime& runtime = *m_Runtime;
   if (!runtime.IsOpen()) return false;
   std::vector<Runtime::KeptName>& names = runtime.names;
-  if (names.size() < name.slot + 2 || !names[name.slot + 1].atRest) Keep(name);
+  if (names.size() < name.slot + 2 || !names.data()[name.slot + 1].atRest) Keep(name);
   const Runtime::KeptName* kept = names.data() + name.slot;
   const int place = Runtime::kFirstName + static_cast<int>(name.slot);
   const auto push_field = [&](const Runtime::Visit& visit, int i, int from) {

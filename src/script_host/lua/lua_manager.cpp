@@ -110,12 +110,6 @@ void LuaManager::Error(std::string_view value, std::string_view type) {
   EngineLog::Error(Format("Error [{0}] [{2}] {1}", type, value, Clock::LocalNow().ToString("hh:mm:fff")));
 }
 
-// Every script event comes through here, so the usual case copies no shared pointer.
-const std::shared_ptr<LuaState>& LuaManager::mainState() {
-  const LuaManager* instance = ExistingInstance();
-  return instance ? instance->m_State : GetInstance()->m_State;
-}
-
 bool LuaManager::IsLuaStarted() { return ExistingInstance() && ExistingInstance()->m_IsLuaStarted; }
 
 void LuaManager::DoString(std::string_view code) {

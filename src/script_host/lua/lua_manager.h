@@ -41,7 +41,11 @@ class LuaManager : public Singleton<LuaManager> {
 
   // These act on the instance, and all but IsLuaStarted create it.
   // Null before Initialize and after Dispose.
-  static const std::shared_ptr<LuaState>& mainState();
+  // Every script event comes through here, so the usual case copies no shared pointer and makes no call.
+  static const std::shared_ptr<LuaState>& mainState() {
+    const LuaManager* instance = ExistingInstance();
+    return instance ? instance->m_State : GetInstance()->m_State;
+  }
   static bool isLuaBundle() { return GetInstance()->abMode; }
   static bool IsInRemote() { return false; }
   static bool IsSetRemoteFiles() { return GetInstance()->m_IsSetRemoteFiles; }
