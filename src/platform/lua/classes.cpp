@@ -127,10 +127,10 @@ void PushMemberValue(lua_State* L) {
   Push(L, field.isStatic ? field.Get(receiver) : field.getter.Invoke(&receiver), field.type);
 }
 
-// The table of members holds every member of the class already, so the name is looked up as it lies on top: what it
-// names is pushed in its place, and a miss is nil.
+// The table of members holds every member that the class had when the metatable was made. A class may go on being
+// described, and so may a base that was not described then: a name that the table misses is looked up in the class.
 int GetInstanceMember(lua_State* L) {
-  if (lua_rawget(L, kMembers) == LUA_TLIGHTUSERDATA) PushMemberValue(L);
+  if (PushMember(L) == LUA_TLIGHTUSERDATA) PushMemberValue(L);
   return 1;
 }
 

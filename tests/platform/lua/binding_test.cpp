@@ -47,6 +47,14 @@ struct Spot {
   int x = 0;
 };
 
+// Described in two steps: the base only after scripts have met an instance.
+struct Elder : Component {
+  int age = 0;
+};
+struct Junior : Elder {
+  int grade = 0;
+};
+
 struct Tools {};
 struct FirstTwin {};
 struct SecondTwin {};
@@ -120,6 +128,20 @@ TEST_F(Binding, TypesAreFoundByFullAndShortName) {
     Native.Hero.level = Native.Hero.level + 4)");
   EXPECT_EQ(Hero::level, 5);
   EXPECT_THAT(script.ErrorOf("return Native.Twin"), HasSubstr("Game.North.Twin, Game.South.Twin"));
+}
+
+// A class may go on being described while scripts hold its instances; what is described later, for the class or
+// for a base, serves those instances on its first read as on its first write.
+TEST_F(Binding, MembersDescribedAfterAnInstanceCrossedServeIt) {
+  TypeRegistry& types = TypeRegistry::Instance();
+  types.Class<Junior, Elder>("Game.Junior").Field("grade", &Junior::grade);
+  const Ref<Junior> junior = SceneObject::Create("Bo")->AddComponent<Junior>();
+  junior->age = 7;
+  script.Set("junior", junior);
+  script.Run("assert(junior.grade == 0 and junior.age == nil and junior.Promote == nil)");
+  types.Class<Elder, Component>("Game.Elder").Field("age", &Elder::age);
+  types.Class<Junior, Elder>("Game.Junior").Method("Promote", [](Junior& self) { ++self.grade; });
+  script.Run("assert(junior.age == 7) junior:Promote() assert(junior.grade == 1)");
 }
 
 TEST_F(Binding, ValuesCrossBothWays) {
