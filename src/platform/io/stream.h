@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <type_traits>
+#include <utility>
 
 #include "platform/core/bytes.h"
 #include "platform/core/error.h"
@@ -57,6 +58,19 @@ class MemoryStream final : public Stream {
  public:
   MemoryStream() = default;
   explicit MemoryStream(Bytes content) : m_Bytes(std::move(content)), m_Length(m_Bytes.size()) {}
+  MemoryStream(const MemoryStream&) = default;
+  MemoryStream& operator=(const MemoryStream&) = default;
+  // A stream moved from is empty: its length goes with its bytes.
+  MemoryStream(MemoryStream&& other) noexcept
+      : m_Bytes(std::exchange(other.m_Bytes, {})),
+        m_Length(std::exchange(other.m_Length, 0)),
+        m_Position(std::exchange(other.m_Position, 0)) {}
+  MemoryStream& operator=(MemoryStream&& other) noexcept {
+    m_Bytes = std::exchange(other.m_Bytes, {});
+    m_Length = std::exchange(other.m_Length, 0);
+    m_Position = std::exchange(other.m_Position, 0);
+    return *this;
+  }
   static MemoryStream WithCapacity(std::size_t capacity);
 
   std::size_t Read(std::span<std::uint8_t> buffer) override;

@@ -46,6 +46,20 @@ TEST(Streams, FilesAndMemoryBehaveAlike) {
   }
 }
 
+TEST(Streams, AMemoryStreamMovedFromIsEmptyAndCanBeWrittenAgain) {
+  MemoryStream first;
+  first.Write(AsBytes("sixteen bytes!!!"));
+  MemoryStream second = std::move(first);
+  EXPECT_EQ(second.Length(), 16);
+  EXPECT_EQ(first.Length(), 0);  // NOLINT(bugprone-use-after-move): what a moved-from stream holds is the point
+  EXPECT_TRUE(first.Data().empty());
+  first.Write(AsBytes("again"));
+  EXPECT_EQ(AsText(first.Data()), "again");
+  first = std::move(second);
+  EXPECT_EQ(AsText(first.Data()), "sixteen bytes!!!");
+  EXPECT_EQ(second.Length(), 0);
+}
+
 TEST(Files, ModesAndErrors) {
   const TempDir dir;
   WriteAllText(dir / "a/b/log", "one");
