@@ -181,8 +181,8 @@ void CollectMemberNames(const ClassInfo& type, std::vector<std::string_view>& na
 void AddEveryMember(lua_State* L, const ClassInfo& type) {
   std::vector<std::string_view> names;
   CollectMemberNames(type, names);
-  std::ranges::sort(names);
-  names.erase(std::ranges::unique(names).begin(), names.end());
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
   for (const std::string_view name : names) {
     PushText(L, name);
     PushNewMember(L, type, name);
