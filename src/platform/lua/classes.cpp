@@ -80,6 +80,8 @@ void PushEvent(lua_State* L, const EventInfo& event, Any owner) {
 
 // --- Members
 
+void PushLockedMetatable(lua_State* L);
+
 void PushKept(lua_State* L, Member member) {
   const auto kept = std::make_shared<Member>(member);
   Runtime::Of(L).keptUntilClosed.push_back(kept);
@@ -127,10 +129,94 @@ void PushMemberValue(lua_State* L) {
   Push(L, field.isStatic ? field.Get(receiver) : field.getter.Invoke(&receiver), field.type);
 }
 
+// An object whose methods scripts keep looking up gets a metatable of its own, whose __index is a table: the methods
+// found so far on that object. Lua reads a method there as it reads any table, without calling a function; a name that
+// the table misses, such as a field or property, reaches a function that hands the object itself on, as the class's
+// shared metatable does. Keys by address, which scripts cannot make: in that table, the object's userdata; in the
+// object's metatable, the class's shared metatable; in the shared metatable, the metatable of its objects' tables.
+constexpr char kOwnerKey = 0;
+constexpr char kSharedKey = 0;
+constexpr char kFoundMethodsKey = 0;
+
+// After this many method look-ups through the shared metatable an object gets its own. An object that scripts only
+// read or meet once costs no more tables.
+constexpr std::uint32_t kMethodReadsForOwnTable = 4;
+
+// Argument 1 is the object's table of methods found so far, argument 2 the name. With the object in place of the
+// table, it answers what the shared metatable's __index would, and keeps a method in the table.
+int GetFoundMethod(lua_State* L) {
+  lua_rawgetp(L, 1, &kOwnerKey);
+  lua_pushvalue(L, 1);
+  lua_copy(L, 3, 1);
+  lua_replace(L, 3);
+  const int type = PushMember(L);
+  if (type == LUA_TLIGHTUSERDATA) {
+    PushMemberValue(L);
+  } else if (type == LUA_TFUNCTION) {
+    lua_pushvalue(L, 2);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, 3);
+  }
+  return 1;
+}
+
+// Pushes the metatable of the tables of methods of the shared metatable on top, made from the upvalues of the function
+// that runs.
+void PushFoundMethodsMetatable(lua_State* L) {
+  if (lua_rawgetp(L, -1, &kFoundMethodsKey) == LUA_TTABLE) return;
+  lua_pop(L, 1);
+  PushLockedMetatable(L);
+  lua_pushvalue(L, kMembers);
+  lua_pushvalue(L, kClass);
+  SetFunction(L, "__index", Guarded<GetFoundMethod>, 2);
+  lua_pushvalue(L, -1);
+  lua_rawsetp(L, -3, &kFoundMethodsKey);
+}
+
+// Gives the object at 1, whose metatable is still its class's, a metatable of its own with the method on top as the
+// first that its table holds. Every other entry is the shared metatable's.
+void GiveOwnMetatable(lua_State* L) {
+  lua_getmetatable(L, 1);
+  const int shared = lua_gettop(L);
+  lua_newtable(L);
+  const int own = shared + 1;
+  lua_pushnil(L);
+  while (lua_next(L, shared)) {
+    lua_pushvalue(L, -2);
+    lua_insert(L, -2);
+    lua_rawset(L, own);
+  }
+  lua_pushvalue(L, shared);
+  lua_rawsetp(L, own, &kSharedKey);
+
+  lua_createtable(L, 0, 2);
+  lua_pushvalue(L, 1);
+  lua_rawsetp(L, -2, &kOwnerKey);
+  lua_pushvalue(L, 2);
+  lua_pushvalue(L, shared - 1);
+  lua_rawset(L, -3);
+  lua_pushvalue(L, shared);
+  PushFoundMethodsMetatable(L);
+  lua_setmetatable(L, -3);
+  lua_pop(L, 1);
+  lua_setfield(L, own, "__index");
+  lua_setmetatable(L, 1);
+  lua_settop(L, shared - 1);
+}
+
 // The table of members holds every member that the class had when the metatable was made. A class may go on being
 // described, and so may a base that was not described then: a name that the table misses is looked up in the class.
 int GetInstanceMember(lua_State* L) {
-  if (PushMember(L) == LUA_TLIGHTUSERDATA) PushMemberValue(L);
+  const int type = PushMember(L);
+  if (type == LUA_TLIGHTUSERDATA) {
+    PushMemberValue(L);
+  } else if (type == LUA_TFUNCTION) {
+    Box* box = Box::At(L, 1);
+    if (box && box->Value().GetKind() == Any::Kind::Object && ++box->methodReads == kMethodReadsForOwnTable) {
+      luaL_checkstack(L, 8, nullptr);
+      GiveOwnMetatable(L);
+    }
+  }
   return 1;
 }
 
@@ -251,11 +337,19 @@ const std::type_info* RecordTypeAt(lua_State* L, int index) {
   return record ? record->cpp : nullptr;
 }
 
+// Pushes the metatable of the value at `index` as its class shares it, also for an object that has one of its own.
+// False, having pushed nothing, for a value without a metatable.
+bool PushSharedMetatable(lua_State* L, int index) {
+  if (!lua_getmetatable(L, index)) return false;
+  lua_rawgetp(L, -1, &kSharedKey) == LUA_TNIL ? lua_pop(L, 1) : lua_remove(L, -2);
+  return true;
+}
+
 // The upvalue is the class's own comparison, or nil. It serves only our own metatables, so two values that share one
 // are of one class; so are a small record and a shared one of the same class.
 int Equal(lua_State* L) {
   const Box *a = Box::At(L, 1), *b = Box::At(L, 2);
-  bool same_class = lua_getmetatable(L, 1) && lua_getmetatable(L, 2) && lua_rawequal(L, -1, -2);
+  bool same_class = PushSharedMetatable(L, 1) && PushSharedMetatable(L, 2) && lua_rawequal(L, -1, -2);
   if (!same_class) {
     const std::type_info *first = RecordTypeAt(L, 1), *second = first ? RecordTypeAt(L, 2) : nullptr;
     same_class = second && *first == *second;

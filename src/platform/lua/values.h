@@ -23,6 +23,8 @@ struct Box {
   Any own;
   // During a call on it the value is moved among the arguments, which spares counting a reference up and down.
   const Any* lent = nullptr;
+  // How often a script has looked up a method of the object through its class's shared metatable.
+  std::uint32_t methodReads = 0;
 };
 
 // The key under which the metatable of a small record's userdata holds its class. Such a userdata holds the record

@@ -134,14 +134,40 @@ TEST_F(Binding, TypesAreFoundByFullAndShortName) {
 // for a base, serves those instances on its first read as on its first write.
 TEST_F(Binding, MembersDescribedAfterAnInstanceCrossedServeIt) {
   TypeRegistry& types = TypeRegistry::Instance();
-  types.Class<Junior, Elder>("Game.Junior").Field("grade", &Junior::grade);
+  types.Class<Junior, Elder>("Game.Junior").Field("grade", &Junior::grade).Method("Grade", [](const Junior& self) {
+    return self.grade;
+  });
   const Ref<Junior> junior = SceneObject::Create("Bo")->AddComponent<Junior>();
   junior->age = 7;
   script.Set("junior", junior);
+  // Its methods in heavy use, so that it is served through its own table of them.
+  script.Run("for i = 1, 8 do junior:Grade() end");
   script.Run("assert(junior.grade == 0 and junior.age == nil and junior.Promote == nil)");
   types.Class<Elder, Component>("Game.Elder").Field("age", &Elder::age);
   types.Class<Junior, Elder>("Game.Junior").Method("Promote", [](Junior& self) { ++self.grade; });
-  script.Run("assert(junior.age == 7) junior:Promote() assert(junior.grade == 1)");
+  script.Run("assert(junior.age == 7) junior:Promote() assert(junior.grade == 1 and junior:Grade() == 1)");
+}
+
+// An object whose methods a script keeps calling is served faster, and in every other way as before.
+TEST_F(Binding, AnObjectInHeavyUseIsServedAsBefore) {
+  const Ref<Hero> other = SceneObject::Create("Bo")->AddComponent<Hero>();
+  const int handles = other->HandleCount();
+  script.Set("other", other);
+  script.Run(R"(
+    local hit = hero.Hit
+    for i = 1, 8 do assert(hero:IsCalm() and other:Tally(1) == i) end
+    assert(hero.Hit == hit and other.Hit == hit and hero.Tally == other.Tally)
+    assert(getmetatable(hero) == false and hero.__index == nil and hero.__gc == nil and hero.__name == nil)
+    assert(hero.nothing == nil and hero[1] == nil and hero.OnHit and hero.id == 0 and other.id == 8)
+    hero.id = 5
+    assert(hero:Tally(1) == 6 and hero.id == 6 and hero ~= other and hero.Transform:GetComponent('Hero') == hero)
+    assert(({ [hero] = 1 })[hero.Transform:GetComponent('Hero')] == 1 and tostring(hero):find('Ada'))
+    other = nil)");
+  EXPECT_EQ(hero->id, 6u);
+  EXPECT_THAT(script.ErrorOf("hero.nothing = 1"), HasSubstr("no field Hero.nothing"));
+  EXPECT_THAT(script.ErrorOf("hero.IsCalm(other)"), HasSubstr("call it with ':'"));
+  script.State().CollectGarbage();
+  EXPECT_EQ(other->HandleCount(), handles);
 }
 
 TEST_F(Binding, ValuesCrossBothWays) {
@@ -190,7 +216,12 @@ TEST_F(Binding, PlainArgumentsAndResultsCrossAsTheyAre) {
       {"hero.IsCalm(hero.Transform)", "Expected Game.Hero"},
       {"hero.IsCalm(1)", "call it with ':'"},
   };
-  for (const auto& [code, reason] : cases) EXPECT_THAT(script.ErrorOf(code), HasSubstr(reason)) << code;
+  for (const bool in_heavy_use : {false, true}) {
+    if (in_heavy_use) script.Run("for i = 1, 8 do hero:IsCalm() end");
+    for (const auto& [code, reason] : cases) {
+      EXPECT_THAT(script.ErrorOf(code), HasSubstr(reason)) << code << (in_heavy_use ? " in heavy use" : "");
+    }
+  }
 }
 
 TEST_F(Binding, SmallRecordsAreCopiesThatChangeOnlyThemselves) {
@@ -340,7 +371,12 @@ TEST_F(Binding, MistakesAreErrorsThatNameThePlace) {
       {"local function again() Native.Tools.Call({}, again) end again()", "overflow"},
       {"this is no Lua", "test:1:"},
   };
-  for (const auto& [code, reason] : cases) EXPECT_THAT(script.ErrorOf(code), HasSubstr(reason)) << code;
+  for (const bool in_heavy_use : {false, true}) {
+    if (in_heavy_use) script.Run("for i = 1, 8 do hero:IsCalm() end");
+    for (const auto& [code, reason] : cases) {
+      EXPECT_THAT(script.ErrorOf(code), HasSubstr(reason)) << code << (in_heavy_use ? " in heavy use" : "");
+    }
+  }
 }
 
 TEST_F(Binding, AnErrorCrossesNativeCodeWithItsTracebackAndUnwindsIt) {
@@ -362,7 +398,9 @@ TEST_F(Binding, AnObjectStaysUsableInsideAndAfterAFailingCallOnIt) {
 }
 
 TEST_F(Binding, ADestroyedObjectKeepsItsIdentityAndRefusesUse) {
-  script.Run("seen = { [hero] = true }; on_hit = hero.OnHit; assert(seen[hero.Transform:GetComponent('Hero')])");
+  script.Run(R"(
+    seen = { [hero] = true }; on_hit = hero.OnHit; assert(seen[hero.Transform:GetComponent('Hero')])
+    for i = 1, 8 do hero:IsCalm() end)");
   hero->GetSceneObject().Destroy();
   StepFrames(2);
   script.Run("assert(seen[hero] and not Native.Engine.Object.IsAlive(hero) and tostring(hero))");
