@@ -60,6 +60,9 @@ struct PreparedForm : DescribedForm {
     // Only the defaults from the first that has a plain form on can be left out.
     const int first_default = fewest;
     for (fewest = count; fewest > first_default && DescribedForm::Default(fewest - 1, defaults[fewest - 1]);) --fewest;
+    numbersOnObject = !described.isStatic && count > 0 && parameters[0]->kind == ValueType::Kind::Object &&
+                      std::all_of(parameters + 1, parameters + count,
+                                  [](const ValueType* type) { return type->kind == ValueType::Kind::Number; });
   }
   bool Default(int i, FunctionInfo::Plain& value) const {
     value = defaults[i];
@@ -67,6 +70,8 @@ struct PreparedForm : DescribedForm {
   }
 
   FunctionInfo::Plain defaults[FunctionInfo::kPlainCapacity];
+  // A method of an object whose other parameters are all real numbers, which takes the most direct way.
+  bool numbersOnObject = false;
 };
 
 struct Overloads {
@@ -306,6 +311,31 @@ const FunctionInfo& Choose(lua_State* L, const Overloads& overloads, int given) 
   return *best;
 }
 
+// Pushes what a plain form answered; a small record is already on top, in the userdata that it was made in.
+[[gnu::always_inline]] inline int PushPlainResult(lua_State* L, const ValueType& type,
+                                                  const FunctionInfo::Plain& result,
+                                                  const Runtime::SmallRecord* record) {
+  switch (type.kind) {
+    case ValueType::Kind::Void: return 0;
+    case ValueType::Kind::Bool: lua_pushboolean(L, result.boolean); return 1;
+    case ValueType::Kind::Number: lua_pushnumber(L, result.number); return 1;
+    case ValueType::Kind::Record:
+      lua_rawgeti(L, LUA_REGISTRYINDEX, record->metatable);
+      lua_setmetatable(L, -2);
+      return 1;
+    // Lent by the receiver, which stays on the stack meanwhile.
+    case ValueType::Kind::Text:
+    case ValueType::Kind::Bytes:
+      if (result.text.data) {
+        lua_pushlstring(L, result.text.data, result.text.size);
+      } else {
+        lua_pushnil(L);
+      }
+      return 1;
+    default: lua_pushinteger(L, result.integer); return 1;
+  }
+}
+
 // Answers how many results it pushed, or -1, having called nothing, when the `given` values from `first` on do not
 // suit the form as they stand. Inline in the call of overloads, which is the hottest path of all.
 template <class Form>
@@ -330,25 +360,23 @@ template <class Form>
     if (record) lua_pop(L, 1);
     return -1;
   }
-  switch (result_type.kind) {
-    case ValueType::Kind::Void: return 0;
-    case ValueType::Kind::Bool: lua_pushboolean(L, result.boolean); return 1;
-    case ValueType::Kind::Number: lua_pushnumber(L, result.number); return 1;
-    case ValueType::Kind::Record:
-      lua_rawgeti(L, LUA_REGISTRYINDEX, record->metatable);
-      lua_setmetatable(L, -2);
-      return 1;
-    // Lent by the receiver, which stays on the stack meanwhile.
-    case ValueType::Kind::Text:
-    case ValueType::Kind::Bytes:
-      if (result.text.data) {
-        lua_pushlstring(L, result.text.data, result.text.size);
-      } else {
-        lua_pushnil(L);
-      }
-      return 1;
-    default: lua_pushinteger(L, result.integer); return 1;
+  return PushPlainResult(L, result_type, result, record);
+}
+
+// A method of an object with only real numbers besides: the object and the numbers as they stand, in one pass.
+[[gnu::always_inline]] inline int RunOnNumbers(lua_State* L, const PreparedForm& form, int given) {
+  if (given != form.count) return -1;
+  FunctionInfo::Plain args[FunctionInfo::kPlainCapacity];
+  const Box* box = Box::At(L, 1);
+  if (!box) return -1;
+  args[0].receiver = &box->Value();
+  for (int index = 2; index <= given; ++index) {
+    if (lua_type(L, index) != LUA_TNUMBER) return -1;
+    args[index - 1].number = lua_tonumberx(L, index, nullptr);
   }
+  FunctionInfo::Plain result;
+  if (form.result->kind == ValueType::Kind::Record || !form.function->InvokePlain(args, result)) return -1;
+  return PushPlainResult(L, *form.result, result, nullptr);
 }
 
 // The call of several forms, or of one that the plain form does not serve.
@@ -371,6 +399,9 @@ template <class Form>
   try {
     // Without an Any where the one form has a plain form and the arguments suit it as they stand; else the general
     // call gives whatever error it makes.
+    if (overloads.plain.numbersOnObject) {
+      if (const int results = RunOnNumbers(L, overloads.plain, given); results >= 0) return results;
+    }
     if (overloads.plain.function) {
       if (const int results = RunPlainly(L, overloads.plain, 1, given); results >= 0) return results;
     }

@@ -178,28 +178,32 @@ void PushFoundMethodsMetatable(lua_State* L) {
 void GiveOwnMetatable(lua_State* L) {
   lua_getmetatable(L, 1);
   const int shared = lua_gettop(L);
-  lua_newtable(L);
-  const int own = shared + 1;
-  lua_pushnil(L);
-  while (lua_next(L, shared)) {
-    lua_pushvalue(L, -2);
-    lua_insert(L, -2);
-    lua_rawset(L, own);
-  }
-  lua_pushvalue(L, shared);
-  lua_rawsetp(L, own, &kSharedKey);
+  PushFoundMethodsMetatable(L);
+  int entries = 1;
+  for (lua_pushnil(L); lua_next(L, shared); lua_pop(L, 1)) ++entries;
 
+  // The table of methods, with the method on top first, and the object.
   lua_createtable(L, 0, 2);
-  lua_pushvalue(L, 1);
-  lua_rawsetp(L, -2, &kOwnerKey);
   lua_pushvalue(L, 2);
   lua_pushvalue(L, shared - 1);
   lua_rawset(L, -3);
-  lua_pushvalue(L, shared);
-  PushFoundMethodsMetatable(L);
-  lua_setmetatable(L, -3);
-  lua_pop(L, 1);
+  lua_pushvalue(L, 1);
+  lua_rawsetp(L, -2, &kOwnerKey);
+  lua_insert(L, -2);
+  lua_setmetatable(L, -2);
+
+  // Made at its full size and __index first, which so keeps its first place in the table, where Lua looks first.
+  lua_createtable(L, 0, entries);
+  lua_insert(L, -2);
+  const int own = shared + 1;
   lua_setfield(L, own, "__index");
+  for (lua_pushnil(L); lua_next(L, shared);) {
+    lua_pushvalue(L, -2);
+    lua_insert(L, -2);
+    lua_type(L, -2) == LUA_TSTRING&& TextAt(L, -2) == "__index" ? lua_pop(L, 2) : lua_rawset(L, own);
+  }
+  lua_pushvalue(L, shared);
+  lua_rawsetp(L, own, &kSharedKey);
   lua_setmetatable(L, 1);
   lua_settop(L, shared - 1);
 }
