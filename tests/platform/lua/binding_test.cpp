@@ -55,6 +55,11 @@ struct Junior : Elder {
   int grade = 0;
 };
 
+// Equal by rank, as its operator says.
+struct Rival : Component {
+  int rank = 0;
+};
+
 struct Tools {};
 struct FirstTwin {};
 struct SecondTwin {};
@@ -168,6 +173,15 @@ TEST_F(Binding, AnObjectInHeavyUseIsServedAsBefore) {
   EXPECT_THAT(script.ErrorOf("hero.IsCalm(other)"), HasSubstr("call it with ':'"));
   script.State().CollectGarbage();
   EXPECT_EQ(other->HandleCount(), handles);
+
+  TypeRegistry::Instance()
+      .Class<Rival, Component>("Game.Rival")
+      .Field("rank", &Rival::rank)
+      .Method("__eq", [](const Rival& self, const Rival& rival) { return self.rank == rival.rank; })
+      .Method("Rank", [](const Rival& self) { return self.rank; });
+  script.Set("first", SceneObject::Create("A")->AddComponent<Rival>());
+  script.Set("second", SceneObject::Create("B")->AddComponent<Rival>());
+  script.Run("assert(first == second) for i = 1, 8 do first:Rank() end assert(first == second and second == first)");
 }
 
 TEST_F(Binding, ValuesCrossBothWays) {
