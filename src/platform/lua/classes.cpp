@@ -200,7 +200,11 @@ void GiveOwnMetatable(lua_State* L) {
   for (lua_pushnil(L); lua_next(L, shared);) {
     lua_pushvalue(L, -2);
     lua_insert(L, -2);
-    lua_type(L, -2) == LUA_TSTRING&& TextAt(L, -2) == "__index" ? lua_pop(L, 2) : lua_rawset(L, own);
+    if (lua_type(L, -2) == LUA_TSTRING && TextAt(L, -2) == "__index") {
+      lua_pop(L, 2);
+    } else {
+      lua_rawset(L, own);
+    }
   }
   lua_pushvalue(L, shared);
   lua_rawsetp(L, own, &kSharedKey);
@@ -211,15 +215,19 @@ void GiveOwnMetatable(lua_State* L) {
 // The table of members holds every member that the class had when the metatable was made. A class may go on being
 // described, and so may a base that was not described then: a name that the table misses is looked up in the class.
 int GetInstanceMember(lua_State* L) {
+  if (PushMember(L) == LUA_TLIGHTUSERDATA) PushMemberValue(L);
+  return 1;
+}
+
+// The same for an object, which gets a metatable of its own once its methods are in heavy use.
+int GetObjectMember(lua_State* L) {
   const int type = PushMember(L);
   if (type == LUA_TLIGHTUSERDATA) {
     PushMemberValue(L);
-  } else if (type == LUA_TFUNCTION) {
-    Box* box = Box::At(L, 1);
-    if (box && box->Value().GetKind() == Any::Kind::Object && ++box->methodReads == kMethodReadsForOwnTable) {
-      luaL_checkstack(L, 8, nullptr);
-      GiveOwnMetatable(L);
-    }
+  } else if (Box* box = type == LUA_TFUNCTION ? Box::At(L, 1) : nullptr;
+             box && ++box->methodReads == kMethodReadsForOwnTable) {
+    luaL_checkstack(L, 8, nullptr);
+    GiveOwnMetatable(L);
   }
   return 1;
 }
@@ -345,7 +353,11 @@ const std::type_info* RecordTypeAt(lua_State* L, int index) {
 // False, having pushed nothing, for a value without a metatable.
 bool PushSharedMetatable(lua_State* L, int index) {
   if (!lua_getmetatable(L, index)) return false;
-  lua_rawgetp(L, -1, &kSharedKey) == LUA_TNIL ? lua_pop(L, 1) : lua_remove(L, -2);
+  if (lua_rawgetp(L, -1, &kSharedKey) == LUA_TNIL) {
+    lua_pop(L, 1);
+  } else {
+    lua_remove(L, -2);
+  }
   return true;
 }
 
@@ -372,10 +384,10 @@ void SetOperator(lua_State* L, const ClassInfo& type, const char* name, const ch
   SetFunction(L, name, function, 1);
 }
 
-void ServeInstances(lua_State* L, const ClassInfo& type) {
+void ServeInstances(lua_State* L, const ClassInfo& type, lua_CFunction get) {
   lua_newtable(L);
   AddEveryMember(L, type);
-  ServeMembers(L, type, Guarded<GetInstanceMember>);
+  ServeMembers(L, type, get);
   PushText(L, type.fullName);
   lua_setfield(L, -2, "__name");
   for (const char* name : {"__add", "__sub", "__mul", "__div", "__lt", "__le"}) {
@@ -471,7 +483,8 @@ void PushNewMetatable(lua_State* L, const Any& value) {
     SetFunction(L, "__len", Guarded<CountItems>);
     SetFunction(L, "__pairs", IterateItems);
   } else if (const ClassInfo* type = TypeRegistry::Instance().ClassOf(value)) {
-    ServeInstances(L, *type);
+    const bool is_object = value.GetKind() == Any::Kind::Object;
+    ServeInstances(L, *type, is_object ? Guarded<GetObjectMember> : Guarded<GetInstanceMember>);
   }
 }
 
@@ -479,7 +492,7 @@ void PushNewMetatable(lua_State* L, const Any& value) {
 
 void PushSmallRecordMetatable(lua_State* L, const ClassInfo& type) {
   PushCommonMetatable(L);
-  ServeInstances(L, type);
+  ServeInstances(L, type, Guarded<GetInstanceMember>);
   lua_pushlightuserdata(L, const_cast<ClassInfo*>(&type));
   lua_rawsetp(L, -2, &kSmallRecordKey);
 }
