@@ -1,6 +1,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <utility>
 #include <variant>
 
 #include "platform/lua/binding.h"
@@ -112,20 +113,21 @@ int PushMember(lua_State* L) {
 
 const Member& MemberOnTop(lua_State* L) { return *static_cast<const Member*>(lua_touserdata(L, -1)); }
 
-Any Receiver(lua_State* L, bool is_static, const FunctionInfo* user = nullptr) {
+// `self` is where the value that the member is asked on lies.
+Any Receiver(lua_State* L, bool is_static, const FunctionInfo* user = nullptr, int self = 1) {
   if (is_static) return {};
-  if (!lua_istable(L, 1)) return Unbox(L, 1, user);
+  if (!lua_istable(L, self)) return Unbox(L, self, user);
   throw Error(fmt::format("{} belongs to an instance, not to the class.", Qualified(ServedClass(L), TextAt(L, 2))));
 }
 
-void PushMemberValue(lua_State* L) {
+void PushMemberValue(lua_State* L, int self = 1) {
   const Member& member = MemberOnTop(L);
   if (const auto* event = std::get_if<const EventInfo*>(&member)) {
-    return PushEvent(L, **event, Receiver(L, (*event)->isStatic));
+    return PushEvent(L, **event, Receiver(L, (*event)->isStatic, nullptr, self));
   }
   const FieldInfo& field = *std::get<const FieldInfo*>(member);
-  if (!field.isStatic && CallPlainly(L, field.getter, 1, 1) >= 0) return;
-  Any receiver = Receiver(L, field.isStatic, &field.getter);
+  if (!field.isStatic && CallPlainly(L, field.getter, self, 1) >= 0) return;
+  Any receiver = Receiver(L, field.isStatic, &field.getter, self);
   Push(L, field.isStatic ? field.Get(receiver) : field.getter.Invoke(&receiver), field.type);
 }
 
@@ -138,24 +140,35 @@ constexpr char kOwnerKey = 0;
 constexpr char kSharedKey = 0;
 constexpr char kFoundMethodsKey = 0;
 
-// After this many method look-ups through the shared metatable an object gets its own. An object that scripts only
-// read or meet once costs no more tables.
+// An object gets its own tables at this many method look-ups through the shared metatable in a row, each with at most
+// kFewMemberReads reads of any object's other members since the one before: then its methods are called more often
+// than its fields and properties are read, which cost a little more through its own tables. An object that scripts
+// mostly read, or call once, costs no more tables.
 constexpr std::uint32_t kMethodReadsForOwnTable = 4;
+constexpr std::uint64_t kFewMemberReads = 2;
 
-// Argument 1 is the object's table of methods found so far, argument 2 the name. With the object in place of the
-// table, it answers what the shared metatable's __index would, and keeps a method in the table.
+// Whether the object in `box`, whose method a script has just looked up, should get its own tables.
+bool IsInHeavyUse(lua_State* L, Box& box) {
+  const std::uint64_t reads = Runtime::Of(L).memberReads;
+  box.methodReads = reads - std::exchange(box.memberReadsSeen, reads) <= kFewMemberReads ? box.methodReads + 1 : 1;
+  return box.methodReads == kMethodReadsForOwnTable;
+}
+
+// Argument 1 is the object's table of methods found so far, argument 2 the name. It answers for the object what the
+// shared metatable's __index would, and keeps a method in the table.
 int GetFoundMethod(lua_State* L) {
+  constexpr int kObject = 3;
+  // Only the debug library could hand it anything else.
+  luaL_checktype(L, 1, LUA_TTABLE);
   lua_rawgetp(L, 1, &kOwnerKey);
-  lua_pushvalue(L, 1);
-  lua_copy(L, 3, 1);
-  lua_replace(L, 3);
   const int type = PushMember(L);
   if (type == LUA_TLIGHTUSERDATA) {
-    PushMemberValue(L);
+    ++Runtime::Of(L).memberReads;
+    PushMemberValue(L, kObject);
   } else if (type == LUA_TFUNCTION) {
     lua_pushvalue(L, 2);
     lua_pushvalue(L, -2);
-    lua_rawset(L, 3);
+    lua_rawset(L, 1);
   }
   return 1;
 }
@@ -223,9 +236,9 @@ int GetInstanceMember(lua_State* L) {
 int GetObjectMember(lua_State* L) {
   const int type = PushMember(L);
   if (type == LUA_TLIGHTUSERDATA) {
+    ++Runtime::Of(L).memberReads;
     PushMemberValue(L);
-  } else if (Box* box = type == LUA_TFUNCTION ? Box::At(L, 1) : nullptr;
-             box && ++box->methodReads == kMethodReadsForOwnTable) {
+  } else if (Box* box = type == LUA_TFUNCTION ? Box::At(L, 1) : nullptr; box && IsInHeavyUse(L, *box)) {
     luaL_checkstack(L, 8, nullptr);
     GiveOwnMetatable(L);
   }

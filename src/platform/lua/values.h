@@ -23,8 +23,10 @@ struct Box {
   Any own;
   // During a call on it the value is moved among the arguments, which spares counting a reference up and down.
   const Any* lent = nullptr;
-  // How often a script has looked up a method of the object through its class's shared metatable.
+  // How many method look-ups in a row a script has made through the class's shared metatable with few reads of any
+  // object's other members between them, and the count of those reads at the last look-up.
   std::uint32_t methodReads = 0;
+  std::uint64_t memberReadsSeen = 0;
 };
 
 // The key under which the metatable of a small record's userdata holds its class. Such a userdata holds the record
