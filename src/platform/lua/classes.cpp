@@ -205,7 +205,8 @@ void GiveOwnMetatable(lua_State* L) {
   lua_insert(L, -2);
   lua_setmetatable(L, -2);
 
-  // Made at its full size and __index first, which so keeps its first place in the table, where Lua looks first.
+  // Made at its full size with __index set first, so that __index keeps its own place and Lua finds it at the first
+  // look.
   lua_createtable(L, 0, entries);
   lua_insert(L, -2);
   const int own = shared + 1;
