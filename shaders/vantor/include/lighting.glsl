@@ -174,8 +174,13 @@ vec3 ShadeLights(Surface surface, out vec3 rig) {
       light.direction.w = from_table ? light.direction.w : kDirectionalLight;
       vec3 shaded = ShadeLight(surface, light, to_camera) *
                     LightShadow(i, light.position, surface.position, _InvViewSpaceMatrix[3].xyz);
+#if defined(ENABLE_SSAO) || defined(ENABLE_SSR)
       color += from_table ? shaded : vec3(0.0);
       rig += from_table ? vec3(0.0) : shaded;
+#else
+      // Nothing is done to the table's sum before the rig's light is added to it, so it is added here, last.
+      color += shaded;
+#endif
     } while (++i < lights);
   }
 #endif

@@ -16,6 +16,7 @@ namespace {
 struct QueuedDraw {
   std::array<std::uint64_t, 4> key;  // Two 32-bit criteria each, the first above.
   const CulledDraw* draw;
+  const Matrix4x4* matrix;  // the draw's, so that it can be fetched ahead without reading the draw
   // The renderer's block when it holds values, read while the renderer is at hand rather than again after sorting.
   const PropertySheet* properties;
   std::uint64_t passes;  // as bits
@@ -144,7 +145,9 @@ void RenderContext::DrawRenderers(const CullingResults& results, const DrawingSe
       passes = PassesWithTags(material, drawing.shaderPassNames);
       last_shader = shader;
     }
-    if (passes != 0) queue.push_back({sorter.KeyOf(draw, render_queue), &draw, ValuesOf(*draw.renderer), passes});
+    if (passes != 0) {
+      queue.push_back({sorter.KeyOf(draw, render_queue), &draw, draw.matrix, ValuesOf(*draw.renderer), passes});
+    }
   }
   if (queue.empty()) return;
   std::ranges::sort(queue, [](const QueuedDraw& a, const QueuedDraw& b) {
@@ -152,8 +155,21 @@ void RenderContext::DrawRenderers(const CullingResults& results, const DrawingSe
     return left == a.key.end() ? a.draw < b.draw : *left < *right;
   });
 
+  // In sorted order the draws and their matrices lie all over memory; each is asked for a few draws before its turn,
+  // so that its cache misses overlap the draws before it.
+  constexpr std::size_t kAhead = 4;
+  const auto fetch = [&](std::size_t index) {
+    if (index >= queue.size()) return;
+    const QueuedDraw& queued = queue[index];
+    __builtin_prefetch(queued.draw);
+    __builtin_prefetch(queued.matrix);
+    __builtin_prefetch(reinterpret_cast<const char*>(queued.matrix + 1) - 1);
+  };
+  for (std::size_t index = 0; index < kAhead; ++index) fetch(index);
   DrawBatch batch;
-  for (const QueuedDraw& queued : queue) {
+  for (std::size_t index = 0; index < queue.size(); ++index) {
+    fetch(index + kAhead);
+    const QueuedDraw& queued = queue[index];
     DrawPasses(batch, *queued.draw, queued.properties, queued.passes, DrawBatch::Mode::Plain);
   }
 }
