@@ -91,6 +91,8 @@ void RegisterTypes(TypeRegistry& types) {
                        static_cast<double>(by.size());
               })
       .Method("IsCalm", [](const Hero& hero) { return hero.mood == Mood::Calm; })
+      .Method("Scaled",
+              [](const Hero& hero, double by, float plus) { return static_cast<double>(hero.id) * by + plus; })
       .Method("Tally", [](Hero& hero, std::int64_t step) { return hero.id += static_cast<std::uint64_t>(step); });
   types.Class<Spot>("Game.Spot").Field("x", &Spot::x).Method("Shift", [](Spot& spot, const std::vector<int>& steps) {
     for (const int step : steps) spot.x += step;
@@ -235,6 +237,29 @@ TEST_F(Binding, PlainArgumentsAndResultsCrossAsTheyAre) {
     for (const auto& [code, reason] : cases) {
       EXPECT_THAT(script.ErrorOf(code), HasSubstr(reason)) << code << (in_heavy_use ? " in heavy use" : "");
     }
+  }
+}
+
+// A method whose other parameters are all real numbers takes them as they stand; anything else goes the general way,
+// with its conversions and errors, on an object served through its class or through tables of its own.
+TEST_F(Binding, RealNumberArgumentsOfAMethodCrossAsTheyAre) {
+  hero->id = 3;
+  const std::pair<const char*, const char*> errors[] = {
+      {"hero:Scaled('2', 1)", "Bad argument #1 of Hero.Scaled: Expected number but got string"},
+      {"hero:Scaled(nil, 1)", "Bad argument #1 of Hero.Scaled: Expected number but got nil"},
+      {"hero:Scaled(2)", "Bad argument #2 of Hero.Scaled: Expected number but got nil"},
+      {"hero:Scaled(2, 1, 0)", "Too many arguments for Hero.Scaled"},
+      {"hero.Scaled(hero.Transform, 2, 1)", "Expected Game.Hero"},
+      {"hero.Scaled(2, 1)", "call it with ':'"},
+  };
+  for (const bool in_heavy_use : {false, true}) {
+    if (in_heavy_use) script.Run("for i = 1, 8 do hero:Scaled(1, 1) end");
+    const std::string where = in_heavy_use ? " in heavy use" : "";
+    script.Run(R"(
+      assert(hero:Scaled(2, 0.5) == 6.5 and math.type(hero:Scaled(2, 1)) == 'float' and hero:Scaled(2^53, 0) == 3 * 2^53)
+      local nan = hero:Scaled(0/0, 1)
+      assert(nan ~= nan and hero:Scaled(1, 1e40) == math.huge))");
+    for (const auto& [code, reason] : errors) EXPECT_THAT(script.ErrorOf(code), HasSubstr(reason)) << code << where;
   }
 }
 
