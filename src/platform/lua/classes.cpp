@@ -158,8 +158,9 @@ bool IsInHeavyUse(lua_State* L, Box& box) {
 // shared metatable's __index would, and keeps a method in the table.
 int GetFoundMethod(lua_State* L) {
   constexpr int kObject = 3;
-  // Only the debug library could hand it anything else.
+  // Only the debug library could hand it anything else, or more.
   luaL_checktype(L, 1, LUA_TTABLE);
+  lua_settop(L, 2);
   lua_rawgetp(L, 1, &kOwnerKey);
   const int type = PushMember(L);
   if (type == LUA_TLIGHTUSERDATA) {
