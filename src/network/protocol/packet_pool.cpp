@@ -126,6 +126,11 @@ class PacketPool::Recycler {
   std::unique_ptr<Slot> TakeLast() {
     std::unique_ptr<Slot> slot = std::move(m_Free.back().slot);
     m_Free.pop_back();
+    // The next to be taken was last written on the thread that let it go.
+    if (!m_Free.empty()) {
+      const auto* next = reinterpret_cast<const std::byte*>(m_Free.back().slot.get());
+      for (std::size_t at = 0; at < sizeof(Slot); at += kCacheLine) __builtin_prefetch(next + at, 1);
+    }
     return slot;
   }
 
