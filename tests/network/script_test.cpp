@@ -87,13 +87,14 @@ TEST_F(Scripted, SendsAFrameAndReceivesOneThatTricklesIn) {
 }
 
 // Packets are made from those that nobody holds any more, so one that a script keeps must stay as it came while the
-// frames after it reuse the others.
+// frames after it reuse the others. Every handler of the event meets the packet as one value, also after collections.
 TEST_F(Scripted, PacketsThatAScriptKeepsStayAsTheyCame) {
   RawPeer peer;
   ConnectFromScript(peer.Port());
   script.Run(R"(
-    kept, seen = {}, 0
+    kept, seen, others = {}, 0, 0
     channel.OnNetworkChannelReceivePacket:Add(function(_, packet)
+      if not rawequal(received[#received], packet) then others = others + 1 end
       received, seen = {}, seen + 1
       if packet.Id % 3 == 0 then kept[#kept + 1] = packet end
       if seen % 40 == 0 then collectgarbage() end
@@ -111,6 +112,7 @@ TEST_F(Scripted, PacketsThatAScriptKeepsStayAsTheyCame) {
   ASSERT_TRUE(Until("seen == " + std::to_string(kFrames)));
   script.Run(R"(
     collectgarbage()
+    assert(others == 0, others)
     assert(#kept == 100)
     for _, packet in ipairs(kept) do
       local id = packet.Id

@@ -15,6 +15,7 @@ constexpr int kMaxIndex = 65535;
 constexpr std::size_t kMaxFrameLength = 65535;
 // No LZ4 block expands further.
 constexpr std::int64_t kMaxExpansion = 255;
+constexpr std::size_t kCacheLine = 64;
 
 void WriteShort(Stream& stream, auto value) {
   stream.WriteValue(Converter::GetBigEndian(static_cast<std::uint16_t>(value)));
@@ -85,7 +86,11 @@ PacketPtr XPacketDeserializerHelper::DeserializePacketCore(const IPacketHeader& 
   if (expanded_length == 0) {
     CopyBody(*packet, sent);
   } else {
-    Lz4Expand(sent, SizeBody(*packet, body_length));
+    // The body was last read on the main thread, by a handler: all its lines are asked for at once, for writing,
+    // rather than one after the other as the expansion reaches them.
+    const std::span<std::uint8_t> body = SizeBody(*packet, body_length);
+    for (std::size_t at = 0; at < body.size(); at += kCacheLine) __builtin_prefetch(body.data() + at, 1);
+    Lz4Expand(sent, body);
   }
   host::GlobalDataMgr::MsgIndex.store(index, std::memory_order_relaxed);
   return packet;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 namespace tarvex::network {
@@ -61,7 +62,7 @@ class PacketPool::Recycler {
       m_Free.swap(m_State->returned);
       m_State->returnedBytes = 0;
     }
-    Slot* slot = (m_Free.empty() ? NewSlot() : Choose(body_length)).release();
+    Slot* slot = (m_Free.empty() ? NewSlot() : kHasBody ? Choose(body_length) : TakeLast()).release();
     return std::shared_ptr<T>(&slot->value, Clearer{}, Allocator<T>(slot));
   }
 
@@ -119,6 +120,20 @@ class PacketPool::Recycler {
     return slot;
   }
 
+  static constexpr bool kHasBody = std::is_same_v<T, BasicPacket>;
+
+  // The last that came back, whose lines are the likeliest to be in the cache still.
+  std::unique_ptr<Slot> TakeLast() {
+    std::unique_ptr<Slot> slot = std::move(m_Free.back().slot);
+    m_Free.pop_back();
+    // The next to be taken was last written on the thread that let it go.
+    if (!m_Free.empty()) {
+      const auto* next = reinterpret_cast<const std::byte*>(m_Free.back().slot.get());
+      for (std::size_t at = 0; at < sizeof(Slot); at += kCacheLine) __builtin_prefetch(next + at, 1);
+    }
+    return slot;
+  }
+
   // The shortest body that is long enough, else the longest.
   std::unique_ptr<Slot> Choose(std::size_t body_length) {
     const std::size_t first = m_Free.size() > kSearched ? m_Free.size() - kSearched : 0;
@@ -129,9 +144,7 @@ class PacketPool::Recycler {
       if (fits != best_fits ? fits : fits ? length < best : length > best) chosen = i;
     }
     std::swap(m_Free[chosen], m_Free.back());
-    std::unique_ptr<Slot> slot = std::move(m_Free.back().slot);
-    m_Free.pop_back();
-    return slot;
+    return TakeLast();
   }
 
   // A slot that is not kept is freed after the lock, since it may hold the last reference to the state.

@@ -63,6 +63,7 @@ std::shared_ptr<Runtime> Runtime::Open() {
     luaL_openlibs(L);
     runtime->boxes = NewWeakTable(L);
     runtime->heldFunctions = NewWeakTable(L);
+    runtime->lastDelivered = NewWeakTable(L);
   });
   return runtime;
 }
