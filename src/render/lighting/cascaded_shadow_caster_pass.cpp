@@ -43,6 +43,15 @@ struct TexelArea {
     if (o.IsEmpty()) return *this;
     return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
   }
+  // The smallest rectangle that holds what of this one lies outside `o`.
+  TexelArea Beyond(const TexelArea& o) const {
+    const TexelArea both = Meet(o);
+    if (IsEmpty() || both.IsEmpty()) return *this;
+    return TexelArea{x0, y0, both.x0, y1}
+        .Join({both.x1, y0, x1, y1})
+        .Join({both.x0, y0, both.x1, both.y0})
+        .Join({both.x0, both.y1, both.x1, y1});
+  }
   Rect ToRect() const {
     return {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)};
   }
@@ -373,10 +382,10 @@ const HPassOutputTargets& HCascadedShadowCasterPass::Execute(RenderContext& cont
     if (drawn) {
       const std::optional<Bounds> casters = data.cullResults.GetShadowCasterBounds(m_ShadowLightIndex, sphere);
       const TexelArea now = casters ? Footprint(*casters, slice).Meet(seen) : TexelArea{};
-      // What this cascade drew before may reach past its rectangle when the layout changed, or past what was
-      // cleared of it now; that stays.
+      // What this cascade drew before and was not cleared now stays: past its rectangle when the layout changed,
+      // or outside what this camera sees.
       TexelArea& area = drawn->cascades[static_cast<std::size_t>(i)];
-      area = area.Within(rectangle) && area.Within(seen) ? now : area.Join(now);
+      area = area.Beyond(seen).Join(now);
     }
   }
 
