@@ -1,9 +1,13 @@
 #include "render/lighting/cascaded_shadow_caster_pass.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <optional>
+#include <span>
 
 #include "platform/graphics/graphics_info.h"
+#include "render/lighting/baked/shadow_coverage.h"
 #include "render/lighting/light_manager.h"
 #include "render/lighting/lighting_settings.h"
 #include "render/lighting/shadow_utils.h"
@@ -39,6 +43,15 @@ struct TexelArea {
     if (o.IsEmpty()) return *this;
     return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
   }
+  // The smallest rectangle that holds what of this one lies outside `o`.
+  TexelArea Beyond(const TexelArea& o) const {
+    const TexelArea both = Meet(o);
+    if (IsEmpty() || both.IsEmpty()) return *this;
+    return TexelArea{x0, y0, both.x0, y1}
+        .Join({both.x1, y0, x1, y1})
+        .Join({both.x0, y0, both.x1, both.y0})
+        .Join({both.x0, both.y1, both.x1, y1});
+  }
   Rect ToRect() const {
     return {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)};
   }
@@ -66,6 +79,128 @@ TexelArea Footprint(const Bounds& casters, const ShadowSliceData& slice) {
   const TexelArea area{slice.offsetX + static_cast<int>(low.x), slice.offsetY + static_cast<int>(low.y),
                        slice.offsetX + static_cast<int>(high.x), slice.offsetY + static_cast<int>(high.y)};
   return area.Meet(TexelArea::Of(slice));
+}
+
+// What a camera shows inside a cascade's split sphere: the cone from its position through the corners of its
+// picture, whatever near plane the projection has, within the sphere. The lit shaders read a cascade only at such
+// points, since a point outside every sphere reads nothing.
+class SightInSphere {
+ public:
+  // False for a projection that is not a plain perspective one.
+  bool Set(const CameraData& camera, const Vector4& sphere) {
+    const Matrix4x4 projection = camera.GetProjectionMatrix();
+    // The rows of x, y and w: an oblique near plane changes only the row of z.
+    if (projection[0][3] != 0 || projection[1][3] != 0 || projection[2][3] != -1 || projection[3][3] != 0 ||
+        projection[3][0] != 0 || projection[3][1] != 0) {
+      return false;
+    }
+    const float determinant = projection[0][0] * projection[1][1] - projection[1][0] * projection[0][1];
+    if (!(std::abs(determinant) > 1e-12f)) return false;
+    const Matrix4x4 to_world = glm::inverse(camera.GetViewMatrix());
+    m_Apex = Vector3(to_world[3]);
+    m_Centre = Vector3(sphere);
+    m_Radius = sphere.w;
+    // The corners in turn round the picture, as directions of view depth 1.
+    const std::array<Vector2, 4> corners{Vector2(-1, -1), Vector2(1, -1), Vector2(1, 1), Vector2(-1, 1)};
+    for (std::size_t k = 0; k < 4; ++k) {
+      const float bx = corners[k].x + projection[2][0], by = corners[k].y + projection[2][1];
+      const float x = (bx * projection[1][1] - projection[1][0] * by) / determinant;
+      const float y = (projection[0][0] * by - bx * projection[0][1]) / determinant;
+      m_Edges[k] = Vector3(to_world * Vector4(x, y, -1, 0));
+    }
+    const Vector3 inward = m_Edges[0] + m_Edges[1] + m_Edges[2] + m_Edges[3];
+    for (std::size_t k = 0; k < 4; ++k) {
+      const Vector3 normal = glm::normalize(glm::cross(m_Edges[k], m_Edges[(k + 1) % 4]));
+      m_Normals[k] = glm::dot(normal, inward) < 0 ? -normal : normal;
+    }
+    return true;
+  }
+
+  // The least and greatest of dot(p, axis) over the points p that the camera shows in the sphere; none when it shows
+  // none of it. Those of a linear function over the meeting of a cone and a ball lie where the ball's own lie, or on
+  // the disc of a face, or on an edge, or at the apex.
+  std::optional<Vector2> Range(const Vector3& axis) const {
+    Vector2 range(std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest());
+    const auto take = [&](const Vector3& point) {
+      if (!Holds(point)) return;
+      const float value = glm::dot(point, axis);
+      range = Vector2(std::min(range.x, value), std::max(range.y, value));
+    };
+    const Vector3 unit = glm::normalize(axis);
+    take(m_Centre + unit * m_Radius);
+    take(m_Centre - unit * m_Radius);
+    take(m_Apex);
+    for (std::size_t k = 0; k < 4; ++k) {
+      // The edge's stretch within the sphere.
+      const Vector3 edge = m_Edges[k], offset = m_Apex - m_Centre;
+      const float a = glm::dot(edge, edge), b = glm::dot(edge, offset);
+      const float c = glm::dot(offset, offset) - m_Radius * m_Radius;
+      const float discriminant = b * b - a * c;
+      if (discriminant >= 0) {
+        const float root = std::sqrt(discriminant);
+        for (const float t : {(-b - root) / a, (-b + root) / a}) take(m_Apex + edge * std::max(t, 0.0f));
+      }
+      // The face's disc, at its least and greatest along the axis within the face's plane.
+      const Vector3& normal = m_Normals[k];
+      const float distance = glm::dot(m_Centre - m_Apex, normal);
+      const float squared = m_Radius * m_Radius - distance * distance;
+      const Vector3 along = axis - normal * glm::dot(axis, normal);
+      if (squared < 0 || !(glm::dot(along, along) > 1e-20f)) continue;
+      const Vector3 centre = m_Centre - normal * distance, reach = glm::normalize(along) * std::sqrt(squared);
+      take(centre + reach);
+      take(centre - reach);
+    }
+    if (range.x > range.y) return std::nullopt;
+    return range;
+  }
+
+ private:
+  // Within the sphere and the cone, a little generously for rounding.
+  bool Holds(const Vector3& point) const {
+    const float slack = 1e-4f * (m_Radius + glm::length(m_Centre - m_Apex));
+    if (glm::length(point - m_Centre) > m_Radius + slack) return false;
+    return std::ranges::all_of(m_Normals,
+                               [&](const Vector3& normal) { return glm::dot(point - m_Apex, normal) >= -slack; });
+  }
+
+  Vector3 m_Apex{}, m_Centre{};
+  float m_Radius = 0;
+  std::array<Vector3, 4> m_Edges{}, m_Normals{};
+};
+
+// The texels of a slice whose depth a reader can see, with the reach of the soft filter's four taps and of their
+// comparisons (a texel and a half) and the rasteriser's rounding all round: what the camera shows of the cascade's
+// sphere, and the points of the scene's shadow coverage, which read the map wherever they are. The whole slice for a
+// camera whose projection is not a plain perspective one, or a light whose is not orthographic.
+TexelArea SeenArea(const CameraData& camera, const Vector4& sphere, const ShadowSliceData& slice,
+                   std::span<const Vector4> also) {
+  const Matrix4x4 clip = slice.projectionMatrix * slice.viewMatrix;
+  SightInSphere sight;
+  if (clip[0][3] != 0 || clip[1][3] != 0 || clip[2][3] != 0 || clip[3][3] != 1 || !sight.Set(camera, sphere)) {
+    return TexelArea::Of(slice);
+  }
+  const auto resolution = static_cast<float>(slice.resolution);
+  // A point's texel x and y, each a linear function of it: half the resolution times one more than its clip x or y.
+  std::array<Vector2, 2> ranges;
+  for (std::size_t axis = 0; axis < 2; ++axis) {
+    const auto row = static_cast<int>(axis);
+    const Vector3 along(clip[0][row], clip[1][row], clip[2][row]);
+    const std::optional<Vector2> seen = sight.Range(along);
+    Vector2 range = seen.value_or(Vector2(std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest()));
+    for (const Vector4& point : also) {
+      const float value = glm::dot(along, Vector3(point));
+      range = Vector2(std::min(range.x, value), std::max(range.y, value));
+    }
+    if (range.x > range.y) return {};
+    ranges[axis] = (range + clip[3][row] + 1.0f) * 0.5f * resolution;
+  }
+  constexpr float kReach = 3;
+  const Vector2 low =
+      glm::clamp(glm::floor(Vector2(ranges[0].x, ranges[1].x)) - kReach, Vector2(0), Vector2(resolution));
+  const Vector2 high =
+      glm::clamp(glm::ceil(Vector2(ranges[0].y, ranges[1].y)) + kReach, Vector2(0), Vector2(resolution));
+  return {slice.offsetX + static_cast<int>(low.x), slice.offsetY + static_cast<int>(low.y),
+          slice.offsetX + static_cast<int>(high.x), slice.offsetY + static_cast<int>(high.y)};
 }
 
 // Where a cascaded map may hold depth nearer than the far plane: for each cascade, a rectangle around what its casters
@@ -208,6 +343,10 @@ const HPassOutputTargets& HCascadedShadowCasterPass::Execute(RenderContext& cont
                           ? &DrawnAreasOf(*map_id.texture, map.isNew, map_id.texture->Width(), map_id.texture->Height())
                           : nullptr;
   ShadowDrawingSettings settings{data.cullResults, m_ShadowLightIndex, {}};
+  const std::shared_ptr<HShadowCoverageSettingsData> coverage_data =
+      SettingManager().GetActiveSceneData<HShadowCoverageSettingsData>(-1);
+  const std::span<const Vector4> coverage =
+      coverage_data ? std::span<const Vector4>(coverage_data->points) : std::span<const Vector4>();
   for (int i = 0; i < m_CascadesCount; ++i) {
     if (!CheckCascadeDrawPolicy(i)) continue;
     const ShadowSliceData& slice = m_ShadowSliceDatas[static_cast<std::size_t>(i)];
@@ -223,23 +362,30 @@ const HPassOutputTargets& HCascadedShadowCasterPass::Execute(RenderContext& cont
     // rectangle, only what any casters drew into since the last clear.
     HRenderingUtils::RestoreCameraMatrices(*cmd, data.cameraData);
     const TexelArea rectangle = TexelArea::Of(slice);
+    // Nothing reads the rest of the cascade before it is drawn again, for this camera or the next.
+    const TexelArea seen = SeenArea(data.cameraData, sphere, slice, coverage).Meet(rectangle);
     TexelArea stale = drawn ? TexelArea{} : rectangle;
     if (drawn) {
       for (const TexelArea& area : drawn->cascades) stale = stale.Join(area.Meet(rectangle));
     }
+    stale = stale.Meet(seen);
     if (!stale.IsEmpty()) cmd->ClearRenderTarget(true, false, Color::Clear(), 1, stale.ToRect());
     cmd.Flush();
-    cmd->SetViewProjectionMatrices(slice.viewMatrix, slice.projectionMatrix);
-    cmd.Flush();
-    context.DrawShadows(settings);
+    if (!seen.IsEmpty()) {
+      cmd->SetViewProjectionMatrices(slice.viewMatrix, slice.projectionMatrix);
+      cmd->EnableScissorRect(seen.ToRect());
+      cmd.Flush();
+      context.DrawShadows(settings);
+    }
     cmd->DisableScissorRect();
     cmd.Flush();
     if (drawn) {
       const std::optional<Bounds> casters = data.cullResults.GetShadowCasterBounds(m_ShadowLightIndex, sphere);
-      const TexelArea now = casters ? Footprint(*casters, slice) : TexelArea{};
-      // What this cascade drew before may reach past its rectangle when the layout changed; that stays.
+      const TexelArea now = casters ? Footprint(*casters, slice).Meet(seen) : TexelArea{};
+      // What this cascade drew before and was not cleared now stays: past its rectangle when the layout changed,
+      // or outside what this camera sees.
       TexelArea& area = drawn->cascades[static_cast<std::size_t>(i)];
-      area = area.Within(rectangle) ? now : area.Join(now);
+      area = area.Beyond(seen).Join(now);
     }
   }
 

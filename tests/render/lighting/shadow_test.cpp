@@ -308,6 +308,26 @@ TEST_F(Shadows, AMovedCasterLeavesNoShadowWhereItStood) {
   }
 }
 
+// A caster inside the cascade but beside a narrow view, under a sun that throws its shadow further out, is not drawn:
+// no pixel of the camera would read its depth. The caster in view still is.
+TEST_F(Shadows, ACasterOutOfSightLeavesTheMapAsWithoutIt) {
+  AddLight(LightType::Directional, {0, 10, 0}, {50, -90, 0});
+  asset->SetShadowDistance(20);
+  ground->shadowCastingMode = ShadowCastingMode::Off;
+  camera->fieldOfView = 20;
+  camera->GetTransform().SetPosition({0, 2, -8});
+  camera->GetTransform().SetEulerAngles({5, 0, 0});
+  Draw();
+  Draw();
+  const std::vector<float> without = SampledShadowDepth();
+  ASSERT_TRUE(std::ranges::any_of(without, [](float depth) { return depth < 0.99f; }));
+
+  AddShape(PrimitiveType::Cube, "Vantor/Lit", Color::White(), {-8, 1, 0});
+  Draw();
+  Draw();
+  EXPECT_EQ(SampledShadowDepth(), without);
+}
+
 // A due cascade's rectangle is cleared, not covered by a full-screen draw: the shadow pass draws only casters.
 TEST_F(Shadows, ADueCascadeCostsOnlyItsCasterDraws) {
   const Ref<Light> sun = AddLight(LightType::Directional, {0, 10, 0}, {50, 0, 0});
