@@ -46,10 +46,7 @@ void DescribePackets(TypeRegistry& types) {
       .Property("HeaderByteLength", &IPacketHeader::HeaderByteLength, &IPacketHeader::SetHeaderByteLength)
       .Property("PacketLength", &IPacketHeader::PacketLength, &IPacketHeader::SetPacketLength);
   types.Class<BasicPacketHeader, IPacketHeader>(InNetwork("DataStruct.BasicPacketHeader"));
-  // A received packet reaches the scripts as the argument of one event, so the binding need not look its userdata up
-  // among all it has made.
   types.Class<IPacket>(InNetwork("DataStruct.IPacket"))
-      .Attribute("deliveredOnce")
       .Property("header", &IPacket::header)
       .Property("Id", &IPacket::Id)
       .Property("message", &IPacket::message)

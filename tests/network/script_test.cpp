@@ -122,6 +122,41 @@ TEST_F(Scripted, PacketsThatAScriptKeepsStayAsTheyCame) {
     end)");
 }
 
+// A packet stays one value for as long as scripts hold it, whichever way it comes back to them and whatever other
+// packets came between: through a field, as a table key, after a collection, and to the second handler of the event
+// when the first has read an older packet.
+TEST_F(Scripted, APacketIsOneValueWhereverItComesBackFrom) {
+  RawPeer peer;
+  ConnectFromScript(peer.Port());
+  const auto send = [&](int id) {
+    peer.Write(Hex(fmt::format("00000001 0000 {:04x} 00000000 {:02x}", id, id)));
+    ASSERT_TRUE(Until(fmt::format("#received > 0 and received[#received].Id == {}", id)));
+  };
+  send(1);
+  send(2);
+  script.Run("a, b = received[1], received[2]");
+  const struct {
+    const char* path;
+    const char* same;
+  } cases[] = {
+      {"another packet's field", "b.customData = a; return rawequal(b.customData, a)"},
+      {"a table key", "local keys = {[a] = true}; b.customData = a; return keys[b.customData] == true"},
+      {"after a collection", "b.customData = a; collectgarbage(); return rawequal(b.customData, a)"},
+      {"its own field", "b.customData = b; local same = rawequal(b.customData, b); b.customData = nil; return same"},
+  };
+  for (const auto& each : cases) {
+    EXPECT_TRUE(script.Eval<bool>(fmt::format("(function() {} end)()", each.same))) << each.path;
+  }
+
+  script.Run(R"(
+    b.customData = a
+    channel.OnNetworkChannelReceivePacket:Add(function(_, packet) first = packet; local _ = b.customData end)
+    channel.OnNetworkChannelReceivePacket:Add(function(_, packet) second = packet end))");
+  send(3);
+  EXPECT_TRUE(script.Eval<bool>("first.Id == 3 and rawequal(first, second)"));
+  script.Run("b.customData = nil");
+}
+
 TEST_F(Scripted, AnIndependentServerDecryptsWhatTheScriptEncrypts) {
   ConnectFromScript(server.Port());
   ExchangeKeys();

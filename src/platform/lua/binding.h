@@ -18,9 +18,7 @@ const ClassInfo* ClassAt(lua_State* L, int index);
 // Pushes the type or namespace `name` below the dotted `scope`, or nil.
 void PushScopeMember(lua_State* L, std::string_view scope, std::string_view name);
 
-// The metatable for the Box of an object, record or shared list, made when first asked for, and how its class is
-// delivered; and the same with the metatable pushed.
-const Runtime::BoxClass& FindBoxClass(lua_State* L, const Any& value);
+// Pushes the metatable for the Box of an object, record or shared list.
 void PushMetatable(lua_State* L, const Any& value);
 
 // Pushes a new metatable for the userdata of a small record of `type`.

@@ -512,19 +512,17 @@ void PushSmallRecordMetatable(lua_State* L, const ClassInfo& type) {
   lua_rawsetp(L, -2, &kSmallRecordKey);
 }
 
-const Runtime::BoxClass& FindBoxClass(lua_State* L, const Any& value) {
+void PushMetatable(lua_State* L, const Any& value) {
   const Object* object = value.GetKind() == Any::Kind::Object ? &*value.GetObject() : nullptr;
   const std::type_info* type = object ? &typeid(*object) : &value.NativeType();
   auto& metatables = Runtime::Of(L).metatables;
-  if (const auto known = metatables.find(type); known != metatables.end()) return known->second;
+  if (const auto known = metatables.find(type); known != metatables.end()) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, known->second);
+    return;
+  }
   PushNewMetatable(L, value);
-  const ClassInfo* info = object ? nullptr : TypeRegistry::Instance().ClassOf(value);
-  const bool delivered_once = info && info->FindAttribute("deliveredOnce");
-  return metatables[type] = {luaL_ref(L, LUA_REGISTRYINDEX), delivered_once};
-}
-
-void PushMetatable(lua_State* L, const Any& value) {
-  lua_rawgeti(L, LUA_REGISTRYINDEX, FindBoxClass(L, value).metatable);
+  lua_pushvalue(L, -1);
+  metatables[type] = luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
 void PushClass(lua_State* L, const ClassInfo& type) {

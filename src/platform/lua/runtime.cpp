@@ -63,7 +63,6 @@ std::shared_ptr<Runtime> Runtime::Open() {
     luaL_openlibs(L);
     runtime->boxes = NewWeakTable(L);
     runtime->heldFunctions = NewWeakTable(L);
-    runtime->lastDelivered = NewWeakTable(L);
   });
   return runtime;
 }

@@ -104,16 +104,7 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
   LuaOutput output;
   // Registry references: the metatable for each C++ class, and two tables with weak values that find the userdata of a
   // native object and a held function by their addresses.
-  struct BoxClass {
-    int metatable = LUA_NOREF;
-    // Its instances reach scripts once each, as the argument of one event (the class says "deliveredOnce"), so that
-    // only the pushes in a row of one instance need to find its userdata: they find the last such userdata instead of
-    // an entry in the table of identities.
-    bool deliveredOnce = false;
-  };
-  std::unordered_map<const std::type_info*, BoxClass> metatables;
-  // A table with a weak value at 1: the userdata of the last instance of a class delivered once.
-  int lastDelivered = LUA_NOREF;
+  std::unordered_map<const std::type_info*, int> metatables;
   // The classes that scripts have met as small records, with the metatable of their userdata. A type that is not a
   // described small record has a null class.
   struct SmallRecord {

@@ -15,41 +15,28 @@ constexpr int kMaxDepth = 64;
 
 // --- To Lua
 
-// Whether the userdata on top holds the value at `identity`. A record and its first member have one address.
-bool HoldsValue(lua_State* L, const Any& value, const void* identity) {
-  const Box* known = Box::At(L, -1);
-  if (!known || known->Value().GetKind() != value.GetKind()) return false;
-  if (value.GetKind() == Any::Kind::Object) return known->Value().GetObject().Identity() == identity;
-  return known->Value().NativeType() == value.NativeType() && known->Value().NativePointer().get() == identity;
-}
-
-// An object keeps one userdata while scripts hold it, so that it compares equal and serves as a table key. That of a
-// class delivered once is found as the last one of such a class: its instance is pushed once for each handler of the
-// one event that delivers it, one push after the other.
+// An object keeps one userdata while scripts hold it, so that it compares equal and serves as a table key.
 void PushBox(lua_State* L, const Any& value, const void* identity) {
-  const Runtime& runtime = Runtime::Of(L);
-  // An object is never delivered once, and most often has its userdata already.
-  const Runtime::BoxClass* type = value.GetKind() == Any::Kind::Object ? nullptr : &FindBoxClass(L, value);
-  const int known = lua_gettop(L) + 1;
-  const bool delivered_once = identity && type && type->deliveredOnce;
+  const int boxes = lua_gettop(L) + 1;
   if (identity) {
-    if (delivered_once) {
-      lua_rawgeti(L, LUA_REGISTRYINDEX, runtime.lastDelivered);
-      lua_rawgeti(L, known, 1);
-    } else {
-      lua_rawgeti(L, LUA_REGISTRYINDEX, runtime.boxes);
-      lua_rawgetp(L, known, identity);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, Runtime::Of(L).boxes);
+    lua_rawgetp(L, boxes, identity);
+    // A record and its first member have one address.
+    const Box* known = Box::At(L, -1);
+    if (known && known->Value().GetKind() == value.GetKind() &&
+        (value.GetKind() == Any::Kind::Object || known->Value().NativeType() == value.NativeType())) {
+      return lua_remove(L, boxes);
     }
-    if (HoldsValue(L, value, identity)) return lua_remove(L, known);
     lua_pop(L, 1);
   }
+  PushMetatable(L, value);
   new (lua_newuserdatauv(L, sizeof(Box), 0)) Box{&Box::kTag, value};
-  lua_rawgeti(L, LUA_REGISTRYINDEX, (type ? *type : FindBoxClass(L, value)).metatable);
+  lua_insert(L, -2);
   lua_setmetatable(L, -2);
   if (!identity) return;
   lua_pushvalue(L, -1);
-  delivered_once ? lua_rawseti(L, known, 1) : lua_rawsetp(L, known, identity);
-  lua_remove(L, known);
+  lua_rawsetp(L, boxes, identity);
+  lua_remove(L, boxes);
 }
 
 void PushNative(lua_State* L, const Any& value, const ValueType* declared) {

@@ -452,8 +452,7 @@ class ClassBuilder : detail::ClassEditor {
   }
 
   // The serializer knows two: "compact" (saved as an array), and on a base class "unknownClass" (the name of the class
-  // that stands in for a "$type" that is not described). The Lua binding knows "deliveredOnce": scripts meet each
-  // instance as the argument of one event, so only the pushes of it in a row need to give one userdata.
+  // that stands in for a "$type" that is not described).
   ClassBuilder& Attribute(std::string name, Any value = true) {
     return m_Info.attributes.insert_or_assign(std::move(name), std::move(value)), *this;
   }
