@@ -328,6 +328,51 @@ TEST_F(Shadows, ACasterOutOfSightLeavesTheMapAsWithoutIt) {
   EXPECT_EQ(SampledShadowDepth(), without);
 }
 
+// A cascade that is not due in every frame is read in the frames between by a camera that may have turned since, so
+// it is drawn whole: the caster beside the view is in it.
+TEST_F(Shadows, ACasterOutOfSightIsDrawnWhereTheCascadeOutlivesTheView) {
+  AddLight(LightType::Directional, {0, 10, 0}, {50, -90, 0});
+  asset->SetShadowDistance(20);
+  ground->shadowCastingMode = ShadowCastingMode::Off;
+  camera->fieldOfView = 20;
+  camera->GetTransform().SetPosition({0, 2, -8});
+  camera->GetTransform().SetEulerAngles({5, 0, 0});
+  auto& init =
+      dynamic_cast<HCascadedShadowCasterPassInitData&>(*FindPass(Graph(), "HCascadedShadowCasterPass").InitData);
+  init.CascadeDrawPolicy = {2, 0, 0, 0};
+  Draw();
+  Draw();
+  const std::vector<float> without = SampledShadowDepth();
+  ASSERT_TRUE(std::ranges::any_of(without, [](float depth) { return depth < 0.99f; }));
+
+  AddShape(PrimitiveType::Cube, "Vantor/Lit", Color::White(), {-8, 1, 0});
+  Draw();
+  Draw();
+  EXPECT_NE(SampledShadowDepth(), without);
+}
+
+// A field of view so small that its cone cannot be framed in finite numbers, as a script may set it, keeps the whole
+// cascade: the caster beside the view is drawn.
+TEST_F(Shadows, AViewThatFramesNoConeKeepsTheWholeCascade) {
+  AddLight(LightType::Directional, {0, 10, 0}, {50, -90, 0});
+  asset->SetShadowDistance(20);
+  ground->shadowCastingMode = ShadowCastingMode::Off;
+  camera->GetTransform().SetPosition({0, 2, -8});
+  camera->GetTransform().SetEulerAngles({5, 0, 0});
+  const Ref<MeshRenderer> beside = AddShape(PrimitiveType::Cube, "Vantor/Lit", Color::White(), {-8, 1, 0});
+  for (const float field_of_view : {1e-30f, -1e-30f, 1e-20f, 1e-12f}) {
+    SCOPED_TRACE(field_of_view);
+    camera->fieldOfView = 20;
+    beside->SetEnabled(false);
+    Draw();
+    const std::vector<float> without = SampledShadowDepth();
+    beside->SetEnabled(true);
+    camera->fieldOfView = field_of_view;
+    Draw();
+    EXPECT_NE(SampledShadowDepth(), without);
+  }
+}
+
 // A due cascade's rectangle is cleared, not covered by a full-screen draw: the shadow pass draws only casters.
 TEST_F(Shadows, ADueCascadeCostsOnlyItsCasterDraws) {
   const Ref<Light> sun = AddLight(LightType::Directional, {0, 10, 0}, {50, 0, 0});
