@@ -373,6 +373,54 @@ TEST_F(Shadows, AViewThatFramesNoConeKeepsTheWholeCascade) {
   }
 }
 
+// Two cameras that take turns in one map each frame, one with an oblique near plane as a mirror has, while a caster
+// moves through the sight of each and out of both: each shows what it shows alone.
+TEST_F(Shadows, TwoCamerasInOneMapEachShowWhatTheyShowAlone) {
+  AddLight(LightType::Directional, {0, 10, 0}, {50, -90, 0});
+  asset->SetShadowDistance(20);
+  asset->SetShadowCascadeOption(ShadowCascadesOption::FourCascades);
+  ground->shadowCastingMode = ShadowCastingMode::Off;
+  Destroy(&caster->GetSceneObject());
+  camera->fieldOfView = 30;
+  camera->GetTransform().SetPosition({0, 2, -8});
+  camera->GetTransform().SetEulerAngles({10, 0, 0});
+  RenderTextureDescriptor descriptor;
+  descriptor.width = descriptor.height = 48;
+  descriptor.graphicsFormat = GraphicsFormat::R8G8B8A8_UNorm;
+  descriptor.depthBufferBits = 24;
+  const Ref<Camera> mirror = AddCamera(kForwardRenderer, Color::Black());
+  mirror->targetTexture = New<RenderTexture>(descriptor);
+  mirror->depth = -1;
+  mirror->fieldOfView = 30;
+  mirror->GetTransform().SetPosition({-10, 2, 4});
+  mirror->GetTransform().SetEulerAngles({10, 90, 0});
+  mirror->SetProjectionMatrix(mirror->CalculateObliqueMatrix({0, -0.3f, -1, -3}));
+  const Ref<MeshRenderer> mover = AddShape(PrimitiveType::Cube, "Vantor/Lit", Color::White(), {});
+  const std::vector<Vector3> path{{-4, 1, 4}, {20, 1, 20}, {0, 1, 3}, {-1, 1, 4},
+                                  {-4, 1, 5}, {20, 1, 20}, {1, 1, 2}, {20, 1, 20}};
+  // The main camera's pictures and the mirror's, frame by frame.
+  const auto run = [&](bool with_main, bool with_mirror) {
+    camera->SetEnabled(with_main);
+    mirror->SetEnabled(with_mirror);
+    mover->GetTransform().SetPosition(path.back());
+    Draw();
+    std::vector<Picture> main, reflected;
+    for (const Vector3& at : path) {
+      mover->GetTransform().SetPosition(at);
+      main.push_back(Draw());
+      reflected.push_back(Picture::Of(mirror->targetTexture));
+    }
+    return std::pair(main, reflected);
+  };
+  const std::vector<Picture> main_alone = run(true, false).first;
+  const std::vector<Picture> mirror_alone = run(false, true).second;
+  const auto [main, reflected] = run(true, true);
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    EXPECT_EQ(MaxDifference(main[i], main_alone[i]), 0) << i;
+    EXPECT_EQ(MaxDifference(reflected[i], mirror_alone[i]), 0) << i;
+  }
+}
+
 // A due cascade's rectangle is cleared, not covered by a full-screen draw: the shadow pass draws only casters.
 TEST_F(Shadows, ADueCascadeCostsOnlyItsCasterDraws) {
   const Ref<Light> sun = AddLight(LightType::Directional, {0, 10, 0}, {50, 0, 0});
