@@ -308,57 +308,54 @@ TEST_F(Shadows, AMovedCasterLeavesNoShadowWhereItStood) {
   }
 }
 
-// A caster inside the cascade but beside a narrow view, under a sun that throws its shadow further out, is not drawn:
-// no pixel of the camera would read its depth. The caster in view still is.
-TEST_F(Shadows, ACasterOutOfSightLeavesTheMapAsWithoutIt) {
-  AddLight(LightType::Directional, {0, 10, 0}, {50, -90, 0});
-  asset->SetShadowDistance(20);
-  ground->shadowCastingMode = ShadowCastingMode::Off;
-  camera->fieldOfView = 20;
-  camera->GetTransform().SetPosition({0, 2, -8});
-  camera->GetTransform().SetEulerAngles({5, 0, 0});
-  Draw();
-  Draw();
-  const std::vector<float> without = SampledShadowDepth();
-  ASSERT_TRUE(std::ranges::any_of(without, [](float depth) { return depth < 0.99f; }));
+// A narrow view along +z, under a sun from the side that throws shadows further out: a caster at (-8, 1, 0) is inside
+// the cascade but out of sight.
+class ShadowsBesideANarrowView : public Shadows {
+ protected:
+  ShadowsBesideANarrowView() {
+    AddLight(LightType::Directional, {0, 10, 0}, {50, -90, 0});
+    asset->SetShadowDistance(20);
+    ground->shadowCastingMode = ShadowCastingMode::Off;
+    camera->fieldOfView = 20;
+    camera->GetTransform().SetPosition({0, 2, -8});
+    camera->GetTransform().SetEulerAngles({5, 0, 0});
+  }
 
+  // The cascaded map's depth, settled, before and after the caster beside the view is added.
+  static std::pair<std::vector<float>, std::vector<float>> MapWithoutAndWithTheCasterBeside();
+};
+
+std::pair<std::vector<float>, std::vector<float>> ShadowsBesideANarrowView::MapWithoutAndWithTheCasterBeside() {
+  Draw();
+  Draw();
+  std::vector<float> without = SampledShadowDepth();
+  EXPECT_TRUE(std::ranges::any_of(without, [](float depth) { return depth < 0.99f; }));
   AddShape(PrimitiveType::Cube, "Vantor/Lit", Color::White(), {-8, 1, 0});
   Draw();
   Draw();
-  EXPECT_EQ(SampledShadowDepth(), without);
+  return {std::move(without), SampledShadowDepth()};
+}
+
+// A caster inside the cascade but beside a narrow view, under a sun that throws its shadow further out, is not drawn:
+// no pixel of the camera would read its depth. The caster in view still is.
+TEST_F(ShadowsBesideANarrowView, ACasterOutOfSightLeavesTheMapAsWithoutIt) {
+  const auto [without, with] = MapWithoutAndWithTheCasterBeside();
+  EXPECT_EQ(with, without);
 }
 
 // A cascade that is not due in every frame is read in the frames between by a camera that may have turned since, so
 // it is drawn whole: the caster beside the view is in it.
-TEST_F(Shadows, ACasterOutOfSightIsDrawnWhereTheCascadeOutlivesTheView) {
-  AddLight(LightType::Directional, {0, 10, 0}, {50, -90, 0});
-  asset->SetShadowDistance(20);
-  ground->shadowCastingMode = ShadowCastingMode::Off;
-  camera->fieldOfView = 20;
-  camera->GetTransform().SetPosition({0, 2, -8});
-  camera->GetTransform().SetEulerAngles({5, 0, 0});
+TEST_F(ShadowsBesideANarrowView, ACasterOutOfSightIsDrawnWhereTheCascadeOutlivesTheView) {
   auto& init =
       dynamic_cast<HCascadedShadowCasterPassInitData&>(*FindPass(Graph(), "HCascadedShadowCasterPass").InitData);
   init.CascadeDrawPolicy = {2, 0, 0, 0};
-  Draw();
-  Draw();
-  const std::vector<float> without = SampledShadowDepth();
-  ASSERT_TRUE(std::ranges::any_of(without, [](float depth) { return depth < 0.99f; }));
-
-  AddShape(PrimitiveType::Cube, "Vantor/Lit", Color::White(), {-8, 1, 0});
-  Draw();
-  Draw();
-  EXPECT_NE(SampledShadowDepth(), without);
+  const auto [without, with] = MapWithoutAndWithTheCasterBeside();
+  EXPECT_NE(with, without);
 }
 
 // A field of view so small that its cone cannot be framed in finite numbers, as a script may set it, keeps the whole
 // cascade: the caster beside the view is drawn.
-TEST_F(Shadows, AViewThatFramesNoConeKeepsTheWholeCascade) {
-  AddLight(LightType::Directional, {0, 10, 0}, {50, -90, 0});
-  asset->SetShadowDistance(20);
-  ground->shadowCastingMode = ShadowCastingMode::Off;
-  camera->GetTransform().SetPosition({0, 2, -8});
-  camera->GetTransform().SetEulerAngles({5, 0, 0});
+TEST_F(ShadowsBesideANarrowView, AViewThatFramesNoConeKeepsTheWholeCascade) {
   const Ref<MeshRenderer> beside = AddShape(PrimitiveType::Cube, "Vantor/Lit", Color::White(), {-8, 1, 0});
   for (const float field_of_view : {1e-30f, -1e-30f, 1e-20f, 1e-12f}) {
     SCOPED_TRACE(field_of_view);
