@@ -113,7 +113,10 @@ class SightInSphere {
       const Vector3 normal = glm::normalize(glm::cross(m_Edges[k], m_Edges[(k + 1) % 4]));
       m_Normals[k] = glm::dot(normal, inward) < 0 ? -normal : normal;
     }
-    return true;
+    // A cone that no finite numbers frame (no field of view, a camera or sphere out of range) bounds nothing.
+    const auto finite = [](const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+    return finite(m_Apex) && finite(m_Centre) && std::isfinite(m_Radius) && std::ranges::all_of(m_Edges, finite) &&
+           std::ranges::all_of(m_Normals, finite);
   }
 
   // The least and greatest of dot(p, axis) over the points p that the camera shows in the sphere; none when it shows
@@ -362,8 +365,10 @@ const HPassOutputTargets& HCascadedShadowCasterPass::Execute(RenderContext& cont
     // rectangle, only what any casters drew into since the last clear.
     HRenderingUtils::RestoreCameraMatrices(*cmd, data.cameraData);
     const TexelArea rectangle = TexelArea::Of(slice);
-    // Nothing reads the rest of the cascade before it is drawn again, for this camera or the next.
-    const TexelArea seen = SeenArea(data.cameraData, sphere, slice, coverage).Meet(rectangle);
+    // Nothing reads the rest of the cascade before it is drawn again, for this camera or the next. A cascade that is
+    // not due in every frame is read in the frames between, by a camera that may have turned: all of it.
+    const TexelArea seen =
+        m_CascadeDrawPolicy[i] == 0 ? SeenArea(data.cameraData, sphere, slice, coverage).Meet(rectangle) : rectangle;
     TexelArea stale = drawn ? TexelArea{} : rectangle;
     if (drawn) {
       for (const TexelArea& area : drawn->cascades) stale = stale.Join(area.Meet(rectangle));

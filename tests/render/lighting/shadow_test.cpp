@@ -308,24 +308,114 @@ TEST_F(Shadows, AMovedCasterLeavesNoShadowWhereItStood) {
   }
 }
 
-// A caster inside the cascade but beside a narrow view, under a sun that throws its shadow further out, is not drawn:
-// no pixel of the camera would read its depth. The caster in view still is.
-TEST_F(Shadows, ACasterOutOfSightLeavesTheMapAsWithoutIt) {
-  AddLight(LightType::Directional, {0, 10, 0}, {50, -90, 0});
-  asset->SetShadowDistance(20);
-  ground->shadowCastingMode = ShadowCastingMode::Off;
-  camera->fieldOfView = 20;
-  camera->GetTransform().SetPosition({0, 2, -8});
-  camera->GetTransform().SetEulerAngles({5, 0, 0});
-  Draw();
-  Draw();
-  const std::vector<float> without = SampledShadowDepth();
-  ASSERT_TRUE(std::ranges::any_of(without, [](float depth) { return depth < 0.99f; }));
+// A narrow view along +z, under a sun from the side that throws shadows further out: a caster at (-8, 1, 0) is inside
+// the cascade but out of sight.
+class ShadowsBesideANarrowView : public Shadows {
+ protected:
+  ShadowsBesideANarrowView() {
+    AddLight(LightType::Directional, {0, 10, 0}, {50, -90, 0});
+    asset->SetShadowDistance(20);
+    ground->shadowCastingMode = ShadowCastingMode::Off;
+    camera->fieldOfView = 20;
+    camera->GetTransform().SetPosition({0, 2, -8});
+    camera->GetTransform().SetEulerAngles({5, 0, 0});
+  }
 
+  // The cascaded map's depth, settled, before and after the caster beside the view is added.
+  static std::pair<std::vector<float>, std::vector<float>> MapWithoutAndWithTheCasterBeside();
+};
+
+std::pair<std::vector<float>, std::vector<float>> ShadowsBesideANarrowView::MapWithoutAndWithTheCasterBeside() {
+  Draw();
+  Draw();
+  std::vector<float> without = SampledShadowDepth();
+  EXPECT_TRUE(std::ranges::any_of(without, [](float depth) { return depth < 0.99f; }));
   AddShape(PrimitiveType::Cube, "Vantor/Lit", Color::White(), {-8, 1, 0});
   Draw();
   Draw();
-  EXPECT_EQ(SampledShadowDepth(), without);
+  return {std::move(without), SampledShadowDepth()};
+}
+
+// A caster inside the cascade but beside a narrow view, under a sun that throws its shadow further out, is not drawn:
+// no pixel of the camera would read its depth. The caster in view still is.
+TEST_F(ShadowsBesideANarrowView, ACasterOutOfSightLeavesTheMapAsWithoutIt) {
+  const auto [without, with] = MapWithoutAndWithTheCasterBeside();
+  EXPECT_EQ(with, without);
+}
+
+// A cascade that is not due in every frame is read in the frames between by a camera that may have turned since, so
+// it is drawn whole: the caster beside the view is in it.
+TEST_F(ShadowsBesideANarrowView, ACasterOutOfSightIsDrawnWhereTheCascadeOutlivesTheView) {
+  auto& init =
+      dynamic_cast<HCascadedShadowCasterPassInitData&>(*FindPass(Graph(), "HCascadedShadowCasterPass").InitData);
+  init.CascadeDrawPolicy = {2, 0, 0, 0};
+  const auto [without, with] = MapWithoutAndWithTheCasterBeside();
+  EXPECT_NE(with, without);
+}
+
+// A field of view so small that its cone cannot be framed in finite numbers, as a script may set it, keeps the whole
+// cascade: the caster beside the view is drawn.
+TEST_F(ShadowsBesideANarrowView, AViewThatFramesNoConeKeepsTheWholeCascade) {
+  const Ref<MeshRenderer> beside = AddShape(PrimitiveType::Cube, "Vantor/Lit", Color::White(), {-8, 1, 0});
+  for (const float field_of_view : {1e-30f, -1e-30f, 1e-20f, 1e-12f}) {
+    SCOPED_TRACE(field_of_view);
+    camera->fieldOfView = 20;
+    beside->SetEnabled(false);
+    Draw();
+    const std::vector<float> without = SampledShadowDepth();
+    beside->SetEnabled(true);
+    camera->fieldOfView = field_of_view;
+    Draw();
+    EXPECT_NE(SampledShadowDepth(), without);
+  }
+}
+
+// Two cameras that take turns in one map each frame, one with an oblique near plane as a mirror has, while a caster
+// moves through the sight of each and out of both: each shows what it shows alone.
+TEST_F(Shadows, TwoCamerasInOneMapEachShowWhatTheyShowAlone) {
+  AddLight(LightType::Directional, {0, 10, 0}, {50, -90, 0});
+  asset->SetShadowDistance(20);
+  asset->SetShadowCascadeOption(ShadowCascadesOption::FourCascades);
+  ground->shadowCastingMode = ShadowCastingMode::Off;
+  Destroy(&caster->GetSceneObject());
+  camera->fieldOfView = 30;
+  camera->GetTransform().SetPosition({0, 2, -8});
+  camera->GetTransform().SetEulerAngles({10, 0, 0});
+  RenderTextureDescriptor descriptor;
+  descriptor.width = descriptor.height = 48;
+  descriptor.graphicsFormat = GraphicsFormat::R8G8B8A8_UNorm;
+  descriptor.depthBufferBits = 24;
+  const Ref<Camera> mirror = AddCamera(kForwardRenderer, Color::Black());
+  mirror->targetTexture = New<RenderTexture>(descriptor);
+  mirror->depth = -1;
+  mirror->fieldOfView = 30;
+  mirror->GetTransform().SetPosition({-10, 2, 4});
+  mirror->GetTransform().SetEulerAngles({10, 90, 0});
+  mirror->SetProjectionMatrix(mirror->CalculateObliqueMatrix({0, -0.3f, -1, -3}));
+  const Ref<MeshRenderer> mover = AddShape(PrimitiveType::Cube, "Vantor/Lit", Color::White(), {});
+  const std::vector<Vector3> path{{-4, 1, 4}, {20, 1, 20}, {0, 1, 3}, {-1, 1, 4},
+                                  {-4, 1, 5}, {20, 1, 20}, {1, 1, 2}, {20, 1, 20}};
+  // The main camera's pictures and the mirror's, frame by frame.
+  const auto run = [&](bool with_main, bool with_mirror) {
+    camera->SetEnabled(with_main);
+    mirror->SetEnabled(with_mirror);
+    mover->GetTransform().SetPosition(path.back());
+    Draw();
+    std::vector<Picture> main, reflected;
+    for (const Vector3& at : path) {
+      mover->GetTransform().SetPosition(at);
+      main.push_back(Draw());
+      reflected.push_back(Picture::Of(mirror->targetTexture));
+    }
+    return std::pair(main, reflected);
+  };
+  const std::vector<Picture> main_alone = run(true, false).first;
+  const std::vector<Picture> mirror_alone = run(false, true).second;
+  const auto [main, reflected] = run(true, true);
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    EXPECT_EQ(MaxDifference(main[i], main_alone[i]), 0) << i;
+    EXPECT_EQ(MaxDifference(reflected[i], mirror_alone[i]), 0) << i;
+  }
 }
 
 // A due cascade's rectangle is cleared, not covered by a full-screen draw: the shadow pass draws only casters.
