@@ -88,12 +88,34 @@ constexpr const char* kHandler = R"(
   end
   function OnOwnedPacket(packet) OnPacket(packet.Id, packet.rawData) end)";
 
-// Reads `frames` frames from `socket` 64 KiB at a time, cuts each from the buffer, expands its body into a buffer of
-// its own, and hands the id and the body to the script's OnPacket.
-void ReadFramesByHand(tcp::socket& socket, int frames, lua_State* L) {
+// A frame as it is cut from the stream: its id, the length its body expands to (0 for a plain body) and its body as
+// it was sent.
+struct Frame {
+  std::uint32_t id;
+  std::uint32_t expanded;
+  const std::uint8_t* body;
+  std::uint32_t length;
+
+  std::uint32_t Size() const { return expanded == 0 ? length : expanded; }
+};
+
+// Writes the frame's body, expanded, to `out`, which has room for Size() bytes.
+void ExpandBody(const Frame& frame, std::uint8_t* out) {
+  if (frame.expanded == 0) {
+    std::memcpy(out, frame.body, frame.length);
+  } else if (LZ4_decompress_safe(reinterpret_cast<const char*>(frame.body), reinterpret_cast<char*>(out),
+                                 static_cast<int>(frame.length),
+                                 static_cast<int>(frame.expanded)) != static_cast<int>(frame.expanded)) {
+    throw Error("The baseline could not expand a body.");
+  }
+}
+
+// Reads `frames` frames from `socket` 64 KiB at a time, cuts each from the buffer and hands it to `on_frame`; after
+// the frames of each read, calls `after_read`.
+template <class OnFrame, class AfterRead>
+void CutFrames(tcp::socket& socket, int frames, OnFrame&& on_frame, AfterRead&& after_read) {
   Bytes buffer(1 << 16);
   std::size_t begin = 0, end = 0;
-  Bytes packet;
   for (int received = 0; received < frames;) {
     if (begin > 0) {
       std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(begin), buffer.begin() + static_cast<std::ptrdiff_t>(end),
@@ -106,26 +128,29 @@ void ReadFramesByHand(tcp::socket& socket, int frames, lua_State* L) {
       const std::uint8_t* header = buffer.data() + begin;
       const std::uint32_t length = ReadBigEndian(header, 4);
       if (end - begin < kHeaderBytes + length) break;
-      const std::uint32_t id = ReadBigEndian(header + 6, 2);
-      const std::uint32_t expanded = ReadBigEndian(header + 8, 4);
-      const std::uint8_t* body = header + kHeaderBytes;
-      if (expanded == 0) {
-        packet.assign(body, body + length);
-      } else {
-        packet.resize(expanded);
-        if (LZ4_decompress_safe(reinterpret_cast<const char*>(body), reinterpret_cast<char*>(packet.data()),
-                                static_cast<int>(length), static_cast<int>(expanded)) != static_cast<int>(expanded)) {
-          throw Error("The baseline could not expand a body.");
-        }
-      }
-      lua_getglobal(L, "OnPacket");
-      lua_pushinteger(L, id);
-      lua_pushlstring(L, reinterpret_cast<const char*>(packet.data()), packet.size());
-      if (lua_pcall(L, 2, 0, 0) != LUA_OK) throw Error(lua_tostring(L, -1));
+      on_frame(Frame{ReadBigEndian(header + 6, 2), ReadBigEndian(header + 8, 4), header + kHeaderBytes, length});
       begin += kHeaderBytes + length;
       ++received;
     }
+    after_read();
   }
+}
+
+// The single-threaded hand loop: each body expanded into a buffer of its own, and the id and the body handed to the
+// script's OnPacket.
+void ReadFramesByHand(tcp::socket& socket, int frames, lua_State* L) {
+  Bytes packet;
+  CutFrames(
+      socket, frames,
+      [&](const Frame& frame) {
+        packet.resize(frame.Size());
+        ExpandBody(frame, packet.data());
+        lua_getglobal(L, "OnPacket");
+        lua_pushinteger(L, frame.id);
+        lua_pushlstring(L, reinterpret_cast<const char*>(packet.data()), packet.size());
+        if (lua_pcall(L, 2, 0, 0) != LUA_OK) throw Error(lua_tostring(L, -1));
+      },
+      [] {});
 }
 
 // A received frame as a hand-written client keeps it: one allocation for the id and the body.
@@ -209,43 +234,22 @@ struct HandQueue {
   std::array<std::vector<HandPacket*>, 33> spare;
 };
 
-// The receive thread's loop: what ReadFramesByHand does up to the handler, each frame into a packet of its own.
+// The receive thread's loop: what ReadFramesByHand does up to the handler, each frame into a packet of its own, and
+// the packets of each read pushed together.
 void ReceiveFramesByHand(tcp::socket& socket, int frames, HandQueue& queue) {
-  Bytes buffer(1 << 16);
-  std::size_t begin = 0, end = 0;
   std::vector<HandPacket*> batch;
-  for (int received = 0; received < frames;) {
-    if (begin > 0) {
-      std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(begin), buffer.begin() + static_cast<std::ptrdiff_t>(end),
-                buffer.begin());
-      end -= begin;
-      begin = 0;
-    }
-    end += socket.read_some(asio::buffer(buffer.data() + end, buffer.size() - end));
-    while (received < frames && end - begin >= kHeaderBytes) {
-      const std::uint8_t* header = buffer.data() + begin;
-      const std::uint32_t length = ReadBigEndian(header, 4);
-      if (end - begin < kHeaderBytes + length) break;
-      const std::uint32_t expanded = ReadBigEndian(header + 8, 4);
-      const std::uint8_t* body = header + kHeaderBytes;
-      HandPacket* const packet = queue.Take(expanded == 0 ? length : expanded);
-      packet->id = ReadBigEndian(header + 6, 2);
-      if (expanded == 0) {
-        packet->size = length;
-        std::memcpy(packet->body, body, length);
-      } else {
-        packet->size = expanded;
-        if (LZ4_decompress_safe(reinterpret_cast<const char*>(body), reinterpret_cast<char*>(packet->body),
-                                static_cast<int>(length), static_cast<int>(expanded)) != static_cast<int>(expanded)) {
-          throw Error("The baseline could not expand a body.");
-        }
-      }
-      batch.push_back(packet);
-      begin += kHeaderBytes + length;
-      ++received;
-    }
-    if (!batch.empty()) queue.Push(batch);
-  }
+  CutFrames(
+      socket, frames,
+      [&](const Frame& frame) {
+        HandPacket* const packet = queue.Take(frame.Size());
+        packet->id = frame.id;
+        packet->size = frame.Size();
+        ExpandBody(frame, packet->body);
+        batch.push_back(packet);
+      },
+      [&] {
+        if (!batch.empty()) queue.Push(batch);
+      });
 }
 
 // The finaliser of a packet's userdata, and its __index for `Id` and `rawData`; the two names are upvalues, so the
