@@ -153,6 +153,8 @@ const std::vector<Measurement>& Measurements() {
       {"script_event", "Util.CallLuaEvent with four values", &MeasureScriptEvent},
       {"records", "vectors made, added and read from Lua", &MeasureRecords},
       {"packets", "100,000 frames from the socket to a script's handler", &MeasurePackets},
+      {"packets_threaded", "the same against a hand loop with a receive thread", &MeasurePacketsThreaded},
+      {"packets_threaded_owned", "the same, the hand loop's packets owned by userdata", &MeasurePacketsThreadedOwned},
       {"draw", "2,000 small lit renderers of 20 materials, forward graph", &MeasureDraw},
       {"post_effects", "a deferred frame with every post effect on, against the same frame with none",
        &MeasurePostEffects},

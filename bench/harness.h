@@ -94,6 +94,8 @@ Figure MeasureScriptCall();
 Figure MeasureScriptEvent();
 Figure MeasureRecords();
 Figure MeasurePackets();
+Figure MeasurePacketsThreaded();
+Figure MeasurePacketsThreadedOwned();
 Figure MeasureDraw();
 Figure MeasurePostEffects();
 Figure MeasureIdleScene();

@@ -42,7 +42,7 @@ int RunOne(const std::string& name) {
 int RunAll(bool json) {
   bool failed = false;
   std::string object = "{";
-  if (!json) fmt::print("{:<18} {:>12} {:>12} {:>7}  {}\n", "name", "ours", "baseline", "ratio", "what");
+  if (!json) fmt::print("{:<22} {:>12} {:>12} {:>7}  {}\n", "name", "ours", "baseline", "ratio", "what");
   for (const Measurement& measurement : Measurements()) {
     const std::optional<Figure> figure = FigureOf(RunChild({"--run", measurement.name}));
     if (!figure) {
@@ -53,7 +53,7 @@ int RunAll(bool json) {
     if (json) {
       object += fmt::format("{}\"{}\": {:.3f}", object.size() > 1 ? ", " : "", measurement.name, figure->Ratio());
     } else {
-      fmt::print("{:<18} {:>10.3f}ms {:>10.3f}ms {:>7.3f}  {}\n", measurement.name, figure->ours * 1e3,
+      fmt::print("{:<22} {:>10.3f}ms {:>10.3f}ms {:>7.3f}  {}\n", measurement.name, figure->ours * 1e3,
                  figure->baseline * 1e3, figure->Ratio(), measurement.description);
       std::fflush(stdout);
     }
