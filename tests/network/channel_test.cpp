@@ -64,6 +64,8 @@ TEST_F(Channel, WhatAPacketHandlerEndsDeliversNothingMore) {
     ASSERT_TRUE(RunUntil([] { return host::GlobalDataMgr::MsgIndex == 3; }));
     packets.clear();
     channel->IsKick = false;
+    // The index is stored as each packet is read, before the packets of one read join the queue together.
+    ASSERT_TRUE(RunUntil([&] { return !packets.empty(); }));
     StepFrames(3);
     EXPECT_EQ(packets.size(), 1u);
   }
