@@ -38,6 +38,10 @@ struct TexelArea {
   TexelArea Meet(const TexelArea& o) const {
     return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
   }
+  TexelArea Grown(int texels) const {
+    if (IsEmpty()) return *this;
+    return {x0 - texels, y0 - texels, x1 + texels, y1 + texels};
+  }
   TexelArea Join(const TexelArea& o) const {
     if (IsEmpty()) return o;
     if (o.IsEmpty()) return *this;
@@ -171,16 +175,19 @@ class SightInSphere {
   std::array<Vector3, 4> m_Edges{}, m_Normals{};
 };
 
-// The texels of a slice whose depth a reader can see, with the reach of the soft filter's four taps and of their
-// comparisons (a texel and a half) and the rasteriser's rounding all round: what the camera shows of the cascade's
-// sphere, and the points of the scene's shadow coverage, which read the map wherever they are. The whole slice for a
-// camera whose projection is not a plain perspective one, or a light whose is not orthographic.
+// The reach of the soft filter's four taps and of their comparisons (a texel and a half) and the rasteriser's rounding.
+constexpr int kReach = 3;
+
+// The texels of the map whose depth a reader of a slice can see, with the filter's reach all round: what the camera
+// shows of the cascade's sphere, and the points of the scene's shadow coverage, which read the map wherever they are.
+// The whole slice for a camera whose projection is not a plain perspective one, or a light whose is not orthographic.
+// A point near the rim of the sphere lies near the edge of the slice, so the reach may cross into the tile beside it.
 TexelArea SeenArea(const CameraData& camera, const Vector4& sphere, const ShadowSliceData& slice,
                    std::span<const Vector4> also) {
   const Matrix4x4 clip = slice.projectionMatrix * slice.viewMatrix;
   SightInSphere sight;
   if (clip[0][3] != 0 || clip[1][3] != 0 || clip[2][3] != 0 || clip[3][3] != 1 || !sight.Set(camera, sphere)) {
-    return TexelArea::Of(slice);
+    return TexelArea::Of(slice).Grown(kReach);
   }
   const auto resolution = static_cast<float>(slice.resolution);
   // A point's texel x and y, each a linear function of it: half the resolution times one more than its clip x or y.
@@ -197,11 +204,11 @@ TexelArea SeenArea(const CameraData& camera, const Vector4& sphere, const Shadow
     if (range.x > range.y) return {};
     ranges[axis] = (range + clip[3][row] + 1.0f) * 0.5f * resolution;
   }
-  constexpr float kReach = 3;
+  const auto reach = static_cast<float>(kReach);
   const Vector2 low =
-      glm::clamp(glm::floor(Vector2(ranges[0].x, ranges[1].x)) - kReach, Vector2(0), Vector2(resolution));
+      glm::clamp(glm::floor(Vector2(ranges[0].x, ranges[1].x)) - reach, Vector2(-reach), Vector2(resolution + reach));
   const Vector2 high =
-      glm::clamp(glm::ceil(Vector2(ranges[0].y, ranges[1].y)) + kReach, Vector2(0), Vector2(resolution));
+      glm::clamp(glm::ceil(Vector2(ranges[0].y, ranges[1].y)) + reach, Vector2(-reach), Vector2(resolution + reach));
   return {slice.offsetX + static_cast<int>(low.x), slice.offsetY + static_cast<int>(low.y),
           slice.offsetX + static_cast<int>(high.x), slice.offsetY + static_cast<int>(high.y)};
 }
@@ -350,6 +357,15 @@ const HPassOutputTargets& HCascadedShadowCasterPass::Execute(RenderContext& cont
       SettingManager().GetActiveSceneData<HShadowCoverageSettingsData>(-1);
   const std::span<const Vector4> coverage =
       coverage_data ? std::span<const Vector4>(coverage_data->points) : std::span<const Vector4>();
+  // Where each cascade's readers may read this frame. A cascade that is not due in every frame is read in the frames
+  // between, by a camera that may have turned: all of it.
+  std::array<TexelArea, 4> read{};
+  for (int i = 0; i < m_CascadesCount; ++i) {
+    const auto slot = static_cast<std::size_t>(i);
+    const ShadowSliceData& slice = m_ShadowSliceDatas[slot];
+    read[slot] = m_CascadeDrawPolicy[i] == 0 ? SeenArea(data.cameraData, m_CascadeSplitDistances[slot], slice, coverage)
+                                             : TexelArea::Of(slice).Grown(kReach);
+  }
   for (int i = 0; i < m_CascadesCount; ++i) {
     if (!CheckCascadeDrawPolicy(i)) continue;
     const ShadowSliceData& slice = m_ShadowSliceDatas[static_cast<std::size_t>(i)];
@@ -365,10 +381,10 @@ const HPassOutputTargets& HCascadedShadowCasterPass::Execute(RenderContext& cont
     // rectangle, only what any casters drew into since the last clear.
     HRenderingUtils::RestoreCameraMatrices(*cmd, data.cameraData);
     const TexelArea rectangle = TexelArea::Of(slice);
-    // Nothing reads the rest of the cascade before it is drawn again, for this camera or the next. A cascade that is
-    // not due in every frame is read in the frames between, by a camera that may have turned: all of it.
-    const TexelArea seen =
-        m_CascadeDrawPolicy[i] == 0 ? SeenArea(data.cameraData, sphere, slice, coverage).Meet(rectangle) : rectangle;
+    // Nothing reads the rest of the cascade before it is drawn again, for this camera or the next: what its own
+    // readers see, and the strips along its edges that the filters of the cascades beside it reach across.
+    TexelArea seen;
+    for (const TexelArea& area : read) seen = seen.Join(area.Meet(rectangle));
     TexelArea stale = drawn ? TexelArea{} : rectangle;
     if (drawn) {
       for (const TexelArea& area : drawn->cascades) stale = stale.Join(area.Meet(rectangle));

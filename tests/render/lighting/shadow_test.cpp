@@ -1,3 +1,4 @@
+#include "platform/reflection/serializer.h"
 #include "render/fixture/render_fixture.h"
 #include "render/lighting/cascaded_shadow_caster_pass.h"
 #include "render/lighting/common_shadow_caster_pass.h"
@@ -78,7 +79,7 @@ TEST(ShadowUtils, TilesAndSlicesOfAnAtlas) {
 // ground looks straight down at a cube.
 class Shadows : public RenderTest {
  protected:
-  explicit Shadows(int renderer = kForwardRenderer) : RenderTest(96, 96) {
+  explicit Shadows(int renderer = kForwardRenderer, int size = 96) : RenderTest(size, size) {
     for (const int index : {kForwardRenderer, kDeferredRenderer}) AddLightTableProbe(Graph(index));
 
     RenderSettings::Get().SetAmbientLight({0.1f, 0.1f, 0.1f});
@@ -416,6 +417,67 @@ TEST_F(Shadows, TwoCamerasInOneMapEachShowWhatTheyShowAlone) {
     EXPECT_EQ(MaxDifference(main[i], main_alone[i]), 0) << i;
     EXPECT_EQ(MaxDifference(reflected[i], mirror_alone[i]), 0) << i;
   }
+}
+
+// Four cascades in a 2 x 2 map of 256 texels, a sun straight above whose axes run along the picture's diagonals, and a
+// view straight down at the ground where the second cascade's sphere ends: the picture's corners lie on that sphere's
+// rim, and the soft filter at the top left one reads a texel of the first cascade's tile beside it, which this camera
+// sees nothing of. A small caster stands in that strip of the first cascade, out of sight.
+class ShadowsAtACascadeRim : public Shadows {
+ protected:
+  ShadowsAtACascadeRim() : Shadows(kForwardRenderer, 192) {
+    LoadFields(Json::Parse(R"({"m_MainLightShadowmapResolution": 256, "m_Cascade4Split": [0.1, 0.12, 0.5]})"), asset);
+    asset->SetShadowCascadeOption(ShadowCascadesOption::FourCascades);
+    asset->SetShadowDistance(40);
+    AddLight(LightType::Directional, {0, 10, 0}, {90, 45, 0})->shadows = LightShadows::Soft;
+    // The second cascade's far end, 4.8 away, is the ground. Off the centre by a part of a texel, so that the rim of
+    // its sphere comes out nearer than a texel to the edge of its tile.
+    camera->GetTransform().SetPosition({0.028f, 4.8f, 0});
+    camera->fieldOfView = 38.94f;
+    caster->GetTransform().SetLocalScale(Vector3(0.3f));
+  }
+
+  // Of a point on the ground, the cascade that the lit shaders pick and its place in the map in texels, from the
+  // values the pass published.
+  static std::pair<int, Vector2> ShadowTexel(const Vector3& point) {
+    const std::vector<float> numbers = Shader::Globals().GetFloatArray(HShaderUtils::_CascadedWorldToShadowArray);
+    for (int cascade = 0; cascade < 4; ++cascade) {
+      const Vector4 sphere = Shader::Globals().GetVector(
+          std::array{HShaderUtils::_CascadedShadowSplitSpheres0, HShaderUtils::_CascadedShadowSplitSpheres1,
+                     HShaderUtils::_CascadedShadowSplitSpheres2,
+                     HShaderUtils::_CascadedShadowSplitSpheres3}[static_cast<std::size_t>(cascade)]);
+      if (glm::distance(point, Vector3(sphere)) >= sphere.w) continue;
+      Matrix4x4 transform;
+      for (int k = 0; k < 16; ++k) transform[k / 4][k % 4] = numbers.at(static_cast<std::size_t>(16 * cascade + k));
+      return {cascade, Vector2(transform * Vector4(point, 1)) * 256.0f};
+    }
+    return {4, {}};
+  }
+};
+
+// The strip of the first cascade's tile that the second cascade's filter reaches holds what drawing the whole cascade
+// puts there, with the caster in it, after it has gone and when it is back. A cascade due in every frame of a cycle of
+// one is drawn whole; the graph is made anew for each way, the first on a new map.
+TEST_F(ShadowsAtACascadeRim, AFilterAcrossATileEdgeReadsWhatWholeCascadesHold) {
+  auto& init =
+      dynamic_cast<HCascadedShadowCasterPassInitData&>(*FindPass(Graph(), "HCascadedShadowCasterPass").InitData);
+  std::array<std::vector<Picture>, 2> pictures;
+  for (const unsigned policy : {0u, 1u}) {
+    init.CascadeDrawPolicy = {policy, policy, policy, policy};
+    asset->isGraphDirty = true;
+    for (const float x : {1.838f, 20.0f, 1.838f}) {
+      caster->GetTransform().SetPosition({x, 2.3f, -1.838f});
+      pictures[policy].push_back(Draw());
+    }
+  }
+  // The ground at the top left pixel is in the second cascade, nearer than a texel to its tile's left edge: two of
+  // the four taps read the first cascade's last column.
+  const Ray ray = camera->ScreenPointToRay({0.5f, 191.5f, 0});
+  const auto [cascade, texel] = ShadowTexel(ray.PointAt(-ray.origin.y / ray.direction.y));
+  ASSERT_EQ(cascade, 1);
+  ASSERT_LT(texel.x, 129);
+  ASSERT_GT(texel.x, 128);
+  for (std::size_t i = 0; i < pictures[0].size(); ++i) EXPECT_EQ(MaxDifference(pictures[0][i], pictures[1][i]), 0) << i;
 }
 
 // A due cascade's rectangle is cleared, not covered by a full-screen draw: the shadow pass draws only casters.
