@@ -480,6 +480,28 @@ TEST_F(ShadowsAtACascadeRim, AFilterAcrossATileEdgeReadsWhatWholeCascadesHold) {
   for (std::size_t i = 0; i < pictures[0].size(); ++i) EXPECT_EQ(MaxDifference(pictures[0][i], pictures[1][i]), 0) << i;
 }
 
+// The first cascade drawn in every frame, the other three only in the second frame of a cycle of two: the second's
+// filter reads the first's strip in the frames between too, so the first keeps it although this camera sees nothing
+// of the first there. In the frames that draw all four, the picture is that of drawing every cascade whole, with the
+// caster in the strip on a new map, after it has gone and when it is back.
+TEST_F(ShadowsAtACascadeRim, ACascadeNotDueInEveryFrameReadsAcrossIntoTheTileOfOneThatIs) {
+  auto& init =
+      dynamic_cast<HCascadedShadowCasterPassInitData&>(*FindPass(Graph(), "HCascadedShadowCasterPass").InitData);
+  const auto run = [&](const UInt4& policy) {
+    init.CascadeDrawPolicy = policy;
+    asset->isGraphDirty = true;
+    std::vector<Picture> pictures;
+    for (const float x : {1.838f, 1.838f, 20.0f, 20.0f, 1.838f, 1.838f}) {
+      caster->GetTransform().SetPosition({x, 2.3f, -1.838f});
+      pictures.push_back(Draw());
+    }
+    return pictures;
+  };
+  const std::vector<Picture> every_other = run({0, 2, 2, 2});
+  const std::vector<Picture> whole = run({1, 1, 1, 1});
+  for (std::size_t i = 1; i < whole.size(); i += 2) EXPECT_EQ(MaxDifference(every_other[i], whole[i]), 0) << i;
+}
+
 // A due cascade's rectangle is cleared, not covered by a full-screen draw: the shadow pass draws only casters.
 TEST_F(Shadows, ADueCascadeCostsOnlyItsCasterDraws) {
   const Ref<Light> sun = AddLight(LightType::Directional, {0, 10, 0}, {50, 0, 0});
