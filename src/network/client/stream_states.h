@@ -31,6 +31,8 @@ class ReceiveState {
  public:
   // Empty while a header is expected.
   const HeaderPtr& PacketHeader() const { return m_PacketHeader; }
+  // Hands the header over to the packet read with it.
+  HeaderPtr TakePacketHeader() { return std::move(m_PacketHeader); }
 
   // These throw for a negative length and for an empty header.
   void PrepareForPacketHeader(int length) { Reset(length, nullptr); }

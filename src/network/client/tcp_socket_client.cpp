@@ -264,7 +264,10 @@ std::span<std::uint8_t> TCPSocketClient::ParseAndMakeRoom() {
   for (;;) {
     while (m_ReceiveState.IsComplete()) {
       const bool is_packet = m_ReceiveState.PacketHeader() != nullptr;
-      if (is_packet) ++m_ReceivedPacketCount;
+      // Only this thread writes the count while it reads, so no locked increment is needed.
+      if (is_packet)
+        m_ReceivedPacketCount.store(m_ReceivedPacketCount.load(std::memory_order_relaxed) + 1,
+                                    std::memory_order_relaxed);
       if (!(is_packet ? ProcessPacket() : ProcessPacketHeader())) return {};
     }
     if (taken == m_InboxLength) break;
@@ -314,10 +317,11 @@ bool TCPSocketClient::ProcessPacketHeader() {
 bool TCPSocketClient::ProcessPacket() {
   try {
     Any custom_error_data;
-    const HeaderPtr& header = m_ReceiveState.PacketHeader();
-    PacketPtr packet = deserializePacketHandler(header, m_ReceiveState.Rewound(), custom_error_data);
-    // Before the packet is queued, because scripts may then change its header.
-    m_ReceiveState.PrepareForPacketHeader(header->HeaderByteLength());
+    // Before the packet takes the header, because scripts may then change it.
+    const int next_header_length = m_ReceiveState.PacketHeader()->HeaderByteLength();
+    PacketPtr packet =
+        deserializePacketHandler(m_ReceiveState.TakePacketHeader(), m_ReceiveState.Rewound(), custom_error_data);
+    m_ReceiveState.PrepareForPacketHeader(next_header_length);
     m_Parsed.push_back(std::move(packet));
     return true;
   } catch (const std::exception& error) {

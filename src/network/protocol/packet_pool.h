@@ -21,8 +21,8 @@ class PacketPool {
   ~PacketPool();
 
   // A packet with no header, id 0, no message and no custom data. Its `rawData` is none or holds the bytes of an
-  // earlier use: the caller sets it. Among the few it looks at, it picks one whose body is at least `body_length`
-  // bytes long, so that setting the body to that length has nothing to clear.
+  // earlier use: the caller sets it. It picks one whose body is within a power of two of `body_length` bytes, the
+  // least longer when there is none, so that setting the body to that length has little or nothing to clear.
   std::shared_ptr<BasicPacket> Packet(std::size_t body_length);
   HeaderPtr Header(int header_length, int packet_length);
 
@@ -42,5 +42,19 @@ HeaderPtr NewHeader(PacketPool* pool, int header_length, int packet_length);
 // the body has.
 void CopyBody(IPacket& packet, ByteView bytes);
 std::span<std::uint8_t> SizeBody(IPacket& packet, std::size_t length);
+
+// Asks for the cache lines of the `size` bytes at `data` for writing, all at once, when they were last written or read
+// on another core: a plain prefetch would fetch them shared and leave each write to claim its line again.
+inline void PrefetchForWrite(const void* data, std::size_t size) {
+  constexpr std::size_t kLine = 64;
+  const auto* const bytes = static_cast<const char*>(data);
+  for (std::size_t at = 0; at < size; at += kLine) {
+#if defined(__x86_64__)
+    asm volatile("prefetchw %0" : : "m"(bytes[at]));
+#else
+    __builtin_prefetch(bytes + at, 1);
+#endif
+  }
+}
 
 }  // namespace tarvex::network
