@@ -31,15 +31,22 @@ std::size_t KeptBytes(const BasicPacketHeader&) { return 0; }
 void DropBody(BasicPacket& packet) { packet.rawData.reset(); }
 void DropBody(BasicPacketHeader&) {}
 
-// What a packet let go of no longer holds; its body stays for the next use. What is empty already is left unwritten,
-// so that the cache lines stay as the connection's thread left them.
+// What a packet let go of no longer holds, which may be anything that its holders gave it. What is empty already is
+// left unwritten, so that the thread that lets go writes none of the lines the connection's thread wrote but the
+// shared pointer's counts.
 void Clear(BasicPacket& packet) {
-  packet.header = nullptr;
-  packet.Id = 0;
   if (!packet.message.IsNone()) packet.message = {};
   if (!packet.customData.IsNone()) packet.customData = {};
 }
 void Clear(BasicPacketHeader&) {}
+// What the taker's thread clears when it takes a packet again: its id, and its header, which is let go of here, so
+// that the thread that let go of the packet neither changes the header's count nor gives the header back. The body
+// stays for the next use.
+void Renew(BasicPacket& packet) {
+  packet.header = nullptr;
+  packet.Id = 0;
+}
+void Renew(BasicPacketHeader&) {}
 
 }  // namespace
 
@@ -64,6 +71,7 @@ class PacketPool::Recycler {
     const int wanted = kHasBody ? ClassOf(body_length) : 0;
     if (m_NonEmpty >> wanted == 0 && m_State->anyReturned.load(std::memory_order_relaxed)) Refill();
     Slot* slot = m_NonEmpty == 0 ? NewSlot().release() : Pop(Pick(wanted));
+    Renew(slot->value);
     return std::shared_ptr<T>(&slot->value, Clearer{}, Allocator<T>(slot));
   }
 
