@@ -39,6 +39,9 @@ class ReceiveState {
   void PrepareForPacket(HeaderPtr header);
 
   bool IsComplete() const { return m_Received == m_TargetLength; }
+  // Nothing of the header or packet has been collected yet.
+  bool IsFresh() const { return m_Received == 0; }
+  std::size_t Wanted() const { return m_TargetLength - m_Received; }
   // Where the next bytes go. Beyond its capacity the stream grows only as bytes arrive, whatever the peer announced.
   std::span<std::uint8_t> Room();
   void Advance(std::size_t count) { m_Received += count; }
