@@ -26,6 +26,8 @@ constexpr std::size_t kCacheLine = 64;
 
 ByteView Body(const BasicPacket& packet) { return packet.rawData ? ByteView(*packet.rawData) : ByteView(); }
 ByteView Body(const BasicPacketHeader&) { return {}; }
+const void* HeaderOf(const BasicPacket& packet) { return packet.header.get(); }
+const void* HeaderOf(const BasicPacketHeader&) { return nullptr; }
 std::size_t KeptBytes(const BasicPacket& packet) { return packet.rawData ? packet.rawData->capacity() : 0; }
 std::size_t KeptBytes(const BasicPacketHeader&) { return 0; }
 void DropBody(BasicPacket& packet) { packet.rawData.reset(); }
@@ -88,6 +90,8 @@ class PacketPool::Recycler {
     std::unique_ptr<Slot> slot;
     std::size_t bodyLength = 0;
     const std::uint8_t* body = nullptr;
+    // A packet's header from its last use, which the taker lets go of.
+    const void* header = nullptr;
   };
   struct State {
     State() { returned.reserve(kKeptItems); }
@@ -177,8 +181,10 @@ class PacketPool::Recycler {
     if (list.empty()) {
       m_NonEmpty &= ~(1u << size_class);
     } else {
-      PrefetchForWrite(list.back().slot.get(), sizeof(Slot));
-      PrefetchForWrite(list.back().body, std::min(list.back().bodyLength, kPrefetchedBody));
+      const Kept& next = list.back();
+      PrefetchForWrite(next.slot.get(), sizeof(Slot));
+      if (next.header) PrefetchForWrite(next.header, kCacheLine);
+      PrefetchForWrite(next.body, std::min(next.bodyLength, kPrefetchedBody));
     }
     return slot;
   }
@@ -198,7 +204,8 @@ class PacketPool::Recycler {
       state.returnedBytes += bytes;
     }
     const ByteView body = Body(slot->value);
-    state.returned.push_back({std::move(slot), body.size(), body.data()});
+    const void* const header = HeaderOf(slot->value);
+    state.returned.push_back({std::move(slot), body.size(), body.data(), header});
     if (state.returned.size() == 1) state.anyReturned.store(true, std::memory_order_relaxed);
   }
 
