@@ -43,8 +43,7 @@ class TCPSocketClient : public INetClient {
   // True when a write began.
   virtual bool ProcessSend();
   virtual void ProcessReceive() {}
-  // On the connection's thread; false stops receiving.
-  // Reads from Collected().
+  // On the connection's thread, reading from Collected(); false stops receiving.
   virtual bool ProcessPacket();
   // The bytes of the header or packet being read, from its position on: the receive state's, or the part of the inbox
   // that holds them whole. Only while ProcessPacket runs.
@@ -67,7 +66,7 @@ class TCPSocketClient : public INetClient {
   std::span<std::uint8_t> OnReceived(std::error_code error, std::size_t count);
   std::span<std::uint8_t> ParseAndMakeRoom();
   MemoryStream& InboxPart(std::size_t at, std::size_t count);
-  // Reads the header or packet that `source` holds from its position on.
+  // Reads the header or packet that `source` holds from its position on, and counts a packet.
   bool ProcessCollected(MemoryStream& source);
   bool ProcessPacketHeader();
   // Moves the packets of this read to the queue. With `may_pause`, reading stops while the waiting packets pass
