@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <mutex>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace tarvex::network {
@@ -17,6 +18,8 @@ namespace {
 constexpr std::size_t kKeptItems = 4096;
 constexpr std::size_t kKeptBodyBytes = 8 << 20;
 constexpr std::size_t kLargestKeptBody = 256 << 10;
+// How many headers the taker's list has room for, without allocating, when they come back on its own thread.
+constexpr std::size_t kKeptHere = 1024;
 // How much of the next body to be handed out is asked for ahead.
 constexpr std::size_t kPrefetchedBody = 16 << 10;
 // Enough for the counts, the deleter and the allocator of a shared pointer.
@@ -59,7 +62,10 @@ template <class T>
 class PacketPool::Recycler {
  public:
   // The list that comes back has room for all that may wait, so that giving back never allocates.
-  Recycler() : m_State(std::make_shared<State>()) { m_Incoming.reserve(kKeptItems); }
+  Recycler() : m_State(std::make_shared<State>()) {
+    m_Incoming.reserve(kKeptItems);
+    if constexpr (!kHasBody) m_ByClass[0].reserve(kKeptHere);
+  }
   Recycler(const Recycler&) = delete;
   // What is out is freed when it comes back.
   ~Recycler() {
@@ -68,6 +74,19 @@ class PacketPool::Recycler {
     m_State->closed = true;
     doomed.swap(m_State->returned);
   }
+
+  // While one lives on a thread, what that thread lets go of from the recycler goes straight to the taker's list,
+  // without the lock. The pool makes one on the taker's thread while it takes a packet, which lets go of the header
+  // that the packet held.
+  class TakingHere {
+   public:
+    explicit TakingHere(Recycler& recycler) : m_Previous(std::exchange(t_Here, &recycler)) {}
+    TakingHere(const TakingHere&) = delete;
+    ~TakingHere() { t_Here = m_Previous; }
+
+   private:
+    Recycler* m_Previous;
+  };
 
   std::shared_ptr<T> Take(std::size_t body_length) {
     const int wanted = kHasBody ? ClassOf(body_length) : 0;
@@ -192,6 +211,7 @@ class PacketPool::Recycler {
   // A slot that is not kept is freed after the lock, since it may hold the last reference to the state.
   static void GiveBack(std::unique_ptr<Slot> slot) noexcept {
     State& state = *slot->state;
+    if (Recycler* const here = t_Here; here && here->m_State.get() == &state && here->KeepHere(slot)) return;
     const std::size_t bytes = KeptBytes(slot->value);
     std::unique_lock lock(state.mutex);
     if (state.closed || state.returned.size() >= kKeptItems) {
@@ -209,6 +229,17 @@ class PacketPool::Recycler {
     if (state.returned.size() == 1) state.anyReturned.store(true, std::memory_order_relaxed);
   }
 
+  // On the taker's thread: keeps a slot without a body when there is room for it without allocating.
+  bool KeepHere(std::unique_ptr<Slot>& slot) noexcept {
+    std::vector<Kept>& list = m_ByClass[0];
+    if (kHasBody || m_Waiting >= kKeptItems || list.size() == list.capacity()) return false;
+    list.push_back({std::move(slot)});
+    m_NonEmpty |= 1u;
+    ++m_Waiting;
+    return true;
+  }
+
+  static inline thread_local Recycler* t_Here = nullptr;
   std::shared_ptr<State> m_State;
   // The taker's: what came back, by class, to take without a lock, the classes that have some, and how many they are.
   std::array<std::vector<Kept>, kClasses> m_ByClass;
@@ -224,7 +255,10 @@ PacketPool::PacketPool()
 
 PacketPool::~PacketPool() = default;
 
-std::shared_ptr<BasicPacket> PacketPool::Packet(std::size_t body_length) { return m_Packets->Take(body_length); }
+std::shared_ptr<BasicPacket> PacketPool::Packet(std::size_t body_length) {
+  const Recycler<BasicPacketHeader>::TakingHere headers(*m_Headers);
+  return m_Packets->Take(body_length);
+}
 
 HeaderPtr PacketPool::Header(int header_length, int packet_length) {
   std::shared_ptr<BasicPacketHeader> header = m_Headers->Take(0);
