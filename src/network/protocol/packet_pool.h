@@ -9,7 +9,8 @@ namespace tarvex::network {
 // The packets and headers of one channel's received frames, made from those that nobody holds any more instead of
 // anew for each frame, so that the connection's thread neither allocates nor leaves the main thread memory to free.
 // A packet comes back when its last holder lets it go, be that the end of the frame's handlers or a script that kept
-// it and later dropped it; while anybody holds it, nothing of it is used again. The pool keeps at most 8,192 packets
+// it and later dropped it; while anybody holds it, nothing of it is used again. The header that a packet held when it
+// came back is let go of when the packet is taken again, on the taking thread. The pool keeps at most 8,192 packets
 // and 16 MiB of their bodies, as much as the receive queue may hold; what it cannot keep is freed.
 //
 // One thread at a time takes (the connection's). Any thread may let go of what it was given, also after the pool is
@@ -21,8 +22,8 @@ class PacketPool {
   ~PacketPool();
 
   // A packet with no header, id 0, no message and no custom data. Its `rawData` is none or holds the bytes of an
-  // earlier use: the caller sets it. It picks one whose body is within a power of two of `body_length` bytes, the
-  // least longer when there is none, so that setting the body to that length has little or nothing to clear.
+  // earlier use: the caller sets it. It picks one whose body is within a power of two of `body_length` bytes, else
+  // the least longer, else the longest, so that setting the body to that length has little or nothing to clear.
   std::shared_ptr<BasicPacket> Packet(std::size_t body_length);
   HeaderPtr Header(int header_length, int packet_length);
 
