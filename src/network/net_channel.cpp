@@ -48,8 +48,8 @@ struct NetChannel::PacketHelpers {
     client.deserializeHeaderHandler = [self](MemoryStream& source, Any& error_data) {
       return self->header ? self->header->DeserializeHeader(source, error_data) : nullptr;
     };
-    client.deserializePacketHandler = [self](const HeaderPtr& read, MemoryStream& source, Any& error_data) {
-      return self->body ? self->ReadPacket(read, source, error_data) : nullptr;
+    client.deserializePacketHandler = [self](HeaderPtr read, MemoryStream& source, Any& error_data) {
+      return self->body ? self->ReadPacket(std::move(read), source, error_data) : nullptr;
     };
     client.serializePacketHandler = [self](IPacket& packet, Stream& destination) {
       return self->writer && self->writer->SerializePacketHandler(packet, destination);
@@ -59,9 +59,9 @@ struct NetChannel::PacketHelpers {
     };
   }
 
-  PacketPtr ReadPacket(const HeaderPtr& read, MemoryStream& source, Any& error_data) const {
+  PacketPtr ReadPacket(HeaderPtr read, MemoryStream& source, Any& error_data) const {
     PacketPtr packet = body->DeserializePacketCore(*read, source, error_data);
-    Require(packet, "the body helper's empty packet").header = read;
+    Require(packet, "the body helper's empty packet").header = std::move(read);
     if (decodesContent && !decodesContent(*packet)) return packet;
     packet = body->DeserializePacketContent(std::move(packet), error_data);
     Require(packet, "the body helper's empty packet").rawData.reset();

@@ -1,5 +1,6 @@
 #include "network/protocol/packet_pool.h"
 
+#include <map>
 #include <set>
 
 #include "support/support.h"
@@ -59,6 +60,48 @@ TEST(PacketPool, KeepsNoLargeBodyAndLetsPacketsOutliveIt) {
   CopyBody(*outliving, AsBytes("still here"));
   EXPECT_EQ(outliving->rawData, ToBytes(AsBytes("still here")));
   EXPECT_EQ(outliving->header->PacketLength(), 1);
+}
+
+TEST(PacketPool, APacketComesWithABodyOfAboutItsLengthThatNeedsNoNewRoom) {
+  PacketPool pool;
+  std::map<std::size_t, const std::uint8_t*> bodies;
+  {
+    std::vector<std::shared_ptr<BasicPacket>> out;
+    for (const std::size_t length : {64, 4096, 100'000}) {
+      out.push_back(pool.Packet(length));
+      bodies[length] = SizeBody(*out.back(), length).data();
+    }
+  }
+  const struct {
+    std::size_t length;
+    std::size_t expected;
+  } cases[] = {{4096, 4096}, {64, 64}, {1000, 100'000}};
+  std::vector<std::shared_ptr<BasicPacket>> held;
+  for (const auto& [length, expected] : cases) {
+    held.push_back(pool.Packet(length));
+    EXPECT_EQ(SizeBody(*held.back(), length).data(), bodies[expected]) << length;
+  }
+}
+
+TEST(PacketPool, AHeaderComesBackOnceItsPacketIsTakenAgainUnlessSomebodyHoldsIt) {
+  PacketPool pool;
+  std::shared_ptr<BasicPacket> packet = pool.Packet(0);
+  packet->header = pool.Header(4, 10);
+  const void* address = packet->header.get();
+  packet = nullptr;
+  packet = pool.Packet(0);
+  EXPECT_FALSE(packet->header);
+  EXPECT_EQ(pool.Header(4, 11).get(), address);
+
+  packet->header = pool.Header(4, 12);
+  const HeaderPtr kept = packet->header;
+  packet = nullptr;
+  for (int i = 0; i < 10; ++i) {
+    packet = pool.Packet(0);
+    packet->header = pool.Header(4, 100 + i);
+    EXPECT_NE(packet->header, kept);
+  }
+  EXPECT_EQ(kept->PacketLength(), 12);
 }
 
 }  // namespace

@@ -50,8 +50,8 @@ struct NetDelegates {
   };
   struct HelperDelegates {
     using DeserializeHeaderHandler = Callback<HeaderPtr(MemoryStream& source, Any& custom_error_data)>;
-    using DeserializePacketHandler =
-        Callback<PacketPtr(const HeaderPtr&, MemoryStream& source, Any& custom_error_data)>;
+    // Given the header read before, which the packet then holds.
+    using DeserializePacketHandler = Callback<PacketPtr(HeaderPtr, MemoryStream& source, Any& custom_error_data)>;
     using SerializeHandler = Callback<bool(IPacket&, Stream& destination)>;
     using MissHeartBeatHandler = Event<int>;
     using ReconnectedHandler = Event<>;

@@ -19,7 +19,8 @@ void ReceiveState::PrepareForPacket(HeaderPtr header) {
 
 void ReceiveState::Reset(int target_length, HeaderPtr header) {
   if (target_length < 0) throw Error("Target length is invalid.");
-  m_Stream.Clear();
+  // Empty already when the last header or packet was read where it lay in the read's buffer.
+  if (m_Stream.Length() != 0) m_Stream.Clear();
   m_PacketHeader = std::move(header);
   m_TargetLength = static_cast<std::size_t>(target_length);
   m_Received = 0;

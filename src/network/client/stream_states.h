@@ -31,12 +31,17 @@ class ReceiveState {
  public:
   // Empty while a header is expected.
   const HeaderPtr& PacketHeader() const { return m_PacketHeader; }
+  // Hands the header over to the packet read with it.
+  HeaderPtr TakePacketHeader() { return std::move(m_PacketHeader); }
 
   // These throw for a negative length and for an empty header.
   void PrepareForPacketHeader(int length) { Reset(length, nullptr); }
   void PrepareForPacket(HeaderPtr header);
 
   bool IsComplete() const { return m_Received == m_TargetLength; }
+  // Nothing of the header or packet has been collected yet.
+  bool IsFresh() const { return m_Received == 0; }
+  std::size_t Wanted() const { return m_TargetLength - m_Received; }
   // Where the next bytes go. Beyond its capacity the stream grows only as bytes arrive, whatever the peer announced.
   std::span<std::uint8_t> Room();
   void Advance(std::size_t count) { m_Received += count; }

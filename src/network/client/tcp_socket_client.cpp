@@ -182,7 +182,7 @@ void TCPSocketClient::ResumeIfQueueIsDrained() {
     m_ReadingPaused = false;
   }
   // No read is outstanding while paused, so the inbox is free.
-  m_Socket->Receive(m_Inbox, Receiver());
+  m_Socket->Receive(m_Inbox.Data(), Receiver());
 }
 
 void TCPSocketClient::Raise(const CMD& command) {
@@ -257,17 +257,22 @@ std::span<std::uint8_t> TCPSocketClient::OnReceived(std::error_code error, std::
 }
 
 // The socket reads as much as the inbox holds, so that one read brings many small frames rather than one read for each
-// header and each body. Each header and body is still collected in the receive state, at the pace the bytes arrive.
-// The packets of one read join the queue together, under one lock, and before any error that the read ends with.
+// header and each body. A header or a packet that the read brought whole is read where it lies in the inbox; one
+// that it brought in part is collected in the receive state, at the pace the bytes arrive. The packets of one read
+// join the queue together, under one lock, and before any error that the read ends with.
 std::span<std::uint8_t> TCPSocketClient::ParseAndMakeRoom() {
   std::size_t taken = 0;
   for (;;) {
     while (m_ReceiveState.IsComplete()) {
-      const bool is_packet = m_ReceiveState.PacketHeader() != nullptr;
-      if (is_packet) ++m_ReceivedPacketCount;
-      if (!(is_packet ? ProcessPacket() : ProcessPacketHeader())) return {};
+      if (!ProcessCollected(m_ReceiveState.Rewound())) return {};
     }
     if (taken == m_InboxLength) break;
+    if (const std::size_t wanted = m_ReceiveState.Wanted();
+        m_ReceiveState.IsFresh() && m_InboxLength - taken >= wanted) {
+      if (!ProcessCollected(InboxPart(taken, wanted))) return {};
+      taken += wanted;
+      continue;
+    }
     std::span<std::uint8_t> room;
     try {
       room = m_ReceiveState.Room();
@@ -277,19 +282,40 @@ std::span<std::uint8_t> TCPSocketClient::ParseAndMakeRoom() {
       return {};
     }
     const std::size_t count = std::min(room.size(), m_InboxLength - taken);
-    std::copy_n(m_Inbox.begin() + static_cast<std::ptrdiff_t>(taken), count, room.begin());
+    std::copy_n(m_Inbox.Data().data() + taken, count, room.begin());
     taken += count;
     m_ReceiveState.Advance(count);
   }
   m_InboxLength = 0;
   if (QueueParsed(true)) return {};
+  return m_Inbox.Data();
+}
+
+// The inbox seen as the `count` bytes at `at`: its length is cut to their end, which leaves the bytes beyond it as
+// they are, and ProcessCollected gives it back its whole length.
+MemoryStream& TCPSocketClient::InboxPart(std::size_t at, std::size_t count) {
+  m_Inbox.SetLength(static_cast<std::int64_t>(at + count));
+  m_Inbox.SetPosition(static_cast<std::int64_t>(at));
   return m_Inbox;
+}
+
+bool TCPSocketClient::ProcessCollected(MemoryStream& source) {
+  const bool is_packet = m_ReceiveState.PacketHeader() != nullptr;
+  // Only this thread writes the count while it reads, so no locked increment is needed.
+  if (is_packet) {
+    m_ReceivedPacketCount.store(m_ReceivedPacketCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  }
+  m_Collected = &source;
+  const bool goes_on = is_packet ? ProcessPacket() : ProcessPacketHeader();
+  m_Collected = nullptr;
+  if (&source == &m_Inbox) m_Inbox.Extend(DefaultBufferLength - m_Inbox.Data().size());
+  return goes_on;
 }
 
 bool TCPSocketClient::ProcessPacketHeader() {
   try {
     Any custom_error_data;
-    HeaderPtr header = deserializeHeaderHandler(m_ReceiveState.Rewound(), custom_error_data);
+    HeaderPtr header = deserializeHeaderHandler(Collected(), custom_error_data);
     if (header && header->PacketLength() > MaxPacketLength) {
       QueueParsed(false);
       NetError({NetworkErrorCode::DeserializePacketHeaderError, 0,
@@ -314,10 +340,10 @@ bool TCPSocketClient::ProcessPacketHeader() {
 bool TCPSocketClient::ProcessPacket() {
   try {
     Any custom_error_data;
-    const HeaderPtr& header = m_ReceiveState.PacketHeader();
-    PacketPtr packet = deserializePacketHandler(header, m_ReceiveState.Rewound(), custom_error_data);
-    // Before the packet is queued, because scripts may then change its header.
-    m_ReceiveState.PrepareForPacketHeader(header->HeaderByteLength());
+    // Before the packet takes the header, because scripts may then change it.
+    const int next_header_length = m_ReceiveState.PacketHeader()->HeaderByteLength();
+    PacketPtr packet = deserializePacketHandler(m_ReceiveState.TakePacketHeader(), Collected(), custom_error_data);
+    m_ReceiveState.PrepareForPacketHeader(next_header_length);
     m_Parsed.push_back(std::move(packet));
     return true;
   } catch (const std::exception& error) {

@@ -43,8 +43,11 @@ class TCPSocketClient : public INetClient {
   // True when a write began.
   virtual bool ProcessSend();
   virtual void ProcessReceive() {}
-  // On the connection's thread; false stops receiving.
+  // On the connection's thread, reading from Collected(); false stops receiving.
   virtual bool ProcessPacket();
+  // The bytes of the header or packet being read, from its position on: the receive state's, or the part of the inbox
+  // that holds them whole. Only while ProcessPacket runs.
+  MemoryStream& Collected() const { return *m_Collected; }
 
  private:
   enum class CMD_TYPE { connected, close, error };
@@ -62,6 +65,9 @@ class TCPSocketClient : public INetClient {
   TcpSocket::Receiver Receiver();
   std::span<std::uint8_t> OnReceived(std::error_code error, std::size_t count);
   std::span<std::uint8_t> ParseAndMakeRoom();
+  MemoryStream& InboxPart(std::size_t at, std::size_t count);
+  // Reads the header or packet that `source` holds from its position on, and counts a packet.
+  bool ProcessCollected(MemoryStream& source);
   bool ProcessPacketHeader();
   // Moves the packets of this read to the queue. With `may_pause`, reading stops while the waiting packets pass
   // MaxReceiveQueueBytes, which the answer tells, and Update starts it again once they are gone.
@@ -96,8 +102,9 @@ class TCPSocketClient : public INetClient {
   // writes: the header or packet being collected, what the last read brought before it is parsed, and what has been
   // parsed from it and not yet queued.
   alignas(kCacheLine) ReceiveState m_ReceiveState;
-  Bytes m_Inbox = Bytes(DefaultBufferLength);
+  MemoryStream m_Inbox = MemoryStream(Bytes(DefaultBufferLength));
   std::size_t m_InboxLength = 0;
+  MemoryStream* m_Collected = nullptr;
   std::vector<PacketPtr> m_Parsed;
   std::atomic<int> m_ReceivedPacketCount = 0;
   alignas(kCacheLine) std::atomic<bool> m_Active = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "network/protocol/packet.h"
@@ -12,7 +13,9 @@ namespace tarvex::network {
 // scripts with `rawData` and no `message`.
 class DeserializeDiverterBase : public Component {
  public:
-  using Filter = Callback<bool(const IPacket&)>;
+  // A plain function rather than a Callback, whose call would change a shared count for each packet on the
+  // connection's thread; the channel holds its filter for the connection's life.
+  using Filter = std::function<bool(const IPacket&)>;
 
   bool IsDeserializeContentByHelper(const IPacket& packet) const { return CreateFilter()(packet); }
   // The rule as it stands now. A channel takes it at set-up and calls it on the connection's thread, so it must not

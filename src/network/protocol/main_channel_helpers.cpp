@@ -2,6 +2,8 @@
 
 #include <fmt/core.h>
 
+#include <cstring>
+
 #include "network/encrypt_aes.h"
 #include "network/protocol/converter.h"
 #include "network/protocol/protocal.h"
@@ -15,15 +17,17 @@ constexpr int kMaxIndex = 65535;
 constexpr std::size_t kMaxFrameLength = 65535;
 // No LZ4 block expands further.
 constexpr std::int64_t kMaxExpansion = 255;
-constexpr std::size_t kCacheLine = 64;
 
 void WriteShort(Stream& stream, auto value) {
   stream.WriteValue(Converter::GetBigEndian(static_cast<std::uint16_t>(value)));
 }
 
+// A big-endian number at `at` in `bytes`, which holds it.
 template <class Number>
-Number Read(MemoryStream& stream) {
-  return Converter::GetBigEndian(stream.ReadValue<Number>());
+Number ReadAt(ByteView bytes, std::size_t at) {
+  Number value;
+  std::memcpy(&value, bytes.data() + at, sizeof value);
+  return Converter::GetBigEndian(value);
 }
 
 void CheckExpansion(ByteView block, std::int32_t length, int max_length) {
@@ -69,19 +73,21 @@ bool XPacketSerializerHelper::IsAESEncrypt(const IPacket* packet) {
 }
 
 HeaderPtr XPacketDeserializerHelper::DeserializeHeader(MemoryStream& source, Any&) {
-  const auto length = Read<std::int32_t>(source);
+  const auto length = ReadAt<std::int32_t>(source.ReadView(sizeof(std::int32_t)), 0);
   const bool valid = length >= 0 && length <= std::numeric_limits<int>::max() - CS_PACKAGE_RECIVE_HEAD_LENGTH;
   return NewHeader(Headers.get(), PackageHeaderLength(), valid ? length + CS_PACKAGE_RECIVE_HEAD_LENGTH : 0);
 }
 
 PacketPtr XPacketDeserializerHelper::DeserializePacketCore(const IPacketHeader& header, MemoryStream& source, Any&) {
-  const auto index = Read<std::uint16_t>(source);
-  const auto id = Read<std::uint16_t>(source);
-  const auto expanded_length = Read<std::int32_t>(source);
+  // The inner head's fields straight from the stream's bytes.
+  const ByteView head = source.ReadView(CS_PACKAGE_RECIVE_HEAD_LENGTH);
+  const auto index = ReadAt<std::uint16_t>(head, 0);
+  const auto id = ReadAt<std::uint16_t>(head, 2);
+  const auto expanded_length = ReadAt<std::int32_t>(head, 4);
   const ByteView sent = source.ReadView(header.PacketLength() - CS_PACKAGE_RECIVE_HEAD_LENGTH);
   if (expanded_length != 0) CheckExpansion(sent, expanded_length, MaxExpandedLength);
   const auto body_length = static_cast<std::size_t>(expanded_length == 0 ? sent.size() : expanded_length);
-  const std::shared_ptr<BasicPacket> packet = NewPacket(Packets.get(), id, body_length);
+  std::shared_ptr<BasicPacket> packet = NewPacket(Packets.get(), id, body_length);
   // Straight from the receive stream into the body.
   if (expanded_length == 0) {
     CopyBody(*packet, sent);
@@ -89,10 +95,12 @@ PacketPtr XPacketDeserializerHelper::DeserializePacketCore(const IPacketHeader& 
     // The body was last read on the main thread, by a handler: all its lines are asked for at once, for writing,
     // rather than one after the other as the expansion reaches them.
     const std::span<std::uint8_t> body = SizeBody(*packet, body_length);
-    for (std::size_t at = 0; at < body.size(); at += kCacheLine) __builtin_prefetch(body.data() + at, 1);
+    PrefetchForWrite(body.data(), body.size());
     Lz4Expand(sent, body);
   }
   host::GlobalDataMgr::MsgIndex.store(index, std::memory_order_relaxed);
+  // Moved, not copied (the packet is not const): a count changed here would wait for the body's writes to reach their
+  // lines.
   return packet;
 }
 

@@ -1,8 +1,13 @@
 #include "network/protocol/packet_pool.h"
 
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <bit>
 #include <cstddef>
 #include <mutex>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace tarvex::network {
@@ -13,29 +18,40 @@ namespace {
 constexpr std::size_t kKeptItems = 4096;
 constexpr std::size_t kKeptBodyBytes = 8 << 20;
 constexpr std::size_t kLargestKeptBody = 256 << 10;
-// How many of the last packets that came back are looked at for a body of the right length.
-constexpr std::size_t kSearched = 16;
+// How many headers the taker's list has room for, without allocating, when they come back on its own thread.
+constexpr std::size_t kKeptHere = 1024;
+// How much of the next body to be handed out is asked for ahead.
+constexpr std::size_t kPrefetchedBody = 16 << 10;
 // Enough for the counts, the deleter and the allocator of a shared pointer.
 constexpr std::size_t kControlRoom = 32;
 // A slot begins a cache line, so that a header's slot fills one and a packet's few.
 constexpr std::size_t kCacheLine = 64;
 
-std::size_t BodyLength(const BasicPacket& packet) { return packet.rawData ? packet.rawData->size() : 0; }
-std::size_t BodyLength(const BasicPacketHeader&) { return 0; }
+ByteView Body(const BasicPacket& packet) { return packet.rawData ? ByteView(*packet.rawData) : ByteView(); }
+ByteView Body(const BasicPacketHeader&) { return {}; }
+const void* HeaderOf(const BasicPacket& packet) { return packet.header.get(); }
+const void* HeaderOf(const BasicPacketHeader&) { return nullptr; }
 std::size_t KeptBytes(const BasicPacket& packet) { return packet.rawData ? packet.rawData->capacity() : 0; }
 std::size_t KeptBytes(const BasicPacketHeader&) { return 0; }
 void DropBody(BasicPacket& packet) { packet.rawData.reset(); }
 void DropBody(BasicPacketHeader&) {}
 
-// What a packet let go of no longer holds; its body stays for the next use. What is empty already is left unwritten,
-// so that the cache lines stay as the connection's thread left them.
+// What a packet let go of no longer holds, which may be anything that its holders gave it. What is empty already is
+// left unwritten, so that the thread that lets go writes none of the lines the connection's thread wrote but the
+// shared pointer's counts.
 void Clear(BasicPacket& packet) {
-  packet.header = nullptr;
-  packet.Id = 0;
   if (!packet.message.IsNone()) packet.message = {};
   if (!packet.customData.IsNone()) packet.customData = {};
 }
 void Clear(BasicPacketHeader&) {}
+// What the taker's thread clears when it takes a packet again: its id, and its header, which is let go of here, so
+// that the thread that let go of the packet neither changes the header's count nor gives the header back. The body
+// stays for the next use.
+void Renew(BasicPacket& packet) {
+  packet.header = nullptr;
+  packet.Id = 0;
+}
+void Renew(BasicPacketHeader&) {}
 
 }  // namespace
 
@@ -45,8 +61,11 @@ void Clear(BasicPacketHeader&) {}
 template <class T>
 class PacketPool::Recycler {
  public:
-  // Both lists have room for all that may wait, so that giving back never allocates.
-  Recycler() : m_State(std::make_shared<State>()) { m_Free.reserve(kKeptItems); }
+  // The list that comes back has room for all that may wait, so that giving back never allocates.
+  Recycler() : m_State(std::make_shared<State>()) {
+    m_Incoming.reserve(kKeptItems);
+    if constexpr (!kHasBody) m_ByClass[0].reserve(kKeptHere);
+  }
   Recycler(const Recycler&) = delete;
   // What is out is freed when it comes back.
   ~Recycler() {
@@ -56,13 +75,24 @@ class PacketPool::Recycler {
     doomed.swap(m_State->returned);
   }
 
+  // While one lives on a thread, what that thread lets go of from the recycler goes straight to the taker's list,
+  // without the lock. The pool makes one on the taker's thread while it takes a packet, which lets go of the header
+  // that the packet held.
+  class TakingHere {
+   public:
+    explicit TakingHere(Recycler& recycler) : m_Previous(std::exchange(t_Here, &recycler)) {}
+    TakingHere(const TakingHere&) = delete;
+    ~TakingHere() { t_Here = m_Previous; }
+
+   private:
+    Recycler* m_Previous;
+  };
+
   std::shared_ptr<T> Take(std::size_t body_length) {
-    if (m_Free.empty()) {
-      const std::lock_guard lock(m_State->mutex);
-      m_Free.swap(m_State->returned);
-      m_State->returnedBytes = 0;
-    }
-    Slot* slot = (m_Free.empty() ? NewSlot() : kHasBody ? Choose(body_length) : TakeLast()).release();
+    const int wanted = kHasBody ? ClassOf(body_length) : 0;
+    if (m_NonEmpty >> wanted == 0 && m_State->anyReturned.load(std::memory_order_relaxed)) Refill();
+    Slot* slot = m_NonEmpty == 0 ? NewSlot().release() : Pop(Pick(wanted));
+    Renew(slot->value);
     return std::shared_ptr<T>(&slot->value, Clearer{}, Allocator<T>(slot));
   }
 
@@ -73,10 +103,14 @@ class PacketPool::Recycler {
     T value{};
     std::shared_ptr<State> state;
   };
-  // With the length of its body, so that choosing among them reads none of the slots.
+  // With the length and place of its body, so that sorting and choosing them, and asking for the next one's lines,
+  // read none of the slots.
   struct Kept {
     std::unique_ptr<Slot> slot;
     std::size_t bodyLength = 0;
+    const std::uint8_t* body = nullptr;
+    // A packet's header from its last use, which the taker lets go of.
+    const void* header = nullptr;
   };
   struct State {
     State() { returned.reserve(kKeptItems); }
@@ -84,6 +118,8 @@ class PacketPool::Recycler {
     std::mutex mutex;
     std::vector<Kept> returned;
     std::size_t returnedBytes = 0;
+    // Whether `returned` has any, for the taker to read without the lock.
+    std::atomic<bool> anyReturned = false;
     bool closed = false;
   };
 
@@ -114,42 +150,68 @@ class PacketPool::Recycler {
     Slot* slot;
   };
 
+  static constexpr bool kHasBody = std::is_same_v<T, BasicPacket>;
+  // A body of n bytes is of the class whose power of two is the least that holds n; all above the largest kept body
+  // share the last class.
+  static constexpr int kClasses = std::bit_width(kLargestKeptBody) + 1;
+  static int ClassOf(std::size_t length) {
+    return std::min(static_cast<int>(std::bit_width(length > 0 ? length - 1 : 0)) + (length > 0), kClasses - 1);
+  }
+
   std::unique_ptr<Slot> NewSlot() const {
     auto slot = std::make_unique<Slot>();
     slot->state = m_State;
     return slot;
   }
 
-  static constexpr bool kHasBody = std::is_same_v<T, BasicPacket>;
-
-  // The last that came back, whose lines are the likeliest to be in the cache still.
-  std::unique_ptr<Slot> TakeLast() {
-    std::unique_ptr<Slot> slot = std::move(m_Free.back().slot);
-    m_Free.pop_back();
-    // The next to be taken was last written on the thread that let it go.
-    if (!m_Free.empty()) {
-      const auto* next = reinterpret_cast<const std::byte*>(m_Free.back().slot.get());
-      for (std::size_t at = 0; at < sizeof(Slot); at += kCacheLine) __builtin_prefetch(next + at, 1);
+  // Sorts what came back by the class of its body. Beyond the number that may wait with the taker, the rest is freed.
+  void Refill() {
+    {
+      const std::lock_guard lock(m_State->mutex);
+      m_Incoming.swap(m_State->returned);
+      m_State->returnedBytes = 0;
+      m_State->anyReturned.store(false, std::memory_order_relaxed);
     }
-    return slot;
+    for (Kept& kept : m_Incoming) {
+      if (m_Waiting == kKeptItems) break;
+      const int size_class = ClassOf(kept.bodyLength);
+      m_ByClass[static_cast<std::size_t>(size_class)].push_back(std::move(kept));
+      m_NonEmpty |= 1u << size_class;
+      ++m_Waiting;
+    }
+    m_Incoming.clear();
   }
 
-  // The shortest body that is long enough, else the longest.
-  std::unique_ptr<Slot> Choose(std::size_t body_length) {
-    const std::size_t first = m_Free.size() > kSearched ? m_Free.size() - kSearched : 0;
-    std::size_t chosen = m_Free.size() - 1;
-    for (std::size_t i = first; i + 1 < m_Free.size(); ++i) {
-      const std::size_t length = m_Free[i].bodyLength, best = m_Free[chosen].bodyLength;
-      const bool fits = length >= body_length, best_fits = best >= body_length;
-      if (fits != best_fits ? fits : fits ? length < best : length > best) chosen = i;
+  // The wanted class, else the least larger one, so that setting the body to its length has little or nothing to
+  // clear; else the largest smaller one, whose body then grows.
+  int Pick(int wanted) const {
+    if (const std::uint32_t larger = m_NonEmpty >> wanted) return wanted + std::countr_zero(larger);
+    return static_cast<int>(std::bit_width(m_NonEmpty)) - 1;
+  }
+
+  // The last of the class that came back, whose lines are the likeliest to be in a cache still. The next one of the
+  // class was last written or read on the thread that let it go: its lines are asked for now, while this one is
+  // filled.
+  Slot* Pop(int size_class) {
+    std::vector<Kept>& list = m_ByClass[static_cast<std::size_t>(size_class)];
+    Slot* const slot = list.back().slot.release();
+    list.pop_back();
+    --m_Waiting;
+    if (list.empty()) {
+      m_NonEmpty &= ~(1u << size_class);
+    } else {
+      const Kept& next = list.back();
+      PrefetchForWrite(next.slot.get(), sizeof(Slot));
+      if (next.header) PrefetchForWrite(next.header, kCacheLine);
+      PrefetchForWrite(next.body, std::min(next.bodyLength, kPrefetchedBody));
     }
-    std::swap(m_Free[chosen], m_Free.back());
-    return TakeLast();
+    return slot;
   }
 
   // A slot that is not kept is freed after the lock, since it may hold the last reference to the state.
   static void GiveBack(std::unique_ptr<Slot> slot) noexcept {
     State& state = *slot->state;
+    if (Recycler* const here = t_Here; here && here->m_State.get() == &state && here->KeepHere(slot)) return;
     const std::size_t bytes = KeptBytes(slot->value);
     std::unique_lock lock(state.mutex);
     if (state.closed || state.returned.size() >= kKeptItems) {
@@ -161,13 +223,30 @@ class PacketPool::Recycler {
     } else {
       state.returnedBytes += bytes;
     }
-    const std::size_t length = BodyLength(slot->value);
-    state.returned.push_back({std::move(slot), length});
+    const ByteView body = Body(slot->value);
+    const void* const header = HeaderOf(slot->value);
+    state.returned.push_back({std::move(slot), body.size(), body.data(), header});
+    if (state.returned.size() == 1) state.anyReturned.store(true, std::memory_order_relaxed);
   }
 
+  // On the taker's thread: keeps a slot without a body when there is room for it without allocating.
+  bool KeepHere(std::unique_ptr<Slot>& slot) noexcept {
+    std::vector<Kept>& list = m_ByClass[0];
+    if (kHasBody || m_Waiting >= kKeptItems || list.size() == list.capacity()) return false;
+    list.push_back({std::move(slot)});
+    m_NonEmpty |= 1u;
+    ++m_Waiting;
+    return true;
+  }
+
+  static inline thread_local Recycler* t_Here = nullptr;
   std::shared_ptr<State> m_State;
-  // The taker's: slots to take without a lock, swapped for those that came back when it runs out.
-  std::vector<Kept> m_Free;
+  // The taker's: what came back, by class, to take without a lock, the classes that have some, and how many they are.
+  std::array<std::vector<Kept>, kClasses> m_ByClass;
+  std::uint32_t m_NonEmpty = 0;
+  std::size_t m_Waiting = 0;
+  // Swapped for what came back, and left empty.
+  std::vector<Kept> m_Incoming;
 };
 
 PacketPool::PacketPool()
@@ -176,7 +255,10 @@ PacketPool::PacketPool()
 
 PacketPool::~PacketPool() = default;
 
-std::shared_ptr<BasicPacket> PacketPool::Packet(std::size_t body_length) { return m_Packets->Take(body_length); }
+std::shared_ptr<BasicPacket> PacketPool::Packet(std::size_t body_length) {
+  const Recycler<BasicPacketHeader>::TakingHere headers(*m_Headers);
+  return m_Packets->Take(body_length);
+}
 
 HeaderPtr PacketPool::Header(int header_length, int packet_length) {
   std::shared_ptr<BasicPacketHeader> header = m_Headers->Take(0);

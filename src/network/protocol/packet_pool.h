@@ -9,7 +9,8 @@ namespace tarvex::network {
 // The packets and headers of one channel's received frames, made from those that nobody holds any more instead of
 // anew for each frame, so that the connection's thread neither allocates nor leaves the main thread memory to free.
 // A packet comes back when its last holder lets it go, be that the end of the frame's handlers or a script that kept
-// it and later dropped it; while anybody holds it, nothing of it is used again. The pool keeps at most 8,192 packets
+// it and later dropped it; while anybody holds it, nothing of it is used again. The header that a packet held when it
+// came back is let go of when the packet is taken again, on the taking thread. The pool keeps at most 8,192 packets
 // and 16 MiB of their bodies, as much as the receive queue may hold; what it cannot keep is freed.
 //
 // One thread at a time takes (the connection's). Any thread may let go of what it was given, also after the pool is
@@ -21,8 +22,8 @@ class PacketPool {
   ~PacketPool();
 
   // A packet with no header, id 0, no message and no custom data. Its `rawData` is none or holds the bytes of an
-  // earlier use: the caller sets it. Among the few it looks at, it picks one whose body is at least `body_length`
-  // bytes long, so that setting the body to that length has nothing to clear.
+  // earlier use: the caller sets it. It picks one whose body is within a power of two of `body_length` bytes, else
+  // the least longer, else the longest, so that setting the body to that length has little or nothing to clear.
   std::shared_ptr<BasicPacket> Packet(std::size_t body_length);
   HeaderPtr Header(int header_length, int packet_length);
 
@@ -42,5 +43,19 @@ HeaderPtr NewHeader(PacketPool* pool, int header_length, int packet_length);
 // the body has.
 void CopyBody(IPacket& packet, ByteView bytes);
 std::span<std::uint8_t> SizeBody(IPacket& packet, std::size_t length);
+
+// Asks for the cache lines of the `size` bytes at `data` for writing, all at once, when they were last written or read
+// on another core: a plain prefetch would fetch them shared and leave each write to claim its line again.
+inline void PrefetchForWrite(const void* data, std::size_t size) {
+  constexpr std::size_t kLine = 64;
+  const auto* const bytes = static_cast<const char*>(data);
+  for (std::size_t at = 0; at < size; at += kLine) {
+#if defined(__x86_64__)
+    asm volatile("prefetchw %0" : : "m"(bytes[at]));
+#else
+    __builtin_prefetch(bytes + at, 1);
+#endif
+  }
+}
 
 }  // namespace tarvex::network
