@@ -242,8 +242,13 @@ void Any::AssignShared(const std::shared_ptr<T>& pointer) {
   } else {
     if constexpr (std::is_polymorphic_v<T>) {
       T& object = *pointer;
-      if (typeid(object) != typeid(T) && IsDescribed(typeid(object))) {
-        return SetNative(Kind::Native, std::shared_ptr<void>(pointer, dynamic_cast<void*>(&object)), typeid(object));
+      const std::type_info& type = typeid(object);
+      // Values of one class come again and again, and a class once described stays so: the last such class is known
+      // without comparing names or asking the registry.
+      static thread_local const std::type_info* last_described = nullptr;
+      if (&type == last_described || (type != typeid(T) && IsDescribed(type))) {
+        last_described = &type;
+        return SetNative(Kind::Native, std::shared_ptr<void>(pointer, dynamic_cast<void*>(&object)), type);
       }
     }
     SetNative(Kind::Native, pointer, typeid(T));
