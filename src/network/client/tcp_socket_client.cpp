@@ -163,6 +163,9 @@ void TCPSocketClient::DeliverReceived(std::size_t packets, bool was_active, int 
   try {
     while (delivered < m_Delivering.size() && goes_on()) {
       const PacketPtr packet = std::move(m_Delivering[delivered]);
+      // The connection's thread wrote the packet last. Its first line, which the handlers read first, is asked for
+      // with the one that the count of its bytes reads, so that both come at once.
+      __builtin_prefetch(packet.get());
       delivered_cost += QueueCost(packet);
       m_Undelivered.store(m_Delivering.size() - ++delivered, std::memory_order_relaxed);
       OnNetClientReceivePacket(*this, packet);
