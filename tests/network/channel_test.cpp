@@ -72,6 +72,23 @@ TEST_F(Channel, WhatAPacketHandlerEndsDeliversNothingMore) {
   EXPECT_THAT(log.Errors(), ElementsAre());
 }
 
+// An error that leaves a handler is logged, and the packets of that frame after the handler's own come in the next.
+TEST_F(Channel, APacketHandlersErrorLosesNoOtherPacket) {
+  RawPeer peer;
+  const auto channel = Connect(peer.Port());
+  channel->OnNetworkChannelReceivePacket.Add([](NetChannel&, const PacketPtr& packet) {
+    if (packet->Id == 1) throw Error("The handler failed.");
+  });
+  channel->IsKick = true;
+  host::GlobalDataMgr::MsgIndex = 0;
+  peer.Write(Hex("00000000 0001 0001 00000000   00000000 0002 0002 00000000   00000000 0003 0003 00000000"));
+  ASSERT_TRUE(RunUntil([] { return host::GlobalDataMgr::MsgIndex == 3; }));
+  channel->IsKick = false;
+  ASSERT_TRUE(RunUntil([&] { return packets.size() == 3; }));
+  EXPECT_EQ(packets[2]->Id, 3);
+  EXPECT_EQ(log.Count("The handler failed."), 1);
+}
+
 TEST_F(Channel, ALargeBatchSurvivesPartialWritesAndALastWordBeatsTheShutDown) {
   RawPeer peer;
   const auto channel = Connect(peer.Port());

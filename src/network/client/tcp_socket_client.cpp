@@ -134,7 +134,8 @@ void TCPSocketClient::Update() {
 
 // The frame's packets leave the queue under one lock rather than one each. Their bytes stay counted until they have
 // been handed out, so that a full queue keeps the reader paused as before; what a stopped frame did not hand out goes
-// back to the front, unless the queue was emptied meanwhile, as it would have been with them in it.
+// back to the front, unless the queue was emptied meanwhile, as it would have been with them in it. A handler that
+// throws stops the frame too, and the packets after its own wait for the next frame.
 void TCPSocketClient::DeliverReceived(std::size_t packets, bool was_active, int generation) {
   const auto goes_on = [&] { return was_active && m_Active && generation == m_Generation; };
   m_Delivering.clear();
@@ -147,21 +148,33 @@ void TCPSocketClient::DeliverReceived(std::size_t packets, bool was_active, int 
   }
   std::size_t delivered = 0;
   std::int64_t delivered_cost = 0;
-  m_Undelivered = m_Delivering.size();
-  for (; delivered < m_Delivering.size() && goes_on(); ++delivered) {
-    const PacketPtr packet = std::move(m_Delivering[delivered]);
-    delivered_cost += QueueCost(packet);
-    m_Undelivered = m_Delivering.size() - delivered - 1;
-    OnNetClientReceivePacket(*this, packet);
+  const auto settle = [&] {
+    m_Undelivered.store(0, std::memory_order_relaxed);
+    const std::lock_guard lock(m_Mutex);
+    if (generation != m_Generation) return m_Delivering.clear();
+    m_ReceiveQueueBytes -= delivered_cost;
+    m_ReceivePacketPool.insert(m_ReceivePacketPool.begin(),
+                               std::make_move_iterator(m_Delivering.begin() + static_cast<std::ptrdiff_t>(delivered)),
+                               std::make_move_iterator(m_Delivering.end()));
+    m_Delivering.clear();
+  };
+  // A count for reports, which orders nothing else.
+  m_Undelivered.store(m_Delivering.size(), std::memory_order_relaxed);
+  try {
+    while (delivered < m_Delivering.size() && goes_on()) {
+      const PacketPtr packet = std::move(m_Delivering[delivered]);
+      // The connection's thread wrote the packet last. Its first line, which the handlers read first, is asked for
+      // with the one that the count of its bytes reads, so that both come at once.
+      __builtin_prefetch(packet.get());
+      delivered_cost += QueueCost(packet);
+      m_Undelivered.store(m_Delivering.size() - ++delivered, std::memory_order_relaxed);
+      OnNetClientReceivePacket(*this, packet);
+    }
+  } catch (...) {
+    settle();
+    throw;
   }
-  m_Undelivered = 0;
-  const std::lock_guard lock(m_Mutex);
-  if (generation != m_Generation) return m_Delivering.clear();
-  m_ReceiveQueueBytes -= delivered_cost;
-  m_ReceivePacketPool.insert(m_ReceivePacketPool.begin(),
-                             std::make_move_iterator(m_Delivering.begin() + static_cast<std::ptrdiff_t>(delivered)),
-                             std::make_move_iterator(m_Delivering.end()));
-  m_Delivering.clear();
+  settle();
 }
 
 bool TCPSocketClient::QueueParsed(bool may_pause) {

@@ -28,6 +28,9 @@ struct CallbackId {
 
 template <class Signature>
 class Callback;
+// Declared here, not first as the friend of a Callback, which would give it the tags of that Callback's types.
+template <class... Args>
+class Event;
 
 // A function value that can be compared and is cheap to copy. Copies are equal; so are callbacks made from the same
 // plain function, by Bind from the same receiver and method, or from the same script function.
@@ -64,6 +67,12 @@ class Callback<R(Args...)> {
   }
 
  private:
+  template <class...>
+  friend class Event;
+
+  // For a caller that keeps this callback as it is for the length of the call, as a raised event keeps its list.
+  R CallKept(Args... args) const { return m_Target->Call(std::forward<Args>(args)...); }
+
   struct Target {
     virtual ~Target() = default;
     virtual R Call(Args&&... args) = 0;

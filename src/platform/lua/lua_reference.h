@@ -45,6 +45,8 @@ class LuaFunction : public LuaReference {
     return Invoke(values, kValueType<Any>);
   }
   Any Invoke(std::span<const Any> args, const ValueType& result) const;
+  // The same, dropping what the function answers.
+  void Run(std::span<const Any> args) const;
 };
 
 class LuaTable : public LuaReference {

@@ -71,7 +71,8 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
     }
     Visit(const Visit&) = delete;
     ~Visit() {
-      lua_settop(L, m_Top);
+      // A call without results leaves the stack as it found it.
+      if (lua_gettop(L) != m_Top) lua_settop(L, m_Top);
       m_Runtime.Leave();
     }
 

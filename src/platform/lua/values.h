@@ -82,6 +82,7 @@ class ScriptFunction final : public Callable {
   explicit ScriptFunction(LuaFunction function) : m_Function(std::move(function)) {}
 
   Any Invoke(std::span<const Any> args, const ValueType& result) override { return m_Function.Invoke(args, result); }
+  void Call(std::span<const Any> args) override { m_Function.Run(args); }
   CallbackId Id() const override {
     return CallbackId::Of(m_Function.GetSlot()->identity, m_Function.GetSlot()->runtime.get());
   }

@@ -12,6 +12,8 @@ class Callable {
   virtual ~Callable() = default;
   // The answer is converted as `result` asks. Errors are thrown.
   virtual Any Invoke(std::span<const Any> args, const ValueType& result) = 0;
+  // The same where nothing is wanted back, as a callback without a result calls it.
+  virtual void Call(std::span<const Any> args);
   // Equal for the same function, however often it was wrapped.
   virtual CallbackId Id() const = 0;
   // The native callback's type; null for a script function.
@@ -124,6 +126,8 @@ class Any {
   std::shared_ptr<void> m_Heap;
   std::string m_Text;
 };
+
+inline void Callable::Call(std::span<const Any> args) { Invoke(args, kValueType<void>); }
 
 // A shared pointer that owns nothing, for handing scripts an object that lasts as long as the process.
 template <class T>
@@ -238,8 +242,13 @@ void Any::AssignShared(const std::shared_ptr<T>& pointer) {
   } else {
     if constexpr (std::is_polymorphic_v<T>) {
       T& object = *pointer;
-      if (typeid(object) != typeid(T) && IsDescribed(typeid(object))) {
-        return SetNative(Kind::Native, std::shared_ptr<void>(pointer, dynamic_cast<void*>(&object)), typeid(object));
+      const std::type_info& type = typeid(object);
+      // Values of one class come again and again, and a class once described stays so: the last such class is known
+      // without comparing names or asking the registry.
+      static thread_local const std::type_info* last_described = nullptr;
+      if (&type == last_described || (type != typeid(T) && IsDescribed(type))) {
+        last_described = &type;
+        return SetNative(Kind::Native, std::shared_ptr<void>(pointer, dynamic_cast<void*>(&object)), type);
       }
     }
     SetNative(Kind::Native, pointer, typeid(T));
@@ -259,8 +268,11 @@ Callback<R(Args...)> Any::ToCallback(Callback<R(Args...)>*) const {
   const CallbackId id = function->Id();
   return {id, [function = std::move(function)](Args... args) -> R {
             const std::array<Any, sizeof...(Args)> values{Any(args)...};
-            const Any result = function->Invoke(values, kValueType<R>);
-            if constexpr (!std::is_void_v<R>) return result.As<R>();
+            if constexpr (std::is_void_v<R>) {
+              function->Call(values);
+            } else {
+              return function->Invoke(values, kValueType<R>).template As<R>();
+            }
           }};
 }
 

@@ -62,6 +62,28 @@ TEST(Event, HandlersMayChangeTheEventOrEndItsOwner) {
   EXPECT_THAT(order, ElementsAre(1, 2));
 }
 
+// A raise goes through the handlers it began with, while a handler replaces them and raises the event anew; a copy
+// keeps the handlers it was made with.
+TEST(Event, ARaiseKeepsItsHandlersThroughChangesAndNestedRaises) {
+  Event<int> event;
+  std::vector<int> order;
+  event.Add([&](int depth) {
+    order.push_back(depth);
+    if (depth != 0) return;
+    event.Clear();
+    event.Add([&](int nested) { order.push_back(10 + nested); });
+    event(1);
+  });
+  event.Add([&](int depth) { order.push_back(100 + depth); });
+  const Event<int> copy = event;
+  event(0);
+  EXPECT_THAT(order, ElementsAre(0, 11, 100));
+  order.clear();
+  copy(5);
+  event(2);
+  EXPECT_THAT(order, ElementsAre(5, 105, 12));
+}
+
 TEST(Event, BoundMethodsCompareEqualAndSkipDestroyedReceivers) {
   const Ref<Node> node = New<Node>();
   Event<> event;
