@@ -99,9 +99,9 @@ class Arguments {
   }
 
   // Makes the value of a box, which stays on the Lua stack, the first argument.
-  void Borrow(Box& box) {
-    box.lent = new (m_Values + m_Count++) Any(std::move(box.own));
-    m_Lender = &box;
+  void Borrow(Held& held) {
+    held.lent = new (m_Values + m_Count++) Any(std::move(held.own));
+    m_Lender = &held;
   }
 
   // Takes what `make` answers without moving it.
@@ -117,7 +117,7 @@ class Arguments {
     Any m_Values[kCapacity];
   };
   int m_Count = 0;
-  Box* m_Lender = nullptr;
+  Held* m_Lender = nullptr;
 };
 
 // Where each parameter of a function gets its value from, for the arguments on the stack.
@@ -231,7 +231,8 @@ class Call {
     int index = 1;
     try {
       if (IsOneToOne()) {
-        if (Box* box = m_Function.isStatic ? nullptr : Box::At(L, 1); box && !box->lent) args.Borrow(*box), ++index;
+        const Box* box = m_Function.isStatic ? nullptr : Box::At(L, 1);
+        if (Held* held = box ? box->Live() : nullptr; held && !held->lent) args.Borrow(*held), ++index;
         while (index <= m_Count) args.Add([&] { return ReadQuickly(index++); });
       } else {
         for (int i = 0; i < m_Count; ++i) args.Add([&] { return ReadParameter(i, index); });
@@ -416,6 +417,20 @@ template <class Form>
 int CallPlainly(lua_State* L, const FunctionInfo& function, int first, int given) {
   DescribedForm form;
   return form.Take(function) ? RunPlainly(L, form, first, given) : -1;
+}
+
+int CallGetterPlainly(lua_State* L, const FunctionInfo& getter, int self) {
+  const FunctionInfo::Signature& signature = *getter.signature;
+  // A getter takes its receiver alone, and one that answers a small record makes it in the way of every plain form.
+  if (!signature.invokePlain || signature.parameters.size() != 1 || signature.byReference != 0 || getter.out != 0 ||
+      getter.isVariadic || signature.result->kind == ValueType::Kind::Record) {
+    return CallPlainly(L, getter, self, 1);
+  }
+  FunctionInfo::Plain receiver;
+  FunctionInfo::Plain result;
+  if (!ReadPlain(L, self, *signature.parameters[0], true, receiver) || !getter.InvokePlain(&receiver, result))
+    return -1;
+  return PushPlainResult(L, *signature.result, result, nullptr);
 }
 
 int CallOverloads(lua_State* L) { return RunOverloads(L); }

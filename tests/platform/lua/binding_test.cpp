@@ -372,7 +372,15 @@ TEST_F(Binding, AnObjectIsOneValueWhileObjectsBesideItComeAndGo) {
     -- Finalisers run last made first, so this one runs before that of the purse's old userdata.
     setmetatable({}, { __gc = function() again = Native.Bank.Purse(1) end })
     collectgarbage()
-    assert(again and rawequal(Native.Bank.Purse(1), again) and again.coins == 1))");
+    assert(again and rawequal(Native.Bank.Purse(1), again) and again.coins == 1)
+    -- A finaliser may keep a userdata that the collector has taken; its place then serves others.
+    do
+      local keeper = setmetatable({}, { __gc = function(self) revived = self.purse end })
+      keeper.purse = Native.Bank.Purse(2)
+    end
+    collectgarbage()
+    for i = 3, 99 do local _ = Native.Bank.Purse(i) end)");
+  EXPECT_THAT(script.ErrorOf("return revived.coins"), HasSubstr("got none"));
   script.Run(R"(
     local Bank, kept = Native.Bank, {}
     for round = 1, 20 do
