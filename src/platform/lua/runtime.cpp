@@ -75,8 +75,9 @@ void BoxTable::Keep(int slot, const void* identity, const Any& value) {
 
 void BoxTable::Free(int slot) {
   Held& held = At(slot);
-  // Its value goes last, after the table is in order again, whatever its destructor does.
-  const Any value = std::exchange(held.own, Any());
+  // Its value goes last, after the table is in order again, whatever its destructor does. What is left in the place
+  // is never read: its box is out of date, and Keep overwrites it.
+  const Any value(std::move(held.own));
   if (held.identity) Forget(held.identity, slot);
   held.lent = nullptr;
   held.identity = nullptr;
