@@ -99,9 +99,9 @@ class Arguments {
   }
 
   // Makes the value of a box, which stays on the Lua stack, the first argument.
-  void Borrow(Held& held) {
-    held.lent = new (m_Values + m_Count++) Any(std::move(held.own));
-    m_Lender = &held;
+  void Borrow(Box& box) {
+    box.lent = new (m_Values + m_Count++) Any(std::move(box.own));
+    m_Lender = &box;
   }
 
   // Takes what `make` answers without moving it.
@@ -117,7 +117,7 @@ class Arguments {
     Any m_Values[kCapacity];
   };
   int m_Count = 0;
-  Held* m_Lender = nullptr;
+  Box* m_Lender = nullptr;
 };
 
 // Where each parameter of a function gets its value from, for the arguments on the stack.
@@ -231,8 +231,7 @@ class Call {
     int index = 1;
     try {
       if (IsOneToOne()) {
-        const Box* box = m_Function.isStatic ? nullptr : Box::At(L, 1);
-        if (Held* held = box ? box->Live() : nullptr; held && !held->lent) args.Borrow(*held), ++index;
+        if (Box* box = m_Function.isStatic ? nullptr : Box::At(L, 1); box && !box->lent) args.Borrow(*box), ++index;
         while (index <= m_Count) args.Add([&] { return ReadQuickly(index++); });
       } else {
         for (int i = 0; i < m_Count; ++i) args.Add([&] { return ReadParameter(i, index); });

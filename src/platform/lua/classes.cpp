@@ -334,6 +334,15 @@ int Construct(lua_State* L) {
 
 // --- Instances
 
+int Collect(lua_State* L) {
+  if (Box* box = Box::At(L, 1)) {
+    if (box->slot) Runtime::Of(L).identities.Release(box->identity, std::exchange(box->slot, 0));
+    box->lent = nullptr;
+    std::exchange(box->own, Any());
+  }
+  return 0;
+}
+
 int BoxToString(lua_State* L) {
   const Any value = Unbox(L, 1);
   const Object* object = value.GetKind() == Any::Kind::Object ? value.GetObject().Get() : nullptr;
@@ -473,8 +482,7 @@ void PushLockedMetatable(lua_State* L) {
   lua_setfield(L, -2, "__metatable");
 }
 
-// Without __gc, so that Lua keeps no finaliser for the userdata: a box's value goes with the sweep after the collection
-// that took it.
+// Without __gc, so that Lua keeps no finaliser for the userdata.
 void PushCommonMetatable(lua_State* L) {
   PushLockedMetatable(L);
   SetFunction(L, "__tostring", Guarded<BoxToString>);
@@ -484,6 +492,7 @@ void PushCommonMetatable(lua_State* L) {
 
 void PushNewMetatable(lua_State* L, const Any& value) {
   PushCommonMetatable(L);
+  SetFunction(L, "__gc", Collect);
   if (value.GetKind() == Any::Kind::SharedList) {
     SetFunction(L, "__index", Guarded<GetItem>);
     SetFunction(L, "__newindex", Guarded<SetItem>);

@@ -48,50 +48,33 @@ void WriteOutput(const Runtime& runtime, OutputLevel level, std::string_view tex
 
 Slot::~Slot() { runtime->Release(reference); }
 
-int BoxTable::Reserve() {
-  if (m_FreeSlots.empty()) {
-    // Room to free every slot, before the slot exists.
-    if (m_FreeSlots.capacity() <= m_Held.size()) m_FreeSlots.reserve(std::max<std::size_t>(m_Held.size() * 2, 64));
-    m_Held.emplace_back();
-    return static_cast<int>(m_Held.size());
+int Identities::Add(const void* identity) {
+  // Room to give every slot back, before the slot exists.
+  if (m_FreeSlots.empty() && m_FreeSlots.capacity() <= static_cast<std::size_t>(m_SlotCount)) {
+    m_FreeSlots.reserve(std::max<std::size_t>(m_FreeSlots.capacity() * 2, 64));
   }
-  const int slot = m_FreeSlots.back();
-  m_FreeSlots.pop_back();
+  if ((m_Count + 1) * 2 > m_Entries.size()) Grow();
+  std::size_t i = Home(identity);
+  while (m_Entries[i].identity && m_Entries[i].identity != identity) i = (i + 1) & m_Mask;
+  int slot = 0;
+  if (m_FreeSlots.empty()) {
+    slot = ++m_SlotCount;
+  } else {
+    slot = m_FreeSlots.back();
+    m_FreeSlots.pop_back();
+  }
+  if (!m_Entries[i].identity) ++m_Count;
+  m_Entries[i] = {identity, slot};
   return slot;
 }
 
-void BoxTable::Keep(int slot, const void* identity, const Any& value) {
-  if (identity && (m_Count + 1) * 2 > m_Entries.size()) Grow();
-  Held& held = At(slot);
-  held.own = value;
-  held.identity = identity;
-  held.used = true;
-  if (!identity) return;
-  std::size_t i = Home(identity);
-  while (m_Entries[i].identity && m_Entries[i].identity != identity) i = (i + 1) & m_Mask;
-  if (!m_Entries[i].identity) ++m_Count;
-  m_Entries[i] = {identity, slot};
-}
-
-void BoxTable::Free(int slot) {
-  Held& held = At(slot);
-  // Its value goes last, after the table is in order again, whatever its destructor does. What is left in the place
-  // is never read: its box is out of date, and Keep overwrites it.
-  const Any value(std::move(held.own));
-  if (held.identity) Forget(held.identity, slot);
-  held.lent = nullptr;
-  held.identity = nullptr;
-  held.used = false;
-  ++held.generation;
+void Identities::Release(const void* identity, int slot) {
   m_FreeSlots.push_back(slot);
-}
-
-void BoxTable::Forget(const void* identity, int slot) {
+  if (m_Count == 0) return;
   std::size_t i = Home(identity);
   for (; m_Entries[i].identity != identity; i = (i + 1) & m_Mask) {
     if (!m_Entries[i].identity) return;
   }
-  // The identity keeps the slot of a newer box.
   if (m_Entries[i].slot != slot) return;
   // Moves back the entries after it that would no longer be found past the free place.
   for (std::size_t next = (i + 1) & m_Mask; m_Entries[next].identity; next = (next + 1) & m_Mask) {
@@ -105,26 +88,7 @@ void BoxTable::Forget(const void* identity, int slot) {
   --m_Count;
 }
 
-void BoxTable::Sweep(lua_State* L) {
-  const int count = static_cast<int>(m_Held.size());
-  for (int slot = 1; slot <= count; ++slot) {
-    if (!At(slot).used) continue;
-    const bool gone = lua_rawgeti(L, -1, slot) == LUA_TNIL;
-    lua_pop(L, 1);
-    if (gone) Free(slot);
-  }
-}
-
-void BoxTable::Clear() {
-  // A value's destructor may still free a slot of another.
-  std::deque<Held> held;
-  std::swap(held, m_Held);
-  m_Entries.clear();
-  m_Count = 0;
-  m_FreeSlots.clear();
-}
-
-void BoxTable::Grow() {
+void Identities::Grow() {
   const std::size_t size = std::max<std::size_t>(m_Entries.size() * 2, 64);
   std::vector<Entry> entries(size);
   std::swap(entries, m_Entries);
@@ -136,41 +100,6 @@ void BoxTable::Grow() {
     while (m_Entries[i].identity) i = (i + 1) & m_Mask;
     m_Entries[i] = entry;
   }
-}
-
-namespace {
-
-// The finaliser of the userdata that ArmSweep makes: the collection that took it has also taken the boxes that nothing
-// holds out of the weak table.
-int SweepBoxes(lua_State* L) {
-  Runtime& runtime = Runtime::Of(L);
-  runtime.sweepArmed = false;
-  lua_rawgeti(L, LUA_REGISTRYINDEX, runtime.boxes);
-  runtime.boxTable.Sweep(L);
-  lua_pop(L, 1);
-  if (runtime.IsOpen()) runtime.ArmSweep(L);
-  return 0;
-}
-
-// Its address is the registry's key of the metatable of ArmSweep's userdata.
-constexpr char kSweeperKey = 0;
-
-}  // namespace
-
-void Runtime::ArmSweep(lua_State* L) {
-  if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kSweeperKey) == LUA_TNIL) {
-    lua_pop(L, 1);
-    lua_createtable(L, 0, 1);
-    lua_pushcfunction(L, SweepBoxes);
-    lua_setfield(L, -2, "__gc");
-    lua_pushvalue(L, -1);
-    lua_rawsetp(L, LUA_REGISTRYINDEX, &kSweeperKey);
-  }
-  lua_newuserdatauv(L, 0, 0);
-  lua_insert(L, -2);
-  lua_setmetatable(L, -2);
-  lua_pop(L, 1);
-  sweepArmed = true;
 }
 
 std::shared_ptr<Runtime> Runtime::Open() {
@@ -233,7 +162,6 @@ void Runtime::Enter(lua_CFunction function, void* argument) {
 void Runtime::Finish() {
   const std::shared_ptr<Runtime> self = std::move(m_Self);
   lua_close(std::exchange(m_State, nullptr));
-  boxTable.Clear();
   output = {};
   keptUntilClosed.clear();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -28,32 +27,13 @@ struct Slot {
   const void* identity;
 };
 
-// A native value that scripts hold in a box, the userdata that the binding makes for it. During a call on it the value
-// is moved among the arguments, which spares counting a reference up and down.
-struct Held {
-  const Any& Value() const { return lent ? *lent : own; }
-
-  Any own;
-  const Any* lent = nullptr;
-  // The address that finds the box again, null for a box of a copy.
-  const void* identity = nullptr;
-  // Counts the values that this place has held, so that a box made for an earlier one finds it empty.
-  std::uint32_t generation = 0;
-  // Its box is in the weak table, so that the collector's taking it out there tells that the box is gone.
-  bool used = false;
-};
-
-// The values that scripts hold in boxes, each in a slot, and the box of each native object, so that an object pushed
-// again is the same value. Each box is in its slot of a table with weak values, and this table finds the slot by the
-// object's address. A box has no finaliser: once the collector has taken it out of the weak table, a sweep after the
-// collection lets go of its value and frees its slot, so the weak table keeps its room and is never rebuilt as values
-// come and go, and the collector finalises nothing for them.
-class BoxTable {
+// Which userdata scripts hold for each native object, so that an object pushed again is the same value. Each such
+// userdata has a slot in a table with weak values, and this table finds the slot by the object's address. A slot is
+// taken when the userdata is made and given back by its finaliser, so the weak table keeps its room and is never
+// rebuilt as objects come and go; the collector empties a slot before the finaliser of the userdata in it runs.
+class Identities {
  public:
-  BoxTable() = default;
-  BoxTable(const BoxTable&) = delete;
-
-  // The slot of the box made last for `identity`; 0 for none. The collector may have taken its box meanwhile.
+  // The slot of the userdata made last for `identity`; 0 for none. Its value in the weak table may have been collected.
   int Find(const void* identity) const {
     if (m_Count == 0) return 0;
     for (std::size_t i = Home(identity);; i = (i + 1) & m_Mask) {
@@ -62,19 +42,12 @@ class BoxTable {
       if (!entry.identity) return 0;
     }
   }
-  Held& At(int slot) { return m_Held[static_cast<std::size_t>(slot - 1)]; }
-
-  // A free slot, empty and not yet used, for a new box of `identity`, or of a copy when it is null; Keep makes it used.
-  // Throws when out of memory, having changed nothing.
-  int Reserve();
-  // The slot's box is in the weak table and holds `value`; Find answers the slot for the identity from now on.
-  void Keep(int slot, const void* identity, const Any& value);
-  // Empties a slot that is reserved or used and frees it.
-  void Free(int slot);
-  // Lets go of the values whose boxes the collector has taken out of the weak table on top of the stack.
-  void Sweep(lua_State* L);
-  // Lets go of every value, once Lua is closed.
-  void Clear();
+  // A free slot for a new userdata of `identity`, which Find answers from now on. Throws when out of memory, having
+  // changed nothing.
+  int Add(const void* identity);
+  // For the finaliser of the userdata in `slot`: the slot is free again, and `identity` keeps a slot only when a newer
+  // userdata took another one. Allocates nothing.
+  void Release(const void* identity, int slot);
 
  private:
   struct Entry {
@@ -87,17 +60,15 @@ class BoxTable {
                                     m_Shift);
   }
   void Grow();
-  void Forget(const void* identity, int slot);
 
   // Open addressing with linear probing, at most half full; a null identity marks a free place.
   std::vector<Entry> m_Entries;
   std::size_t m_Mask = 0;
   int m_Shift = 64;
   std::size_t m_Count = 0;
-  // Slot n is m_Held[n - 1]; a deque, so that a box's place stays where it is.
-  std::deque<Held> m_Held;
-  // Slots freed, taken again first; room for all of them is kept, so that freeing one allocates nothing.
+  // Slots given back, taken again first; room for all of them is kept, so that giving one back allocates nothing.
   std::vector<int> m_FreeSlots;
+  int m_SlotCount = 0;
 };
 
 // The state behind a LuaState. It outlives the closing for as long as a Slot points at it.
@@ -175,8 +146,8 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
   void Sweep(lua_State* L);
 
   LuaOutput output;
-  // Registry references: the metatable for each C++ class, a table with weak values that holds each box in its slot,
-  // and one that finds a held function by its address.
+  // Registry references: the metatable for each C++ class, a table with weak values that holds the userdata of each
+  // native object in its slot, and one that finds a held function by its address.
   std::unordered_map<const std::type_info*, int> metatables;
   // The class whose metatable was asked for last, which is most often the next one asked for.
   const std::type_info* lastMetatableType = nullptr;
@@ -207,11 +178,7 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
   };
   Upcast lastUpcast;
   int boxes = LUA_NOREF;
-  BoxTable boxTable;
-  // Whether a sweep of the boxes is due after the next collection: a userdata without a reference whose finaliser
-  // sweeps them, and then makes another one.
-  bool sweepArmed = false;
-  void ArmSweep(lua_State* L);
+  Identities identities;
   int heldFunctions = LUA_NOREF;
   // Reads of an object's fields, properties and events so far, which tell whether its methods are in heavy use.
   std::uint64_t memberReads = 0;

@@ -18,7 +18,7 @@ constexpr int kMaxDepth = 64;
 // An object keeps one userdata while scripts hold it, so that it compares equal and serves as a table key.
 void PushBox(lua_State* L, const Any& value, const void* identity) {
   Runtime& runtime = Runtime::Of(L);
-  if (const int slot = identity ? runtime.boxTable.Find(identity) : 0) {
+  if (const int slot = identity ? runtime.identities.Find(identity) : 0) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, runtime.boxes);
     lua_rawgeti(L, -1, slot);
     // A record and its first member have one address.
@@ -29,26 +29,18 @@ void PushBox(lua_State* L, const Any& value, const void* identity) {
     }
     lua_pop(L, 2);
   }
-  if (!runtime.sweepArmed) runtime.ArmSweep(L);
-  // The slot is freed again when anything below fails, and used only once its box is in the weak table, so that no
-  // sweep meanwhile takes it for one whose box is gone.
-  struct Reserved {
-    ~Reserved() {
-      if (table) table->Free(slot);
-    }
-    BoxTable* table;
-    int slot;
-  } reserved{&runtime.boxTable, runtime.boxTable.Reserve()};
-  Held& held = runtime.boxTable.At(reserved.slot);
-  new (lua_newuserdatauv(L, Box::kSize, 0)) Box{&Box::kTag, &held, held.generation};
+  // The box is made once its metatable is there, which is new the first time and may fail to be made.
+  void* room = lua_newuserdatauv(L, sizeof(Box), 0);
   PushMetatable(L, value);
+  Box* box = new (room) Box{&Box::kTag, value};
   lua_setmetatable(L, -2);
+  if (!identity) return;
+  box->slot = runtime.identities.Add(identity);
+  box->identity = identity;
   lua_rawgeti(L, LUA_REGISTRYINDEX, runtime.boxes);
   lua_pushvalue(L, -2);
-  lua_rawseti(L, -2, reserved.slot);
+  lua_rawseti(L, -2, box->slot);
   lua_pop(L, 1);
-  runtime.boxTable.Keep(reserved.slot, identity, value);
-  reserved.table = nullptr;
 }
 
 // What a native value of `type` is to scripts, found once for each type that comes by.
@@ -320,11 +312,6 @@ void* BoxedAs(lua_State* L, const Any& value, const std::type_info& type) {
 
 }  // namespace
 
-const Any& Box::Gone() {
-  static const Any none;
-  return none;
-}
-
 const ClassInfo* SmallRecordAt(lua_State* L, int index) {
   if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) return nullptr;
   lua_rawgetp(L, -1, &kSmallRecordKey);
@@ -365,7 +352,7 @@ void* RecordAddressAt(lua_State* L, int index, const ValueType& type) {
   const auto* box = static_cast<const Box*>(lua_touserdata(L, index));
   if (!box) return nullptr;
   const std::size_t length = lua_rawlen(L, index);
-  if (length == Box::kSize && box->tag == &Box::kTag) return BoxedAs(L, box->Value(), *type.cpp);
+  if (length == sizeof(Box) && box->tag == &Box::kTag) return BoxedAs(L, box->Value(), *type.cpp);
   if (length == 0) return nullptr;
   // Most often a small record of that very class, which its metatable tells.
   if (const Runtime::SmallRecord* wanted = FindSmallRecord(L, *type.cpp); wanted && lua_getmetatable(L, index)) {

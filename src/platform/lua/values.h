@@ -8,35 +8,32 @@
 // Values between the Lua stack and Any. Indexes must be absolute. All of it runs under Runtime::Protect.
 namespace tarvex::lua {
 
-// The userdata of every native object, record and shared list, a box of its Held value. It holds none once the
-// collector has taken it, which a finaliser of a script may still see.
+// The userdata of every native object, record and shared list. It holds none once it has been finalised.
 struct Box {
   static constexpr char kTag = 0;
-  // The length of a box's userdata: more than that of any small record, which tells the two apart.
-  static constexpr std::size_t kSize = kSmallRecordSize + 8;
 
   static Box* At(lua_State* L, int index) {
     auto* box = static_cast<Box*>(lua_touserdata(L, index));
-    return box && lua_rawlen(L, index) == kSize && box->tag == &kTag ? box : nullptr;
+    return box && lua_rawlen(L, index) == sizeof(Box) && box->tag == &kTag ? box : nullptr;
   }
 
-  // Null once the value is gone.
-  Held* Live() const { return held->generation == generation ? held : nullptr; }
-  const Any& Value() const {
-    const Held* live = Live();
-    return live ? live->Value() : Gone();
-  }
-  static const Any& Gone();
+  const Any& Value() const { return lent ? *lent : own; }
 
   const char* tag;
-  Held* held;
-  std::uint32_t generation;
+  Any own;
+  // During a call on it the value is moved among the arguments, which spares counting a reference up and down.
+  const Any* lent = nullptr;
   // How many method look-ups in a row a script has made through the class's shared metatable with few reads of any
   // object's other members between them, and the count of those reads at the last look-up.
   std::uint32_t methodReads = 0;
+  // The box's slot among the runtime's identities, 0 for none, and the address it was taken for.
+  int slot = 0;
   std::uint64_t memberReadsSeen = 0;
+  const void* identity = nullptr;
 };
-static_assert(sizeof(Box) <= Box::kSize);
+
+// Its length tells a box from a small record.
+static_assert(sizeof(Box) > kSmallRecordSize);
 
 // The key under which the metatable of a small record's userdata holds its class. Such a userdata holds the record
 // itself and has no finaliser.
