@@ -27,6 +27,8 @@ void PushSmallRecordMetatable(lua_State* L, const ClassInfo& type);
 // Calls `function` without an Any when it has a plain form and the `given` values from `first` on suit it as they
 // stand, and answers how many results it pushed. Answers -1, having called nothing, otherwise.
 int CallPlainly(lua_State* L, const FunctionInfo& function, int first, int given);
+// The same for a field's getter with its receiver at `self`.
+int CallGetterPlainly(lua_State* L, const FunctionInfo& getter, int self);
 
 // Pushes a handle to the forms of one method. `name` is for messages.
 void PushOverloads(lua_State* L, std::string name, std::vector<const FunctionInfo*> overloads);

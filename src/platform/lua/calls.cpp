@@ -418,6 +418,20 @@ int CallPlainly(lua_State* L, const FunctionInfo& function, int first, int given
   return form.Take(function) ? RunPlainly(L, form, first, given) : -1;
 }
 
+int CallGetterPlainly(lua_State* L, const FunctionInfo& getter, int self) {
+  const FunctionInfo::Signature& signature = *getter.signature;
+  // A getter takes its receiver alone, and one that answers a small record makes it in the way of every plain form.
+  if (!signature.invokePlain || signature.parameters.size() != 1 || signature.byReference != 0 || getter.out != 0 ||
+      getter.isVariadic || signature.result->kind == ValueType::Kind::Record) {
+    return CallPlainly(L, getter, self, 1);
+  }
+  FunctionInfo::Plain receiver;
+  FunctionInfo::Plain result;
+  if (!ReadPlain(L, self, *signature.parameters[0], true, receiver) || !getter.InvokePlain(&receiver, result))
+    return -1;
+  return PushPlainResult(L, *signature.result, result, nullptr);
+}
+
 int CallOverloads(lua_State* L) { return RunOverloads(L); }
 
 int CallOverloadsGuarded(lua_State* L) { return Guarded<RunOverloads>(L); }

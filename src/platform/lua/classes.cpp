@@ -126,7 +126,7 @@ void PushMemberValue(lua_State* L, int self = 1) {
     return PushEvent(L, **event, Receiver(L, (*event)->isStatic, nullptr, self));
   }
   const FieldInfo& field = *std::get<const FieldInfo*>(member);
-  if (!field.isStatic && CallPlainly(L, field.getter, self, 1) >= 0) return;
+  if (!field.isStatic && CallGetterPlainly(L, field.getter, self) >= 0) return;
   Any receiver = Receiver(L, field.isStatic, &field.getter, self);
   Push(L, field.isStatic ? field.Get(receiver) : field.getter.Invoke(&receiver), field.type);
 }
@@ -336,6 +336,7 @@ int Construct(lua_State* L) {
 
 int Collect(lua_State* L) {
   if (Box* box = Box::At(L, 1)) {
+    if (box->slot) Runtime::Of(L).identities.Release(box->identity, std::exchange(box->slot, 0));
     box->lent = nullptr;
     std::exchange(box->own, Any());
   }
@@ -515,14 +516,22 @@ void PushSmallRecordMetatable(lua_State* L, const ClassInfo& type) {
 void PushMetatable(lua_State* L, const Any& value) {
   const Object* object = value.GetKind() == Any::Kind::Object ? &*value.GetObject() : nullptr;
   const std::type_info* type = object ? &typeid(*object) : &value.NativeType();
-  auto& metatables = Runtime::Of(L).metatables;
-  if (const auto known = metatables.find(type); known != metatables.end()) {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, known->second);
+  Runtime& runtime = Runtime::Of(L);
+  if (runtime.lastMetatableType == type) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, runtime.lastMetatable);
     return;
   }
-  PushNewMetatable(L, value);
-  lua_pushvalue(L, -1);
-  metatables[type] = luaL_ref(L, LUA_REGISTRYINDEX);
+  auto& metatables = runtime.metatables;
+  auto known = metatables.find(type);
+  if (known == metatables.end()) {
+    PushNewMetatable(L, value);
+    lua_pushvalue(L, -1);
+    known = metatables.emplace(type, luaL_ref(L, LUA_REGISTRYINDEX)).first;
+  } else {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, known->second);
+  }
+  runtime.lastMetatableType = type;
+  runtime.lastMetatable = known->second;
 }
 
 void PushClass(lua_State* L, const ClassInfo& type) {

@@ -1,6 +1,7 @@
 #include "platform/lua/runtime.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "platform/core/engine_log.h"
 #include "platform/core/text.h"
@@ -15,8 +16,8 @@ int AddTraceback(lua_State* L) {
   return 1;
 }
 
-int NewWeakTable(lua_State* L) {
-  lua_newtable(L);
+int NewWeakTable(lua_State* L, int array = 0) {
+  lua_createtable(L, array, 0);
   lua_newtable(L);
   lua_pushliteral(L, "v");
   lua_setfield(L, -2, "__mode");
@@ -47,6 +48,60 @@ void WriteOutput(const Runtime& runtime, OutputLevel level, std::string_view tex
 
 Slot::~Slot() { runtime->Release(reference); }
 
+int Identities::Add(const void* identity) {
+  // Room to give every slot back, before the slot exists.
+  if (m_FreeSlots.empty() && m_FreeSlots.capacity() <= static_cast<std::size_t>(m_SlotCount)) {
+    m_FreeSlots.reserve(std::max<std::size_t>(m_FreeSlots.capacity() * 2, 64));
+  }
+  if ((m_Count + 1) * 2 > m_Entries.size()) Grow();
+  std::size_t i = Home(identity);
+  while (m_Entries[i].identity && m_Entries[i].identity != identity) i = (i + 1) & m_Mask;
+  int slot = 0;
+  if (m_FreeSlots.empty()) {
+    slot = ++m_SlotCount;
+  } else {
+    slot = m_FreeSlots.back();
+    m_FreeSlots.pop_back();
+  }
+  if (!m_Entries[i].identity) ++m_Count;
+  m_Entries[i] = {identity, slot};
+  return slot;
+}
+
+void Identities::Release(const void* identity, int slot) {
+  m_FreeSlots.push_back(slot);
+  if (m_Count == 0) return;
+  std::size_t i = Home(identity);
+  for (; m_Entries[i].identity != identity; i = (i + 1) & m_Mask) {
+    if (!m_Entries[i].identity) return;
+  }
+  if (m_Entries[i].slot != slot) return;
+  // Moves back the entries after it that would no longer be found past the free place.
+  for (std::size_t next = (i + 1) & m_Mask; m_Entries[next].identity; next = (next + 1) & m_Mask) {
+    const std::size_t home = Home(m_Entries[next].identity);
+    if (((next - home) & m_Mask) >= ((next - i) & m_Mask)) {
+      m_Entries[i] = m_Entries[next];
+      i = next;
+    }
+  }
+  m_Entries[i] = {};
+  --m_Count;
+}
+
+void Identities::Grow() {
+  const std::size_t size = std::max<std::size_t>(m_Entries.size() * 2, 64);
+  std::vector<Entry> entries(size);
+  std::swap(entries, m_Entries);
+  m_Mask = size - 1;
+  m_Shift = 64 - std::countr_zero(size);
+  for (const Entry& entry : entries) {
+    if (!entry.identity) continue;
+    std::size_t i = Home(entry.identity);
+    while (m_Entries[i].identity) i = (i + 1) & m_Mask;
+    m_Entries[i] = entry;
+  }
+}
+
 std::shared_ptr<Runtime> Runtime::Open() {
   const auto runtime = std::make_shared<Runtime>();
   runtime->m_State = luaL_newstate();
@@ -61,7 +116,7 @@ std::shared_ptr<Runtime> Runtime::Open() {
   lua_setwarnf(runtime->m_State, &Warn, runtime.get());
   runtime->Protect([&](lua_State* L) {
     luaL_openlibs(L);
-    runtime->boxes = NewWeakTable(L);
+    runtime->boxes = NewWeakTable(L, 64);
     runtime->heldFunctions = NewWeakTable(L);
   });
   return runtime;

@@ -27,6 +27,50 @@ struct Slot {
   const void* identity;
 };
 
+// Which userdata scripts hold for each native object, so that an object pushed again is the same value. Each such
+// userdata has a slot in a table with weak values, and this table finds the slot by the object's address. A slot is
+// taken when the userdata is made and given back by its finaliser, so the weak table keeps its room and is never
+// rebuilt as objects come and go; the collector empties a slot before the finaliser of the userdata in it runs.
+class Identities {
+ public:
+  // The slot of the userdata made last for `identity`; 0 for none. Its value in the weak table may have been collected.
+  int Find(const void* identity) const {
+    if (m_Count == 0) return 0;
+    for (std::size_t i = Home(identity);; i = (i + 1) & m_Mask) {
+      const Entry& entry = m_Entries[i];
+      if (entry.identity == identity) return entry.slot;
+      if (!entry.identity) return 0;
+    }
+  }
+  // A free slot for a new userdata of `identity`, which Find answers from now on. Throws when out of memory, having
+  // changed nothing.
+  int Add(const void* identity);
+  // For the finaliser of the userdata in `slot`: the slot is free again, and `identity` keeps a slot only when a newer
+  // userdata took another one. Allocates nothing.
+  void Release(const void* identity, int slot);
+
+ private:
+  struct Entry {
+    const void* identity = nullptr;
+    int slot = 0;
+  };
+
+  std::size_t Home(const void* identity) const {
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(identity) >> 3) * 0x9E3779B97F4A7C15ull >>
+                                    m_Shift);
+  }
+  void Grow();
+
+  // Open addressing with linear probing, at most half full; a null identity marks a free place.
+  std::vector<Entry> m_Entries;
+  std::size_t m_Mask = 0;
+  int m_Shift = 64;
+  std::size_t m_Count = 0;
+  // Slots given back, taken again first; room for all of them is kept, so that giving one back allocates nothing.
+  std::vector<int> m_FreeSlots;
+  int m_SlotCount = 0;
+};
+
 // The state behind a LuaState. It outlives the closing for as long as a Slot points at it.
 class Runtime : public std::enable_shared_from_this<Runtime> {
  public:
@@ -103,9 +147,12 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
   void Sweep(lua_State* L);
 
   LuaOutput output;
-  // Registry references: the metatable for each C++ class, and two tables with weak values that find the userdata of a
-  // native object and a held function by their addresses.
+  // Registry references: the metatable for each C++ class, a table with weak values that holds the userdata of each
+  // native object in its slot, and one that finds a held function by its address.
   std::unordered_map<const std::type_info*, int> metatables;
+  // The class whose metatable was asked for last, which is most often the next one asked for.
+  const std::type_info* lastMetatableType = nullptr;
+  int lastMetatable = LUA_NOREF;
   // The classes that scripts have met as small records, with the metatable of their userdata. A type that is not a
   // described small record has a null class.
   struct SmallRecord {
@@ -115,7 +162,24 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
     const void* address = nullptr;
   };
   std::unordered_map<const std::type_info*, SmallRecord> smallRecords;
+  // What a native value of one C++ type is to scripts, as it was found last: a small record (with its entry), one of
+  // the binding's own values, or a value in a box.
+  struct NativeForm {
+    enum Kind : std::uint8_t { kBoxed, kSmallRecord, kTable, kFunction, kReference, kClass };
+    const std::type_info* type = nullptr;
+    Kind kind = kBoxed;
+    const SmallRecord* record = nullptr;
+  };
+  NativeForm lastNative;
+  // The cast from a class to a direct base that was needed last.
+  struct Upcast {
+    const std::type_info* from = nullptr;
+    const std::type_info* to = nullptr;
+    void* (*cast)(void*) = nullptr;
+  };
+  Upcast lastUpcast;
   int boxes = LUA_NOREF;
+  Identities identities;
   int heldFunctions = LUA_NOREF;
   // Reads of an object's fields, properties and events so far, which tell whether its methods are in heavy use.
   std::uint64_t memberReads = 0;

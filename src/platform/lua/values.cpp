@@ -17,40 +17,65 @@ constexpr int kMaxDepth = 64;
 
 // An object keeps one userdata while scripts hold it, so that it compares equal and serves as a table key.
 void PushBox(lua_State* L, const Any& value, const void* identity) {
-  const int boxes = lua_gettop(L) + 1;
-  if (identity) {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, Runtime::Of(L).boxes);
-    lua_rawgetp(L, boxes, identity);
+  Runtime& runtime = Runtime::Of(L);
+  if (const int slot = identity ? runtime.identities.Find(identity) : 0) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, runtime.boxes);
+    lua_rawgeti(L, -1, slot);
     // A record and its first member have one address.
     const Box* known = Box::At(L, -1);
     if (known && known->Value().GetKind() == value.GetKind() &&
         (value.GetKind() == Any::Kind::Object || known->Value().NativeType() == value.NativeType())) {
-      return lua_remove(L, boxes);
+      return lua_remove(L, -2);
     }
-    lua_pop(L, 1);
+    lua_pop(L, 2);
   }
+  // The box is made once its metatable is there, which is new the first time and may fail to be made.
+  void* room = lua_newuserdatauv(L, sizeof(Box), 0);
   PushMetatable(L, value);
-  new (lua_newuserdatauv(L, sizeof(Box), 0)) Box{&Box::kTag, value};
-  lua_insert(L, -2);
+  Box* box = new (room) Box{&Box::kTag, value};
   lua_setmetatable(L, -2);
   if (!identity) return;
-  lua_pushvalue(L, -1);
-  lua_rawsetp(L, boxes, identity);
-  lua_remove(L, boxes);
+  box->slot = runtime.identities.Add(identity);
+  box->identity = identity;
+  lua_rawgeti(L, LUA_REGISTRYINDEX, runtime.boxes);
+  lua_pushvalue(L, -2);
+  lua_rawseti(L, -2, box->slot);
+  lua_pop(L, 1);
+}
+
+// What a native value of `type` is to scripts, found once for each type that comes by.
+const Runtime::NativeForm& NativeFormOf(lua_State* L, const std::type_info& type) {
+  Runtime::NativeForm& form = Runtime::Of(L).lastNative;
+  if (form.type == &type) return form;
+  Runtime::NativeForm found{&type};
+  if ((found.record = FindSmallRecord(L, type))) {
+    found.kind = Runtime::NativeForm::kSmallRecord;
+  } else if (type == typeid(LuaTable)) {
+    found.kind = Runtime::NativeForm::kTable;
+  } else if (type == typeid(LuaFunction)) {
+    found.kind = Runtime::NativeForm::kFunction;
+  } else if (type == typeid(LuaReference)) {
+    found.kind = Runtime::NativeForm::kReference;
+  } else if (type == typeid(ClassInfo)) {
+    found.kind = Runtime::NativeForm::kClass;
+  }
+  return form = found;
 }
 
 void PushNative(lua_State* L, const Any& value, const ValueType* declared) {
-  const std::type_info& type = value.NativeType();
-  // A shared record keeps its one userdata; any other small record is copied into one of its own.
-  if (!declared || declared->kind != Kind::Shared) {
-    if (const Runtime::SmallRecord* record = FindSmallRecord(L, type)) {
-      return PushSmallRecord(L, *record, value.NativePointer().get());
-    }
+  using Form = Runtime::NativeForm;
+  const Form& form = NativeFormOf(L, value.NativeType());
+  switch (form.kind) {
+    case Form::kSmallRecord:
+      // A shared record keeps its one userdata; any other small record is copied into one of its own.
+      if (declared && declared->kind == Kind::Shared) break;
+      return PushSmallRecord(L, *form.record, value.NativePointer().get());
+    case Form::kTable: return PushSlot(L, value.As<LuaTable>().GetSlot().get());
+    case Form::kFunction: return PushSlot(L, value.As<LuaFunction>().GetSlot().get());
+    case Form::kReference: return PushSlot(L, value.As<LuaReference>().GetSlot().get());
+    case Form::kClass: return PushClass(L, value.As<ClassInfo>());
+    case Form::kBoxed: break;
   }
-  if (type == typeid(LuaTable)) return PushSlot(L, value.As<LuaTable>().GetSlot().get());
-  if (type == typeid(LuaFunction)) return PushSlot(L, value.As<LuaFunction>().GetSlot().get());
-  if (type == typeid(LuaReference)) return PushSlot(L, value.As<LuaReference>().GetSlot().get());
-  if (type == typeid(ClassInfo)) return PushClass(L, value.As<ClassInfo>());
   const bool is_copy = declared && declared->kind == Kind::Record && value.NativePointer().use_count() == 1;
   PushBox(L, value, is_copy ? nullptr : value.NativePointer().get());
 }
@@ -267,6 +292,24 @@ Match MatchBox(const Any& value, const ValueType& type) {
   return value.GetKind() == Any::Kind::Native && value.NativeType() == *type.cpp ? kExactMatch : kCloseMatch;
 }
 
+// What Any::NativeAs answers. The cast from a class to a direct base of it is remembered, since scripts read the same
+// members of values of one class again and again, such as a packet's fields, which its base describes.
+void* BoxedAs(lua_State* L, const Any& value, const std::type_info& type) {
+  if (value.GetKind() != Any::Kind::Native) return nullptr;
+  const std::type_info* own = &value.NativeType();
+  Runtime::Upcast& last = Runtime::Of(L).lastUpcast;
+  if (last.from == own && last.to == &type) return last.cast(value.NativePointer().get());
+  if (own == &type) return value.NativePointer().get();
+  if (const ClassInfo* info = TypeRegistry::Instance().FindClass(*own)) {
+    for (const ClassInfo::Base& base : info->bases) {
+      if (base.cpp != &type) continue;
+      last = {own, &type, base.upcast};
+      return base.upcast(value.NativePointer().get());
+    }
+  }
+  return value.NativeAs(type);
+}
+
 }  // namespace
 
 const ClassInfo* SmallRecordAt(lua_State* L, int index) {
@@ -305,14 +348,18 @@ Any LendSmallRecord(lua_State* L, int index) {
 }
 
 void* RecordAddressAt(lua_State* L, int index, const ValueType& type) {
-  if (lua_type(L, index) != LUA_TUSERDATA) return nullptr;
+  // A box is larger than any small record; a light userdata has no length.
+  const auto* box = static_cast<const Box*>(lua_touserdata(L, index));
+  if (!box) return nullptr;
+  const std::size_t length = lua_rawlen(L, index);
+  if (length == sizeof(Box) && box->tag == &Box::kTag) return BoxedAs(L, box->Value(), *type.cpp);
+  if (length == 0) return nullptr;
   // Most often a small record of that very class, which its metatable tells.
   if (const Runtime::SmallRecord* wanted = FindSmallRecord(L, *type.cpp); wanted && lua_getmetatable(L, index)) {
     const bool is_wanted = lua_topointer(L, -1) == wanted->address;
     lua_pop(L, 1);
-    if (is_wanted && lua_rawlen(L, index) == wanted->type->smallSize) return lua_touserdata(L, index);
+    if (is_wanted && length == wanted->type->smallSize) return lua_touserdata(L, index);
   }
-  if (const Box* box = Box::At(L, index)) return box->Value().NativeAs(*type.cpp);
   const ClassInfo* record = SmallRecordAt(L, index);
   return record ? record->Upcast(lua_touserdata(L, index), *type.cpp) : nullptr;
 }

@@ -26,8 +26,14 @@ struct Box {
   // How many method look-ups in a row a script has made through the class's shared metatable with few reads of any
   // object's other members between them, and the count of those reads at the last look-up.
   std::uint32_t methodReads = 0;
+  // The box's slot among the runtime's identities, 0 for none, and the address it was taken for.
+  int slot = 0;
   std::uint64_t memberReadsSeen = 0;
+  const void* identity = nullptr;
 };
+
+// Its length tells a box from a small record.
+static_assert(sizeof(Box) > kSmallRecordSize);
 
 // The key under which the metatable of a small record's userdata holds its class. Such a userdata holds the record
 // itself and has no finaliser.

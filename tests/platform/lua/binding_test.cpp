@@ -60,6 +60,11 @@ struct Rival : Component {
   int rank = 0;
 };
 
+// Purses that native code keeps and hands out one at a time.
+struct Bank {
+  static inline std::vector<std::shared_ptr<Purse>> purses;
+};
+
 struct Tools {};
 struct FirstTwin {};
 struct SecondTwin {};
@@ -96,6 +101,9 @@ void RegisterTypes(TypeRegistry& types) {
       .Method("Tally", [](Hero& hero, std::int64_t step) { return hero.id += static_cast<std::uint64_t>(step); });
   types.Class<Spot>("Game.Spot").Field("x", &Spot::x).Method("Shift", [](Spot& spot, const std::vector<int>& steps) {
     for (const int step : steps) spot.x += step;
+  });
+  types.Class<Bank>("Game.Bank").StaticMethod("Purse", [](int i) {
+    return Bank::purses.at(static_cast<std::size_t>(i));
   });
   types.Class<Tools>("Game.Tools")
       .StaticMethod("Which", [](const Any&) { return "any"; })
@@ -350,6 +358,45 @@ TEST_F(Binding, ReferenceOutAndVariadicParameters) {
     assert(exact == false and quotient == 3 and rest == 2)
     local Count = Native.Tools.Count
     assert(Count('a') == 0 and Count('a', 1, 2, 3) == 3 and Count('a', { 1, 2 }) == 2))");
+}
+
+// Objects come and go by the thousand while the collector runs in steps between them, so a userdata is collected and
+// its place taken by others while native code still holds its object and hands it out again. Each object comes back as
+// itself, and as the one value that a script kept of it, also when it was handed out anew after its old userdata was
+// found unreachable and before that one's finaliser ran.
+TEST_F(Binding, AnObjectIsOneValueWhileObjectsBesideItComeAndGo) {
+  for (int i = 0; i < 600; ++i) Bank::purses.push_back(std::make_shared<Purse>(i));
+  script.Run(R"(
+    local first = Native.Bank.Purse(1)
+    first = nil
+    -- Finalisers run last made first, so this one runs before that of the purse's old userdata.
+    setmetatable({}, { __gc = function() again = Native.Bank.Purse(1) end })
+    collectgarbage()
+    assert(again and rawequal(Native.Bank.Purse(1), again) and again.coins == 1)
+    -- A finaliser may keep a userdata that the collector has taken; its place then serves others.
+    do
+      local keeper = setmetatable({}, { __gc = function(self) revived = self.purse end })
+      keeper.purse = Native.Bank.Purse(2)
+    end
+    collectgarbage()
+    for i = 3, 99 do local _ = Native.Bank.Purse(i) end)");
+  EXPECT_THAT(script.ErrorOf("return revived.coins"), HasSubstr("got none"));
+  script.Run(R"(
+    local Bank, kept = Native.Bank, {}
+    for round = 1, 20 do
+      for i = 0, 599 do
+        local purse = Bank.Purse(i)
+        assert(purse.coins == i, i)
+        if (i + round) % 7 == 0 then kept[i] = kept[i] or purse end
+        if kept[i] then assert(rawequal(purse, kept[i]), i) end
+        if i % 50 == 0 then collectgarbage('step', 1) end
+      end
+      if round % 5 == 0 then
+        for i, purse in pairs(kept) do if (i + round) % 3 == 0 then kept[i] = nil end end
+        collectgarbage()
+      end
+    end)");
+  Bank::purses.clear();
 }
 
 TEST_F(Binding, ASharedListIsOneListOnBothSides) {
