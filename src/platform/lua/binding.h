@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,10 @@ int CallPlainly(lua_State* L, const FunctionInfo& function, int first, int given
 // The same for a field's getter with its receiver at `self`.
 int CallGetterPlainly(lua_State* L, const FunctionInfo& getter, int self);
 
-// Pushes a handle to the forms of one method. `name` is for messages.
-void PushOverloads(lua_State* L, std::string name, std::vector<const FunctionInfo*> overloads);
+// The forms of the method `method` of `type`, its own before its bases', or with no method, its constructors.
+std::vector<const FunctionInfo*> FindForms(const ClassInfo& type, const std::optional<std::string>& method);
+// Pushes a handle to those forms, which takes in the forms described later too, for as long as the state is open.
+void PushOverloads(lua_State* L, const ClassInfo& type, std::optional<std::string> method);
 // For a closure with such a handle as its first upvalue: calls the form that suits the arguments best.
 int CallOverloads(lua_State* L);
 // The same as Lua may call it, with exceptions raised as Lua errors.

@@ -5,6 +5,7 @@
 
 #include "platform/core/text.h"
 #include "platform/lua/binding.h"
+#include "platform/reflection/type_registry.h"
 
 namespace tarvex::lua {
 namespace {
@@ -75,7 +76,17 @@ struct PreparedForm : DescribedForm {
 };
 
 struct Overloads {
+  // Takes the forms that the class has now.
+  void Gather() {
+    functions = FindForms(*type, method);
+    plain = {};
+    if (functions.size() == 1) plain.Prepare(*functions.front());
+  }
+
   std::string name;
+  const ClassInfo* type;
+  // None for the constructors.
+  std::optional<std::string> method;
   std::vector<const FunctionInfo*> functions;
   // The plain form of the one function; without a function when there are several or it has none.
   PreparedForm plain;
@@ -374,9 +385,11 @@ template <class Form>
     if (lua_type(L, index) != LUA_TNUMBER) return -1;
     args[index - 1].number = lua_tonumberx(L, index, nullptr);
   }
+  // The call may describe a further form, which empties the plain form.
+  const ValueType& result_type = *form.result;
   FunctionInfo::Plain result;
-  if (form.result->kind == ValueType::Kind::Record || !form.function->InvokePlain(args, result)) return -1;
-  return PushPlainResult(L, *form.result, result, nullptr);
+  if (result_type.kind == ValueType::Kind::Record || !form.function->InvokePlain(args, result)) return -1;
+  return PushPlainResult(L, result_type, result, nullptr);
 }
 
 // The call of several forms, or of one that the plain form does not serve.
@@ -436,10 +449,42 @@ int CallOverloads(lua_State* L) { return RunOverloads(L); }
 
 int CallOverloadsGuarded(lua_State* L) { return Guarded<RunOverloads>(L); }
 
-void PushOverloads(lua_State* L, std::string name, std::vector<const FunctionInfo*> overloads) {
-  const auto kept = std::make_shared<Overloads>(Overloads{std::move(name), std::move(overloads), {}});
-  if (kept->functions.size() == 1) kept->plain.Prepare(*kept->functions.front());
-  Runtime::Of(L).keptUntilClosed.push_back(kept);
+// The forms that a state's closures call, kept up to date as further forms are described. Forms are only ever added,
+// and on the main thread, where scripts run too: a call that is going on may find its forms changed once a native
+// function that it called returns, and reads nothing of them from then on.
+struct DescribedForms {
+  DescribedForms() { TypeRegistry::Instance().FormDescribed().Add(Bind(this, &DescribedForms::Take)); }
+  DescribedForms(const DescribedForms&) = delete;
+  ~DescribedForms() { TypeRegistry::Instance().FormDescribed().Remove(Bind(this, &DescribedForms::Take)); }
+
+  // A form of a class serves that class's constructors, or the methods of its name of every class derived from it.
+  void Take(const ClassInfo& type, const FunctionInfo& form) {
+    const auto found = byName.find(form.name);
+    if (found == byName.end()) return;
+    for (Overloads* overloads : found->second) {
+      if (overloads->method ? overloads->type->DerivesFrom(*type.cpp) : overloads->type == &type) overloads->Gather();
+    }
+  }
+
+  // By the name that their forms have: a method's, or for constructors, the class's short name.
+  TextMap<std::vector<Overloads*>> byName;
+};
+
+std::vector<const FunctionInfo*> FindForms(const ClassInfo& type, const std::optional<std::string>& method) {
+  if (method) return type.FindMethods(*method);
+  std::vector<const FunctionInfo*> constructors;
+  for (const FunctionInfo& constructor : type.constructors) constructors.push_back(&constructor);
+  return constructors;
+}
+
+void PushOverloads(lua_State* L, const ClassInfo& type, std::optional<std::string> method) {
+  const auto kept = std::make_shared<Overloads>(Overloads{
+      method ? fmt::format("{}.{}", type.ShortName(), *method) : std::string(type.ShortName()), &type, method, {}, {}});
+  kept->Gather();
+  Runtime& runtime = Runtime::Of(L);
+  if (!runtime.describedForms) runtime.describedForms = std::make_shared<DescribedForms>();
+  runtime.describedForms->byName[method ? *method : std::string(type.ShortName())].push_back(kept.get());
+  runtime.keptUntilClosed.push_back(kept);
   lua_pushlightuserdata(L, kept.get());
 }
 

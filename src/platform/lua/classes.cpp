@@ -92,9 +92,8 @@ void PushKept(lua_State* L, Member member) {
 void PushNewMember(lua_State* L, const ClassInfo& type, std::string_view name) {
   if (const FieldInfo* field = type.FindField(name); field && field->isScriptable) return PushKept(L, field);
   if (const EventInfo* event = type.FindEvent(name)) return PushKept(L, event);
-  std::vector<const FunctionInfo*> methods = type.FindMethods(name);
-  if (methods.empty()) return lua_pushnil(L);
-  PushOverloads(L, Qualified(type, name), std::move(methods));
+  if (type.FindMethods(name).empty()) return lua_pushnil(L);
+  PushOverloads(L, type, std::string(name));
   lua_pushcclosure(L, CallOverloadsGuarded, 1);
 }
 
@@ -394,9 +393,8 @@ int Equal(lua_State* L) {
 
 // Sets a metamethod that calls the class's methods of that name, when there are any.
 void SetOperator(lua_State* L, const ClassInfo& type, const char* name, const char* method, lua_CFunction function) {
-  std::vector<const FunctionInfo*> methods = type.FindMethods(method);
-  if (methods.empty()) return;
-  PushOverloads(L, Qualified(type, method), std::move(methods));
+  if (type.FindMethods(method).empty()) return;
+  PushOverloads(L, type, method);
   SetFunction(L, name, function, 1);
 }
 
@@ -546,9 +544,7 @@ void PushClass(lua_State* L, const ClassInfo& type) {
   lua_pushlightuserdata(L, const_cast<ClassInfo*>(&type));
   lua_rawsetp(L, -2, &kClassKey);
 
-  std::vector<const FunctionInfo*> constructors;
-  for (const FunctionInfo& constructor : type.constructors) constructors.push_back(&constructor);
-  PushOverloads(L, std::string(type.ShortName()), std::move(constructors));
+  PushOverloads(L, type, std::nullopt);
   lua_pushlightuserdata(L, const_cast<ClassInfo*>(&type));
   SetFunction(L, "__call", Guarded<Construct>, 2);
 

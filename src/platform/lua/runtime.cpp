@@ -163,6 +163,7 @@ void Runtime::Finish() {
   const std::shared_ptr<Runtime> self = std::move(m_Self);
   lua_close(std::exchange(m_State, nullptr));
   output = {};
+  describedForms = nullptr;
   keptUntilClosed.clear();
 }
 

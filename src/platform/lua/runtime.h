@@ -15,6 +15,8 @@ struct ClassInfo;
 
 namespace tarvex::lua {
 
+struct DescribedForms;
+
 // A place in the registry that native code holds.
 struct Slot {
   Slot(std::shared_ptr<Runtime> owner, int place, const void* address)
@@ -195,6 +197,8 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
   void RestName(std::size_t slot);
   // What closures point at. Finalisers may call them up to the very end.
   std::vector<std::shared_ptr<void>> keptUntilClosed;
+  // Keeps the forms of methods and constructors that closures call up to date.
+  std::shared_ptr<DescribedForms> describedForms;
 
  private:
   template <class Body>

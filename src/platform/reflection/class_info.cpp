@@ -212,5 +212,9 @@ void ClassEditor::Apply(FunctionInfo& function, Out option) {
 }
 void ClassEditor::Apply(FunctionInfo& function, Variadic) { function.isVariadic = true; }
 
+void ClassEditor::Announce(const FunctionInfo& function) const {
+  TypeRegistry::Instance().FormDescribed()(m_Info, function);
+}
+
 }  // namespace detail
 }  // namespace tarvex

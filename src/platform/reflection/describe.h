@@ -356,6 +356,8 @@ class ClassEditor {
   static void Apply(FunctionInfo& function, Default option);
   static void Apply(FunctionInfo& function, Out option);
   static void Apply(FunctionInfo& function, Variadic option);
+  // Tells those who keep the forms of the class's methods and constructors of a new one.
+  void Announce(const FunctionInfo& function) const;
 
   ClassInfo& m_Info;
 };
@@ -468,8 +470,9 @@ class ClassBuilder : detail::ClassEditor {
 
  private:
   template <class... Options>
-  ClassBuilder& With([[maybe_unused]] FunctionInfo& function, Options... options) {
+  ClassBuilder& With(FunctionInfo& function, Options... options) {
     (Apply(function, std::move(options)), ...);
+    Announce(function);
     return *this;
   }
   template <class Receiver, class Pointer>

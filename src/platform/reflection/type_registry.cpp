@@ -30,6 +30,7 @@ struct TypeRegistry::Tables {
   std::unordered_map<std::type_index, EnumInfo*> enumsByType;
   std::vector<void (*)(TypeRegistry&)> included;
   std::string module;
+  Event<const ClassInfo&, const FunctionInfo&> formDescribed;
   // Tells this registry from one made later at the same address.
   std::uint64_t serial = NextSerial();
 
@@ -122,6 +123,7 @@ const ClassInfo* TypeRegistry::ClassOf(const Any& value) const {
 const std::deque<ClassInfo>& TypeRegistry::Classes() const { return m_Tables->classes; }
 const std::deque<EnumInfo>& TypeRegistry::Enums() const { return m_Tables->enums; }
 void TypeRegistry::SetCurrentModule(std::string module) { m_Tables->module = std::move(module); }
+Event<const ClassInfo&, const FunctionInfo&>& TypeRegistry::FormDescribed() { return m_Tables->formDescribed; }
 
 std::string FullTypeName(const std::type_info& type) {
   if (const TypeInfo* info = TypeRegistry::Instance().FindClass(type)) return info->fullName;

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <typeindex>
 
+#include "platform/core/event.h"
 #include "platform/reflection/class_info.h"
 
 namespace tarvex {
@@ -41,6 +42,10 @@ class TypeRegistry {
 
   // Types described from now on belong to this hot-update module; the empty name ends that.
   void SetCurrentModule(std::string module);
+
+  // Raised on the main thread once a method or constructor has been described with all its options, for those who
+  // keep the forms that they found of a class: a class may go on being described, and so may its bases.
+  Event<const ClassInfo&, const FunctionInfo&>& FormDescribed();
 
  private:
   struct Tables;

@@ -55,6 +55,15 @@ struct Junior : Elder {
   int grade = 0;
 };
 
+// Given further forms of their methods and constructors after scripts have called the first.
+struct Chest : Component {
+  int count = 0;
+};
+struct Crate : Chest {};
+struct Sack {
+  int coins = 0;
+};
+
 // Equal by rank, as its operator says.
 struct Rival : Component {
   int rank = 0;
@@ -161,6 +170,44 @@ TEST_F(Binding, MembersDescribedAfterAnInstanceCrossedServeIt) {
   types.Class<Elder, Component>("Game.Elder").Field("age", &Elder::age);
   types.Class<Junior, Elder>("Game.Junior").Method("Promote", [](Junior& self) { ++self.grade; });
   script.Run("assert(junior.age == 7) junior:Promote() assert(junior.grade == 1 and junior:Grade() == 1)");
+}
+
+// A form described after scripts have called a method is chosen as if it had been there from the start: on an object
+// already pushed, on one served through its own table of methods, for a form on a base, and for static methods,
+// constructors and operators.
+TEST_F(Binding, FormsDescribedLaterAreChosen) {
+  TypeRegistry& types = TypeRegistry::Instance();
+  types.Class<Chest, Component>("Game.Chest").Field("count", &Chest::count);
+  types.Class<Crate, Chest>("Game.Crate")
+      .Method("Fill", [](Crate& crate, int count) { crate.count += count; })
+      .StaticMethod("Kind", [](double) { return "number"; });
+  types.Class<Sack>("Game.Sack")
+      .Constructor<int>()
+      .Field("coins", &Sack::coins)
+      .Method("__add", [](const Sack& sack, const Sack& other) { return Sack{sack.coins + other.coins}; });
+  const Ref<Crate> busy = SceneObject::Create("Busy")->AddComponent<Crate>();
+  const Ref<Crate> idle = SceneObject::Create("Idle")->AddComponent<Crate>();
+  script.Set("busy", busy);
+  script.Set("idle", idle);
+  script.Run(R"(
+    for i = 1, 8 do busy:Fill(1) end
+    idle:Fill(1)
+    local Sack = Native.Sack
+    assert(Native.Crate.Kind(1) == 'number' and (Sack(2) + Sack(3)).coins == 5))");
+
+  types.Class<Chest, Component>("Game.Chest").Method("Fill", [](Chest& chest, int count, int times) {
+    chest.count += count * times;
+  });
+  types.Class<Crate, Chest>("Game.Crate").StaticMethod("Kind", [](int) { return "integer"; });
+  types.Class<Sack>("Game.Sack")
+      .ConstructedBy([](int coins, int times) { return Sack{coins * times}; })
+      .Method("__add", [](const Sack& sack, int coins) { return Sack{sack.coins + coins}; });
+  script.Run(R"(
+    busy:Fill(2, 3) idle:Fill(2, 3)
+    assert(busy.count == 14 and idle.count == 7)
+    assert(Native.Crate.Kind(1) == 'integer' and Native.Crate.Kind(1.5) == 'number')
+    local Sack = Native.Sack
+    assert(Sack(2, 3).coins == 6 and Sack(2).coins == 2 and (Sack(2) + 4).coins == 6 and (Sack(2) + Sack(1)).coins == 3))");
 }
 
 // An object whose methods a script keeps calling is served faster, and in every other way as before.
