@@ -62,6 +62,31 @@ TEST(PacketPool, KeepsNoLargeBodyAndLetsPacketsOutliveIt) {
   EXPECT_EQ(outliving->header->PacketLength(), 1);
 }
 
+// Packets that come back in turns while the connection takes others: what waits to be taken again never holds more
+// than the pool's share of bodies, however many turns it took in.
+TEST(PacketPool, WhatWaitsKeepsNoMoreBodiesThanThePoolPromisesOverManyTurns) {
+  constexpr std::size_t kBody = 256 << 10;
+  PacketPool pool;
+  std::vector<std::shared_ptr<BasicPacket>> out;
+  for (int i = 0; i < 120; ++i) {
+    out.push_back(pool.Packet(kBody));
+    SizeBody(*out.back(), kBody);
+    // Read short at its last use: a small body with all its room.
+    SizeBody(*out.back(), 1);
+  }
+  std::vector<std::shared_ptr<BasicPacket>> taken;
+  while (!out.empty()) {
+    out.resize(out.size() - 30);
+    taken.push_back(pool.Packet(kBody));
+  }
+  std::size_t kept_bytes = 0;
+  for (int i = 0; i < 200; ++i) {
+    taken.push_back(pool.Packet(1));
+    if (taken.back()->rawData) kept_bytes += taken.back()->rawData->capacity();
+  }
+  EXPECT_LE(kept_bytes, std::size_t{16} << 20);
+}
+
 TEST(PacketPool, APacketComesWithABodyOfAboutItsLengthThatNeedsNoNewRoom) {
   PacketPool pool;
   std::map<std::size_t, const std::uint8_t*> bodies;
