@@ -1,7 +1,11 @@
 #include "network/protocol/packet_pool.h"
 
+#include <condition_variable>
+#include <deque>
 #include <map>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include "support/support.h"
 
@@ -62,6 +66,31 @@ TEST(PacketPool, KeepsNoLargeBodyAndLetsPacketsOutliveIt) {
   EXPECT_EQ(outliving->header->PacketLength(), 1);
 }
 
+// Packets that come back in turns while the connection takes others: what waits to be taken again never holds more
+// than the pool's share of bodies, however many turns it took in.
+TEST(PacketPool, WhatWaitsKeepsNoMoreBodiesThanThePoolPromisesOverManyTurns) {
+  constexpr std::size_t kBody = 256 << 10;
+  PacketPool pool;
+  std::vector<std::shared_ptr<BasicPacket>> out;
+  for (int i = 0; i < 120; ++i) {
+    out.push_back(pool.Packet(kBody));
+    SizeBody(*out.back(), kBody);
+    // Read short at its last use: a small body with all its room.
+    SizeBody(*out.back(), 1);
+  }
+  std::vector<std::shared_ptr<BasicPacket>> taken;
+  while (!out.empty()) {
+    out.resize(out.size() - 30);
+    taken.push_back(pool.Packet(kBody));
+  }
+  std::size_t kept_bytes = 0;
+  for (int i = 0; i < 200; ++i) {
+    taken.push_back(pool.Packet(1));
+    if (taken.back()->rawData) kept_bytes += taken.back()->rawData->capacity();
+  }
+  EXPECT_LE(kept_bytes, std::size_t{16} << 20);
+}
+
 TEST(PacketPool, APacketComesWithABodyOfAboutItsLengthThatNeedsNoNewRoom) {
   PacketPool pool;
   std::map<std::size_t, const std::uint8_t*> bodies;
@@ -102,6 +131,51 @@ TEST(PacketPool, AHeaderComesBackOnceItsPacketIsTakenAgainUnlessSomebodyHoldsIt)
     EXPECT_NE(packet->header, kept);
   }
   EXPECT_EQ(kept->PacketLength(), 12);
+}
+
+// The connection's thread takes packets and headers while the main thread lets them go, now and then keeping a header
+// or letting it go first: each arrives as it was filled, and a kept header is never handed out again.
+TEST(PacketPool, WhatAnotherThreadLetsGoOfComesBackWithoutTouchingWhatItKeeps) {
+  constexpr int kPackets = 20'000;
+  PacketPool pool;
+  std::mutex mutex;
+  std::condition_variable ready;
+  std::deque<std::shared_ptr<BasicPacket>> queue;
+  std::thread connection([&] {
+    for (int i = 0; i < kPackets; ++i) {
+      const std::size_t length = static_cast<std::size_t>(i % 300);
+      HeaderPtr header = pool.Header(4, i);
+      std::shared_ptr<BasicPacket> packet = pool.Packet(length);
+      const std::span<std::uint8_t> body = SizeBody(*packet, length);
+      std::fill(body.begin(), body.end(), static_cast<std::uint8_t>(i));
+      packet->Id = i;
+      packet->header = std::move(header);
+      const std::lock_guard lock(mutex);
+      queue.push_back(std::move(packet));
+      ready.notify_one();
+    }
+  });
+  std::vector<HeaderPtr> kept;
+  int bad = 0;
+  for (int i = 0; i < kPackets; ++i) {
+    std::shared_ptr<BasicPacket> packet;
+    {
+      std::unique_lock lock(mutex);
+      ready.wait(lock, [&] { return !queue.empty(); });
+      packet = std::move(queue.front());
+      queue.pop_front();
+    }
+    const Bytes expected(static_cast<std::size_t>(i % 300), static_cast<std::uint8_t>(i));
+    bad += packet->Id != i || !packet->header || packet->header->PacketLength() != i || packet->rawData != expected;
+    // Some are kept, some let go of here before their packet.
+    if (i % 7 == 0) kept.push_back(packet->header);
+    if (i % 3 == 0) packet->header = nullptr;
+    packet->customData = i;
+  }
+  connection.join();
+  EXPECT_EQ(bad, 0);
+  for (std::size_t k = 0; k < kept.size(); ++k) bad += kept[k]->PacketLength() != static_cast<int>(7 * k);
+  EXPECT_EQ(bad, 0);
 }
 
 }  // namespace

@@ -109,6 +109,8 @@ class PacketPool::Recycler {
     std::unique_ptr<Slot> slot;
     std::size_t bodyLength = 0;
     const std::uint8_t* body = nullptr;
+    // The room of its body, which counts against what may wait.
+    std::size_t keptBytes = 0;
     // A packet's header from its last use, which the taker lets go of.
     const void* header = nullptr;
   };
@@ -164,7 +166,8 @@ class PacketPool::Recycler {
     return slot;
   }
 
-  // Sorts what came back by the class of its body. Beyond the number that may wait with the taker, the rest is freed.
+  // Sorts what came back by the class of its body. Beyond the number that may wait with the taker, the rest is freed,
+  // and beyond the bytes that may wait with it, the bodies.
   void Refill() {
     {
       const std::lock_guard lock(m_State->mutex);
@@ -174,6 +177,12 @@ class PacketPool::Recycler {
     }
     for (Kept& kept : m_Incoming) {
       if (m_Waiting == kKeptItems) break;
+      if (m_WaitingBytes + kept.keptBytes > kKeptBodyBytes) {
+        DropBody(kept.slot->value);
+        kept.bodyLength = kept.keptBytes = 0;
+        kept.body = nullptr;
+      }
+      m_WaitingBytes += kept.keptBytes;
       const int size_class = ClassOf(kept.bodyLength);
       m_ByClass[static_cast<std::size_t>(size_class)].push_back(std::move(kept));
       m_NonEmpty |= 1u << size_class;
@@ -195,6 +204,7 @@ class PacketPool::Recycler {
   Slot* Pop(int size_class) {
     std::vector<Kept>& list = m_ByClass[static_cast<std::size_t>(size_class)];
     Slot* const slot = list.back().slot.release();
+    m_WaitingBytes -= list.back().keptBytes;
     list.pop_back();
     --m_Waiting;
     if (list.empty()) {
@@ -225,7 +235,8 @@ class PacketPool::Recycler {
     }
     const ByteView body = Body(slot->value);
     const void* const header = HeaderOf(slot->value);
-    state.returned.push_back({std::move(slot), body.size(), body.data(), header});
+    const std::size_t kept_bytes = KeptBytes(slot->value);
+    state.returned.push_back({std::move(slot), body.size(), body.data(), kept_bytes, header});
     if (state.returned.size() == 1) state.anyReturned.store(true, std::memory_order_relaxed);
   }
 
@@ -245,6 +256,7 @@ class PacketPool::Recycler {
   std::array<std::vector<Kept>, kClasses> m_ByClass;
   std::uint32_t m_NonEmpty = 0;
   std::size_t m_Waiting = 0;
+  std::size_t m_WaitingBytes = 0;
   // Swapped for what came back, and left empty.
   std::vector<Kept> m_Incoming;
 };
