@@ -89,6 +89,29 @@ TEST_F(Channel, APacketHandlersErrorLosesNoOtherPacket) {
   EXPECT_EQ(log.Count("The handler failed."), 1);
 }
 
+// A handler that ends the connection and then fails leaves the emptied queue empty: nothing of that read comes on the
+// next connection.
+TEST_F(Channel, AHandlerThatReconnectsAndFailsDeliversNothingOfTheOldConnection) {
+  RawPeer peer;
+  const auto channel = Connect(peer.Port());
+  channel->OnNetworkChannelReceivePacket.Add([&](NetChannel& self, const PacketPtr&) {
+    if (peer.Connections() > 1) return;
+    self.StartUp();
+    throw Error("The handler failed.");
+  });
+  channel->IsKick = true;
+  host::GlobalDataMgr::MsgIndex = 0;
+  peer.Write(Hex("00000000 0001 0001 00000000   00000000 0002 0002 00000000   00000000 0003 0003 00000000"));
+  ASSERT_TRUE(RunUntil([] { return host::GlobalDataMgr::MsgIndex == 3; }));
+  packets.clear();
+  channel->IsKick = false;
+  ASSERT_TRUE(RunUntil([&] { return channel->IsConnected && peer.Connections() == 2; }));
+  StepFrames(3);
+  ASSERT_EQ(packets.size(), 1u);
+  EXPECT_EQ(packets[0]->Id, 1);
+  EXPECT_EQ(log.Count("The handler failed."), 1);
+}
+
 TEST_F(Channel, ALargeBatchSurvivesPartialWritesAndALastWordBeatsTheShutDown) {
   RawPeer peer;
   const auto channel = Connect(peer.Port());
