@@ -26,6 +26,14 @@ using Channel = ChannelTest;
 
 int ClosedPort() { return RawPeer().Port(); }
 
+// The peer sends packets 1, 2 and 3 in one write, and the channel reads them all but hands out none until it is let go.
+bool ReadThreePacketsHeldBack(NetChannel& channel, RawPeer& peer) {
+  channel.IsKick = true;
+  host::GlobalDataMgr::MsgIndex = 0;
+  peer.Write(Hex("00000000 0001 0001 00000000   00000000 0002 0002 00000000   00000000 0003 0003 00000000"));
+  return RunUntil([] { return host::GlobalDataMgr::MsgIndex == 3; });
+}
+
 TEST_F(Channel, ARefusedPacketCostsNothingElseAndAReconnectGoesOnCounting) {
   RawPeer peer;
   const auto channel = Connect(peer.Port());
@@ -58,10 +66,7 @@ TEST_F(Channel, WhatAPacketHandlerEndsDeliversNothingMore) {
     RawPeer peer;
     const auto channel = Connect(peer.Port());
     channel->OnNetworkChannelReceivePacket.Add([&](NetChannel& self, const PacketPtr&) { end(self); });
-    channel->IsKick = true;
-    host::GlobalDataMgr::MsgIndex = 0;
-    peer.Write(Hex("00000000 0001 0001 00000000   00000000 0002 0002 00000000   00000000 0003 0003 00000000"));
-    ASSERT_TRUE(RunUntil([] { return host::GlobalDataMgr::MsgIndex == 3; }));
+    ASSERT_TRUE(ReadThreePacketsHeldBack(*channel, peer));
     packets.clear();
     channel->IsKick = false;
     // The index is stored as each packet is read, before the packets of one read join the queue together.
@@ -79,13 +84,30 @@ TEST_F(Channel, APacketHandlersErrorLosesNoOtherPacket) {
   channel->OnNetworkChannelReceivePacket.Add([](NetChannel&, const PacketPtr& packet) {
     if (packet->Id == 1) throw Error("The handler failed.");
   });
-  channel->IsKick = true;
-  host::GlobalDataMgr::MsgIndex = 0;
-  peer.Write(Hex("00000000 0001 0001 00000000   00000000 0002 0002 00000000   00000000 0003 0003 00000000"));
-  ASSERT_TRUE(RunUntil([] { return host::GlobalDataMgr::MsgIndex == 3; }));
+  ASSERT_TRUE(ReadThreePacketsHeldBack(*channel, peer));
   channel->IsKick = false;
   ASSERT_TRUE(RunUntil([&] { return packets.size() == 3; }));
   EXPECT_EQ(packets[2]->Id, 3);
+  EXPECT_EQ(log.Count("The handler failed."), 1);
+}
+
+// A handler that ends the connection and then fails leaves the emptied queue empty: nothing of that read comes on the
+// next connection.
+TEST_F(Channel, AHandlerThatReconnectsAndFailsDeliversNothingOfTheOldConnection) {
+  RawPeer peer;
+  const auto channel = Connect(peer.Port());
+  channel->OnNetworkChannelReceivePacket.Add([&](NetChannel& self, const PacketPtr&) {
+    if (peer.Connections() > 1) return;
+    self.StartUp();
+    throw Error("The handler failed.");
+  });
+  ASSERT_TRUE(ReadThreePacketsHeldBack(*channel, peer));
+  packets.clear();
+  channel->IsKick = false;
+  ASSERT_TRUE(RunUntil([&] { return channel->IsConnected && peer.Connections() == 2; }));
+  StepFrames(3);
+  ASSERT_EQ(packets.size(), 1u);
+  EXPECT_EQ(packets[0]->Id, 1);
   EXPECT_EQ(log.Count("The handler failed."), 1);
 }
 

@@ -179,6 +179,35 @@ TEST_F(Protocol, AHostileServerCannotGrowTheClient) {
                                "limit of 4194304."));
 }
 
+// Packets whose handler fails, one in each frame, while the reader has stopped at a full queue: as they go, the reader
+// starts again and the packet behind them comes.
+TEST_F(Protocol, FailingHandlersOfAFullQueueLetTheReaderGoOn) {
+  RawPeer peer;
+  const auto channel = Connect(peer.Port());
+  channel->OnNetworkChannelReceivePacket.Add([](NetChannel&, const PacketPtr& packet) {
+    if (packet->Id == 1) throw Error("The handler failed.");
+  });
+  const Bytes block = Lz4Compress(Bytes(4 * kMiB));
+  Bytes frame = Hex(fmt::format("{:08x} 0000 0001 00400000", block.size()));
+  frame.insert(frame.end(), block.begin(), block.end());
+  constexpr int kFrames = 8;
+  channel->IsKick = true;
+  host::GlobalDataMgr::MsgIndex = 0;
+  std::thread server([&] {
+    for (int i = 0; i < kFrames; ++i) peer.Write(frame);
+    peer.Write(Hex("00000000 0000 0002 00000000"));
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_LT(host::GlobalDataMgr::MsgIndex, kFrames) << "The reader has stopped at the full queue.";
+  channel->IsKick = false;
+  const bool last_came = RunUntil([&] { return !packets.empty() && packets.back()->Id == 2; });
+  channel->ShutDown();
+  server.join();
+  ASSERT_TRUE(last_came);
+  EXPECT_EQ(std::ranges::count(events, "packet 1"), kFrames);
+  EXPECT_EQ(log.Count("The handler failed."), kFrames);
+}
+
 TEST_F(Protocol, FramesAreCutRightHoweverTheStreamIsSplit) {
   RawPeer peer;
   Connect(peer.Port());
