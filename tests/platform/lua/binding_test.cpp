@@ -65,6 +65,17 @@ struct Bank {
   static inline std::vector<std::shared_ptr<Purse>> purses;
 };
 
+// A record too large to be small, with two bases: the second starts past the first.
+struct Label {
+  std::string text = "label";
+};
+struct Badge {
+  std::string mark = "badges";
+};
+struct Banner : Label, Badge {
+  std::string motto = "banner";
+};
+
 struct Tools {};
 struct FirstTwin {};
 struct SecondTwin {};
@@ -105,6 +116,12 @@ void RegisterTypes(TypeRegistry& types) {
   types.Class<Bank>("Game.Bank").StaticMethod("Purse", [](int i) {
     return Bank::purses.at(static_cast<std::size_t>(i));
   });
+  types.Class<Label>("Game.Label").Field("text", &Label::text);
+  types.Class<Badge>("Game.Badge").Field("mark", &Badge::mark);
+  types.Class<Banner, Label, Badge>("Game.Banner")
+      .Field("motto", &Banner::motto)
+      .StaticMethod("TextSize", [](const Label& label) { return static_cast<int>(label.text.size()); })
+      .StaticMethod("MarkSize", [](const Badge& badge) { return static_cast<int>(badge.mark.size()); });
   types.Class<Tools>("Game.Tools")
       .StaticMethod("Which", [](const Any&) { return "any"; })
       .StaticMethod("Which", [](float) { return "float"; })
@@ -327,6 +344,17 @@ TEST_F(Binding, MakingAddingAndReadingRecordsAllocatesNothing) {
     Turns(hero.Transform))");
   const int idle = CountAllocations([&] { script.Run("local transform = hero.Transform; for i = 1, 100 do end"); });
   EXPECT_EQ(CountAllocations([&] { script.Run("Turns(hero.Transform)"); }), idle);
+}
+
+// Each base is found at its own place in the record, however the reads through the two bases take turns.
+TEST_F(Binding, ARecordIsReadThroughEachOfItsBases) {
+  script.Run(R"(
+    local Banner = Native.Game.Banner
+    local banner = Banner()
+    for _ = 1, 3 do
+      assert(Banner.TextSize(banner) == 5 and Banner.MarkSize(banner) == 6, 'the bases as arguments')
+      assert(banner.text == 'label' and banner.mark == 'badges' and banner.motto == 'banner', 'the bases\' fields')
+    end)");
 }
 
 TEST_F(Binding, TheBestOverloadIsChosen) {
