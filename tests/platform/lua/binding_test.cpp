@@ -27,6 +27,11 @@ struct Purse {
   int coins = 0;
 };
 
+// A small record with a method that changes it and takes what the plain call form cannot.
+struct Spot {
+  int x = 0;
+};
+
 struct Hero : Component {
   static inline int level = 1;
   std::uint64_t id = 0;
@@ -34,17 +39,13 @@ struct Hero : Component {
   int secret = 0;
   std::optional<std::string> title;
   std::shared_ptr<Purse> purse;
+  std::shared_ptr<Spot> spot = std::make_shared<Spot>();
   std::shared_ptr<std::vector<int>> marks = std::make_shared<std::vector<int>>();
   std::map<std::string, std::vector<int>> bags;
   Any anything;
   LuaTable notes;
   Callback<int(int)> bonus;
   Event<int, const std::string&> OnHit;
-};
-
-// A small record with a method that changes it and takes what the plain call form cannot.
-struct Spot {
-  int x = 0;
 };
 
 // Described in two steps: the base only after scripts have met an instance.
@@ -93,6 +94,7 @@ void RegisterTypes(TypeRegistry& types) {
       .NotScriptable()
       .Field("title", &Hero::title)
       .Property("purse", &Hero::purse)
+      .Field("spot", &Hero::spot)
       .Property("marks", &Hero::marks)
       .Property("bags", &Hero::bags)
       .Property("anything", &Hero::anything)
@@ -309,10 +311,15 @@ TEST_F(Binding, SmallRecordsAreCopiesThatChangeOnlyThemselves) {
     spot:Shift({ 2, 3 })
     spot.x = spot.x + 1
     assert(spot.x == 6)
+    -- A small record that native code shares is that one record, not a copy.
+    local shared = hero.spot
+    shared.x = 4
+    assert(hero.spot.x == 4 and rawequal(hero.spot, shared))
     hero.anything = p
     assert(hero.anything == p and not rawequal(hero.anything, p)))");
   EXPECT_EQ(script.Eval<Vector3>("Native.Engine.Vector3(1, 2, 3) * 2"), Vector3(2, 4, 6));
   EXPECT_EQ(hero->anything.As<Vector3>(), Vector3(0, 7, 3));
+  EXPECT_EQ(hero->spot->x, 4);
 
   const std::pair<const char*, const char*> cases[] = {
       {"return Native.Engine.Vector3(1, 2, 3) + 1", "Expected Engine.Vector3 but got integer"},
