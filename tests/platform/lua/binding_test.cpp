@@ -27,6 +27,11 @@ struct Purse {
   int coins = 0;
 };
 
+// A small record with a method that changes it and takes what the plain call form cannot.
+struct Spot {
+  int x = 0;
+};
+
 struct Hero : Component {
   static inline int level = 1;
   std::uint64_t id = 0;
@@ -34,17 +39,13 @@ struct Hero : Component {
   int secret = 0;
   std::optional<std::string> title;
   std::shared_ptr<Purse> purse;
+  std::shared_ptr<Spot> spot = std::make_shared<Spot>();
   std::shared_ptr<std::vector<int>> marks = std::make_shared<std::vector<int>>();
   std::map<std::string, std::vector<int>> bags;
   Any anything;
   LuaTable notes;
   Callback<int(int)> bonus;
   Event<int, const std::string&> OnHit;
-};
-
-// A small record with a method that changes it and takes what the plain call form cannot.
-struct Spot {
-  int x = 0;
 };
 
 // Described in two steps: the base only after scripts have met an instance.
@@ -74,6 +75,17 @@ struct Bank {
   static inline std::vector<std::shared_ptr<Purse>> purses;
 };
 
+// A record too large to be small, with two bases: the second starts past the first.
+struct Label {
+  std::string text = "label";
+};
+struct Badge {
+  std::string mark = "badges";
+};
+struct Banner : Label, Badge {
+  std::string motto = "banner";
+};
+
 struct Tools {};
 struct FirstTwin {};
 struct SecondTwin {};
@@ -91,6 +103,7 @@ void RegisterTypes(TypeRegistry& types) {
       .NotScriptable()
       .Field("title", &Hero::title)
       .Property("purse", &Hero::purse)
+      .Field("spot", &Hero::spot)
       .Property("marks", &Hero::marks)
       .Property("bags", &Hero::bags)
       .Property("anything", &Hero::anything)
@@ -114,6 +127,12 @@ void RegisterTypes(TypeRegistry& types) {
   types.Class<Bank>("Game.Bank").StaticMethod("Purse", [](int i) {
     return Bank::purses.at(static_cast<std::size_t>(i));
   });
+  types.Class<Label>("Game.Label").Field("text", &Label::text);
+  types.Class<Badge>("Game.Badge").Field("mark", &Badge::mark);
+  types.Class<Banner, Label, Badge>("Game.Banner")
+      .Field("motto", &Banner::motto)
+      .StaticMethod("TextSize", [](const Label& label) { return static_cast<int>(label.text.size()); })
+      .StaticMethod("MarkSize", [](const Badge& badge) { return static_cast<int>(badge.mark.size()); });
   types.Class<Tools>("Game.Tools")
       .StaticMethod("Which", [](const Any&) { return "any"; })
       .StaticMethod("Which", [](float) { return "float"; })
@@ -339,10 +358,15 @@ TEST_F(Binding, SmallRecordsAreCopiesThatChangeOnlyThemselves) {
     spot:Shift({ 2, 3 })
     spot.x = spot.x + 1
     assert(spot.x == 6)
+    -- A small record that native code shares is that one record, not a copy.
+    local shared = hero.spot
+    shared.x = 4
+    assert(hero.spot.x == 4 and rawequal(hero.spot, shared))
     hero.anything = p
     assert(hero.anything == p and not rawequal(hero.anything, p)))");
   EXPECT_EQ(script.Eval<Vector3>("Native.Engine.Vector3(1, 2, 3) * 2"), Vector3(2, 4, 6));
   EXPECT_EQ(hero->anything.As<Vector3>(), Vector3(0, 7, 3));
+  EXPECT_EQ(hero->spot->x, 4);
 
   const std::pair<const char*, const char*> cases[] = {
       {"return Native.Engine.Vector3(1, 2, 3) + 1", "Expected Engine.Vector3 but got integer"},
@@ -374,6 +398,17 @@ TEST_F(Binding, MakingAddingAndReadingRecordsAllocatesNothing) {
     Turns(hero.Transform))");
   const int idle = CountAllocations([&] { script.Run("local transform = hero.Transform; for i = 1, 100 do end"); });
   EXPECT_EQ(CountAllocations([&] { script.Run("Turns(hero.Transform)"); }), idle);
+}
+
+// Each base is found at its own place in the record, however the reads through the two bases take turns.
+TEST_F(Binding, ARecordIsReadThroughEachOfItsBases) {
+  script.Run(R"(
+    local Banner = Native.Game.Banner
+    local banner = Banner()
+    for _ = 1, 3 do
+      assert(Banner.TextSize(banner) == 5 and Banner.MarkSize(banner) == 6, 'the bases as arguments')
+      assert(banner.text == 'label' and banner.mark == 'badges' and banner.motto == 'banner', 'the bases\' fields')
+    end)");
 }
 
 TEST_F(Binding, TheBestOverloadIsChosen) {
