@@ -64,6 +64,13 @@ struct Crate : Chest {};
 struct Sack {
   int coins = 0;
 };
+// Describes further forms of its methods and constructors from inside their calls.
+struct Forge : Component {
+  double heat = 0;
+};
+struct Ingot {
+  int weight = 0;
+};
 
 // Equal by rank, as its operator says.
 struct Rival : Component {
@@ -227,6 +234,52 @@ TEST_F(Binding, FormsDescribedLaterAreChosen) {
     assert(Native.Crate.Kind(1) == 'integer' and Native.Crate.Kind(1.5) == 'number')
     local Sack = Native.Sack
     assert(Sack(2, 3).coins == 6 and Sack(2).coins == 2 and (Sack(2) + 4).coins == 6 and (Sack(2) + Sack(1)).coins == 3))");
+}
+
+// A form described while a call of that method or constructor is going on, in each of the ways a call takes, leaves
+// the call whole and is chosen from then on; a state closed before a later description is left alone.
+TEST_F(Binding, FormsDescribedDuringACallOfTheirMethodAreChosenAfterIt) {
+  TypeRegistry& types = TypeRegistry::Instance();
+  types.Class<Forge, Component>("Game.Forge")
+      .Method("Heat",
+              [](Forge& self, double by) {
+                TypeRegistry::Instance()
+                    .Class<Forge, Component>("Game.Forge")
+                    .Method("Heat", [](Forge& again, double by, double times) { return again.heat += by * times; });
+                return self.heat += by;
+              })
+      .Method("Label",
+              [](const Forge&, const std::string& name) {
+                TypeRegistry::Instance()
+                    .Class<Forge, Component>("Game.Forge")
+                    .Method("Label", [](const Forge&, int number) { return std::to_string(number); });
+                return name + "!";
+              })
+      .Method("Mix", [](const Forge&, int) { return "int"; })
+      .Method("Mix", [](const Forge&, const std::vector<int>&) {
+        TypeRegistry::Instance().Class<Forge, Component>("Game.Forge").Method("Mix", [](const Forge&, bool) {
+          return "bool";
+        });
+        return "list";
+      });
+  types.Class<Ingot>("Game.Ingot").Field("weight", &Ingot::weight).ConstructedBy([](int weight) {
+    TypeRegistry::Instance().Class<Ingot>("Game.Ingot").ConstructedBy([](int weight, int pieces) {
+      return Ingot{weight * pieces};
+    });
+    return Ingot{weight};
+  });
+  {
+    const Script other(&RegisterTypes);
+    other.Set("forge", SceneObject::Create("Other")->AddComponent<Forge>());
+    other.Run("assert(forge:Mix(1) == 'int' and Native.Ingot ~= nil)");
+  }
+  script.Set("forge", SceneObject::Create("Forge")->AddComponent<Forge>());
+  script.Run(R"(
+    assert(forge:Heat(2) == 2 and forge:Heat(1, 3) == 5 and forge:Heat(1) == 6)
+    assert(forge:Label('a') == 'a!' and forge:Label(7) == '7')
+    assert(forge:Mix({1}) == 'list' and forge:Mix(true) == 'bool' and forge:Mix(1) == 'int')
+    local Ingot = Native.Ingot
+    assert(Ingot(2).weight == 2 and Ingot(2, 3).weight == 6))");
 }
 
 // An object whose methods a script keeps calling is served faster, and in every other way as before.
