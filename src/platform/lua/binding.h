@@ -22,6 +22,10 @@ void PushScopeMember(lua_State* L, std::string_view scope, std::string_view name
 // Pushes the metatable for the Box of an object, record or shared list.
 void PushMetatable(lua_State* L, const Any& value);
 
+// For a method of `method`'s name just described for `type`: when it serves as an operator, each metatable that the
+// state has made for a class derived from `type` without that operator gets it, and so do the objects' own.
+void ServeNewOperator(Runtime& runtime, const ClassInfo& type, std::string_view method);
+
 // Pushes a new metatable for the userdata of a small record of `type`.
 void PushSmallRecordMetatable(lua_State* L, const ClassInfo& type);
 
@@ -33,6 +37,8 @@ int CallGetterPlainly(lua_State* L, const FunctionInfo& getter, int self);
 
 // The forms of the method `method` of `type`, its own before its bases', or with no method, its constructors.
 std::vector<const FunctionInfo*> FindForms(const ClassInfo& type, const std::optional<std::string>& method);
+// From now on the state hears of each form described, for its closures and metatables, for as long as it is open.
+void KeepFormsUpToDate(lua_State* L);
 // Pushes a handle to those forms, which takes in the forms described later too, for as long as the state is open.
 void PushOverloads(lua_State* L, const ClassInfo& type, std::optional<std::string> method);
 // For a closure with such a handle as its first upvalue: calls the form that suits the arguments best.

@@ -453,22 +453,34 @@ int CallOverloadsGuarded(lua_State* L) { return Guarded<RunOverloads>(L); }
 // and on the main thread, where scripts run too: a call that is going on may find its forms changed once a native
 // function that it called returns, and reads nothing of them from then on.
 struct DescribedForms {
-  DescribedForms() { TypeRegistry::Instance().FormDescribed().Add(Bind(this, &DescribedForms::Take)); }
+  explicit DescribedForms(Runtime& owner) : runtime(owner) {
+    TypeRegistry::Instance().FormDescribed().Add(Bind(this, &DescribedForms::Take));
+  }
   DescribedForms(const DescribedForms&) = delete;
   ~DescribedForms() { TypeRegistry::Instance().FormDescribed().Remove(Bind(this, &DescribedForms::Take)); }
 
   // A form of a class serves that class's constructors, or the methods of its name of every class derived from it.
+  // A first form of an operator serves metatables made before it.
   void Take(const ClassInfo& type, const FunctionInfo& form) {
-    const auto found = byName.find(form.name);
-    if (found == byName.end()) return;
-    for (Overloads* overloads : found->second) {
-      if (overloads->method ? overloads->type->DerivesFrom(*type.cpp) : overloads->type == &type) overloads->Gather();
+    if (const auto found = byName.find(form.name); found != byName.end()) {
+      for (Overloads* overloads : found->second) {
+        if (overloads->method ? overloads->type->DerivesFrom(*type.cpp) : overloads->type == &type) {
+          overloads->Gather();
+        }
+      }
     }
+    ServeNewOperator(runtime, type, form.name);
   }
 
+  Runtime& runtime;
   // By the name that their forms have: a method's, or for constructors, the class's short name.
   TextMap<std::vector<Overloads*>> byName;
 };
+
+void KeepFormsUpToDate(lua_State* L) {
+  Runtime& runtime = Runtime::Of(L);
+  if (!runtime.describedForms) runtime.describedForms = std::make_shared<DescribedForms>(runtime);
+}
 
 std::vector<const FunctionInfo*> FindForms(const ClassInfo& type, const std::optional<std::string>& method) {
   if (method) return type.FindMethods(*method);
@@ -481,8 +493,8 @@ void PushOverloads(lua_State* L, const ClassInfo& type, std::optional<std::strin
   const auto kept = std::make_shared<Overloads>(Overloads{
       method ? fmt::format("{}.{}", type.ShortName(), *method) : std::string(type.ShortName()), &type, method, {}, {}});
   kept->Gather();
+  KeepFormsUpToDate(L);
   Runtime& runtime = Runtime::Of(L);
-  if (!runtime.describedForms) runtime.describedForms = std::make_shared<DescribedForms>();
   runtime.describedForms->byName[method ? *method : std::string(type.ShortName())].push_back(kept.get());
   runtime.keptUntilClosed.push_back(kept);
   lua_pushlightuserdata(L, kept.get());

@@ -138,6 +138,10 @@ void PushMemberValue(lua_State* L, int self = 1) {
 constexpr char kOwnerKey = 0;
 constexpr char kSharedKey = 0;
 constexpr char kFoundMethodsKey = 0;
+// Under these keys a class's shared metatable for its instances holds the class, and a table with weak keys of the
+// metatables of its objects that have their own.
+constexpr char kServedClassKey = 0;
+constexpr char kOwnMetatablesKey = 0;
 
 // An object gets its own tables at this many method look-ups through the shared metatable in a row, each with at most
 // kFewMemberReads reads of any object's other members since the one before: then its methods are called more often
@@ -186,6 +190,25 @@ void PushFoundMethodsMetatable(lua_State* L) {
   lua_rawsetp(L, -3, &kFoundMethodsKey);
 }
 
+// Keeps the metatable at `own` among those made from the shared one at `shared`, so that an operator described later
+// reaches it too.
+void RecordOwnMetatable(lua_State* L, int shared, int own) {
+  if (lua_rawgetp(L, shared, &kOwnMetatablesKey) != LUA_TTABLE) {
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_createtable(L, 0, 1);
+    lua_pushliteral(L, "k");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    lua_pushvalue(L, -1);
+    lua_rawsetp(L, shared, &kOwnMetatablesKey);
+  }
+  lua_pushvalue(L, own);
+  lua_pushboolean(L, true);
+  lua_rawset(L, -3);
+  lua_pop(L, 1);
+}
+
 // Gives the object at 1, whose metatable is still its class's, a metatable of its own with the method on top as the
 // first that its table holds. Every other entry is the shared metatable's.
 void GiveOwnMetatable(lua_State* L) {
@@ -222,6 +245,7 @@ void GiveOwnMetatable(lua_State* L) {
   }
   lua_pushvalue(L, shared);
   lua_rawsetp(L, own, &kSharedKey);
+  RecordOwnMetatable(L, shared, own);
   lua_setmetatable(L, 1);
   lua_settop(L, shared - 1);
 }
@@ -391,25 +415,70 @@ int Equal(lua_State* L) {
   return 1;
 }
 
-// Sets a metamethod that calls the class's methods of that name, when there are any.
-void SetOperator(lua_State* L, const ClassInfo& type, const char* name, const char* method, lua_CFunction function) {
-  if (type.FindMethods(method).empty()) return;
-  PushOverloads(L, type, method);
-  SetFunction(L, name, function, 1);
+// A metamethod that calls the class's methods of a name.
+struct Operator {
+  const char* name;
+  const char* method;
+  lua_CFunction function;
+};
+constexpr Operator kOperators[] = {
+    {"__add", "__add", CallOverloadsGuarded}, {"__sub", "__sub", CallOverloadsGuarded},
+    {"__mul", "__mul", CallOverloadsGuarded}, {"__div", "__div", CallOverloadsGuarded},
+    {"__lt", "__lt", CallOverloadsGuarded},   {"__le", "__le", CallOverloadsGuarded},
+    {"__unm", "__unm", Guarded<ApplyUnary>},  {"__len", "__len", Guarded<ApplyUnary>},
+    {"__eq", "__eq", Guarded<Equal>},         {"__tostring", "ToString", CallOverloadsGuarded},
+};
+
+// Sets the operator in the metatable on top, when the class has methods of its name.
+void SetOperator(lua_State* L, const ClassInfo& type, const Operator& served) {
+  if (type.FindMethods(served.method).empty()) return;
+  PushOverloads(L, type, served.method);
+  SetFunction(L, served.name, served.function, 1);
 }
 
 void ServeInstances(lua_State* L, const ClassInfo& type, lua_CFunction get) {
+  KeepFormsUpToDate(L);
   lua_newtable(L);
   AddEveryMember(L, type);
   ServeMembers(L, type, get);
   PushText(L, type.fullName);
   lua_setfield(L, -2, "__name");
-  for (const char* name : {"__add", "__sub", "__mul", "__div", "__lt", "__le"}) {
-    SetOperator(L, type, name, name, CallOverloadsGuarded);
+  lua_pushlightuserdata(L, const_cast<ClassInfo*>(&type));
+  lua_rawsetp(L, -2, &kServedClassKey);
+  for (const Operator& served : kOperators) SetOperator(L, type, served);
+}
+
+// Whether the metatable at `metatable` has the operator `name` and it calls the class's methods, rather than doing
+// what every value does.
+bool ServesMethods(lua_State* L, int metatable, const char* name) {
+  const int top = lua_gettop(L);
+  lua_getfield(L, metatable, name);
+  // Only the closures of the class's methods have the handle of their forms as their first upvalue.
+  const bool serves = lua_getupvalue(L, -1, 1) && lua_islightuserdata(L, -1);
+  lua_settop(L, top);
+  return serves;
+}
+
+// Gives the shared metatable in the registry's `reference`, when it serves a class derived from `type`, the operator
+// that it does not serve yet, and so too the objects' own metatables that were made from it.
+void ServeOperatorIn(lua_State* L, int reference, const ClassInfo& type, const Operator& served) {
+  const int shared = lua_gettop(L) + 1;
+  lua_rawgeti(L, LUA_REGISTRYINDEX, reference);
+  lua_rawgetp(L, shared, &kServedClassKey);
+  const auto* own_class = static_cast<const ClassInfo*>(lua_touserdata(L, -1));
+  if (own_class && own_class->DerivesFrom(*type.cpp) && !ServesMethods(L, shared, served.name)) {
+    lua_settop(L, shared);
+    SetOperator(L, *own_class, served);
+    if (lua_rawgetp(L, shared, &kOwnMetatablesKey) == LUA_TTABLE) {
+      const int owners = lua_gettop(L);
+      lua_getfield(L, shared, served.name);
+      for (lua_pushnil(L); lua_next(L, owners); lua_pop(L, 1)) {
+        lua_pushvalue(L, owners + 1);
+        lua_setfield(L, -3, served.name);
+      }
+    }
   }
-  for (const char* name : {"__unm", "__len"}) SetOperator(L, type, name, name, Guarded<ApplyUnary>);
-  SetOperator(L, type, "__eq", "__eq", Guarded<Equal>);
-  SetOperator(L, type, "__tostring", "ToString", CallOverloadsGuarded);
+  lua_settop(L, shared - 1);
 }
 
 // --- Shared lists
@@ -509,6 +578,21 @@ void PushSmallRecordMetatable(lua_State* L, const ClassInfo& type) {
   ServeInstances(L, type, Guarded<GetInstanceMember>);
   lua_pushlightuserdata(L, const_cast<ClassInfo*>(&type));
   lua_rawsetp(L, -2, &kSmallRecordKey);
+}
+
+void ServeNewOperator(Runtime& runtime, const ClassInfo& type, std::string_view method) {
+  const auto* served = std::ranges::find(kOperators, method, &Operator::method);
+  if (served == std::end(kOperators) || (runtime.metatables.empty() && runtime.smallRecords.empty())) return;
+  // A finaliser that runs meanwhile may make further metatables, which then have every operator.
+  std::vector<int> references;
+  for (const auto& [_, reference] : runtime.metatables) references.push_back(reference);
+  for (const auto& [_, record] : runtime.smallRecords) {
+    if (record.type) references.push_back(record.metatable);
+  }
+  runtime.Protect([&](lua_State* L) {
+    luaL_checkstack(L, 8, nullptr);
+    for (const int reference : references) ServeOperatorIn(L, reference, type, *served);
+  });
 }
 
 void PushMetatable(lua_State* L, const Any& value) {

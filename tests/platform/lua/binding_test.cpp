@@ -72,6 +72,15 @@ struct Ingot {
   int weight = 0;
 };
 
+// Given their first operators only after scripts have met them: an object, one derived from it, and a small record.
+struct Coin : Component {
+  int value = 0;
+};
+struct GoldCoin : Coin {};
+struct Gem {
+  int carats = 0;
+};
+
 // Equal by rank, as its operator says.
 struct Rival : Component {
   int rank = 0;
@@ -280,6 +289,62 @@ TEST_F(Binding, FormsDescribedDuringACallOfTheirMethodAreChosenAfterIt) {
     assert(forge:Mix({1}) == 'list' and forge:Mix(true) == 'bool' and forge:Mix(1) == 'int')
     local Ingot = Native.Ingot
     assert(Ingot(2).weight == 2 and Ingot(2, 3).weight == 6))");
+}
+
+// An operator whose first form is described after a state has made the metatable of its class serves from then on:
+// for the class, a class derived from it, an object served through its own tables, a small record, and for a form
+// described inside a call from a coroutine; a state closed meanwhile is left alone, and metatables stay locked.
+TEST_F(Binding, OperatorsFirstDescribedLaterServe) {
+  TypeRegistry& types = TypeRegistry::Instance();
+  types.Class<Coin, Component>("Game.Coin").Field("value", &Coin::value).Method("Mint", [](Coin& coin) {
+    TypeRegistry::Instance().Class<Coin, Component>("Game.Coin").Method("__sub", [](const Coin& self, int by) {
+      return self.value - by;
+    });
+    ++coin.value;
+  });
+  types.Class<GoldCoin, Coin>("Game.GoldCoin");
+  types.Class<Gem>("Game.Gem").Constructor<int>().Field("carats", &Gem::carats);
+  const auto coin = [](const char* name, int value) {
+    const Ref<Coin> made = SceneObject::Create(name)->AddComponent<Coin>();
+    made->value = value;
+    return made;
+  };
+  const Ref<GoldCoin> gold = SceneObject::Create("Gold")->AddComponent<GoldCoin>();
+  gold->value = 2;
+  script.Set("copper", coin("Copper", 2));
+  script.Set("other", coin("Other", 2));
+  script.Set("gold", gold);
+  {
+    const Script closed(&RegisterTypes);
+    closed.Set("copper", coin("Closed", 1));
+    closed.Run("assert(copper.value == 1 and tostring(Native.Gem(1)))");
+  }
+  script.Run(R"(
+    for i = 1, 8 do assert(other.Mint) end
+    assert(type(debug.getmetatable(other).__index) == 'table')
+    gem = Native.Gem(3)
+    for _, operate in ipairs { function() return copper + 1 end, function() return gem < gem end,
+                               function() return -gold end } do
+      assert(not pcall(operate))
+    end
+    assert(copper ~= other and tostring(copper):find('Copper') and tostring(gem):find('Game.Gem')))");
+
+  types.Class<Coin, Component>("Game.Coin")
+      .Method("__add", [](const Coin& self, int by) { return self.value + by; })
+      .Method("__unm", [](const Coin& self) { return -self.value; })
+      .Method("__eq", [](const Coin& self, const Coin& coin) { return self.value == coin.value; })
+      .Method("ToString", [](const Coin& self) { return "coin of " + std::to_string(self.value); });
+  types.Class<Gem>("Game.Gem")
+      .Method("__lt", [](const Gem& self, const Gem& gem) { return self.carats < gem.carats; })
+      .Method("ToString", [](const Gem& self) { return std::to_string(self.carats) + " carats"; });
+  script.Run(R"(
+    assert(copper + 1 == 3 and other + 1 == 3 and gold + 2 == 4 and -gold == -2)
+    assert(copper == other and tostring(gold) == 'coin of 2' and tostring(other) == 'coin of 2')
+    assert(gem < Native.Gem(4) and not (gem < gem) and tostring(gem) == '3 carats')
+    assert(not pcall(function() return copper - 1 end))
+    coroutine.wrap(function() copper:Mint() end)()
+    assert(copper - 1 == 2 and gold - 1 == 1 and other - 2 == 0 and copper ~= other)
+    assert(getmetatable(copper) == false and getmetatable(other) == false and getmetatable(gem) == false))");
 }
 
 // An object whose methods a script keeps calling is served faster, and in every other way as before.
