@@ -607,8 +607,16 @@ void PushMetatable(lua_State* L, const Any& value) {
   auto known = metatables.find(type);
   if (known == metatables.end()) {
     PushNewMetatable(L, value);
-    lua_pushvalue(L, -1);
-    known = metatables.emplace(type, luaL_ref(L, LUA_REGISTRYINDEX)).first;
+    // A finaliser that a step of the collector ran meanwhile may have pushed an object of the class, whose metatable
+    // then stays the one of the class.
+    known = metatables.find(type);
+    if (known == metatables.end()) {
+      lua_pushvalue(L, -1);
+      known = metatables.emplace(type, luaL_ref(L, LUA_REGISTRYINDEX)).first;
+    } else {
+      lua_pop(L, 1);
+      lua_rawgeti(L, LUA_REGISTRYINDEX, known->second);
+    }
   } else {
     lua_rawgeti(L, LUA_REGISTRYINDEX, known->second);
   }

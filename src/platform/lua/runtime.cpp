@@ -48,7 +48,7 @@ void WriteOutput(const Runtime& runtime, OutputLevel level, std::string_view tex
 
 Slot::~Slot() { runtime->Release(reference); }
 
-int Identities::Add(const void* identity) {
+int Identities::Add(const void* identity, int known) {
   // Room to give every slot back, before the slot exists.
   if (m_FreeSlots.empty() && m_FreeSlots.capacity() <= static_cast<std::size_t>(m_SlotCount)) {
     m_FreeSlots.reserve(std::max<std::size_t>(m_FreeSlots.capacity() * 2, 64));
@@ -56,6 +56,8 @@ int Identities::Add(const void* identity) {
   if ((m_Count + 1) * 2 > m_Entries.size()) Grow();
   std::size_t i = Home(identity);
   while (m_Entries[i].identity && m_Entries[i].identity != identity) i = (i + 1) & m_Mask;
+  Entry& entry = m_Entries[i];
+  if (entry.identity && entry.slot != known) return -entry.slot;
   int slot = 0;
   if (m_FreeSlots.empty()) {
     slot = ++m_SlotCount;
@@ -63,8 +65,8 @@ int Identities::Add(const void* identity) {
     slot = m_FreeSlots.back();
     m_FreeSlots.pop_back();
   }
-  if (!m_Entries[i].identity) ++m_Count;
-  m_Entries[i] = {identity, slot};
+  if (!entry.identity) ++m_Count;
+  entry = {identity, slot};
   return slot;
 }
 

@@ -44,9 +44,10 @@ class Identities {
       if (!entry.identity) return 0;
     }
   }
-  // A free slot for a new userdata of `identity`, which Find answers from now on. Throws when out of memory, having
-  // changed nothing.
-  int Add(const void* identity);
+  // A free slot for a new userdata of `identity`, which Find answers from now on, where Find answered `known` before.
+  // When Find would answer another slot by now, since a userdata was made for `identity` meanwhile, that slot negated,
+  // having changed nothing. Throws when out of memory, having changed nothing.
+  int Add(const void* identity, int known);
   // For the finaliser of the userdata in `slot`: the slot is free again, and `identity` keeps a slot only when a newer
   // userdata took another one. Allocates nothing.
   void Release(const void* identity, int slot);

@@ -15,27 +15,48 @@ constexpr int kMaxDepth = 64;
 
 // --- To Lua
 
+// Pushes the userdata in `slot` of the identities when it is the box of `value`, and answers whether it did. Inline in
+// the push, where an object pushed again takes the shortest way.
+[[gnu::always_inline]] inline bool PushKnownBox(lua_State* L, const Runtime& runtime, const Any& value, int slot) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, runtime.boxes);
+  lua_rawgeti(L, -1, slot);
+  // A record and its first member have one address.
+  const Box* known = Box::At(L, -1);
+  if (known && known->Value().GetKind() == value.GetKind() &&
+      (value.GetKind() == Any::Kind::Object || known->Value().NativeType() == value.NativeType())) {
+    lua_remove(L, -2);
+    return true;
+  }
+  lua_pop(L, 2);
+  return false;
+}
+
+// Either allocation of a push may run a step of the collector, whose finalisers may push the object in `slot`: their
+// userdata stays its one value, and takes the place of the two values on top, the room for a box and its metatable.
+// Answers 0 then, or else the slot for the new box.
+[[gnu::noinline, gnu::cold]] int PushBoxMadeMeanwhile(lua_State* L, Runtime& runtime, const Any& value,
+                                                      const void* identity, int slot) {
+  if (!PushKnownBox(L, runtime, value, slot)) return runtime.identities.Add(identity, slot);
+  lua_replace(L, -3);
+  lua_pop(L, 1);
+  return 0;
+}
+
 // An object keeps one userdata while scripts hold it, so that it compares equal and serves as a table key.
 void PushBox(lua_State* L, const Any& value, const void* identity) {
   Runtime& runtime = Runtime::Of(L);
-  if (const int slot = identity ? runtime.identities.Find(identity) : 0) {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, runtime.boxes);
-    lua_rawgeti(L, -1, slot);
-    // A record and its first member have one address.
-    const Box* known = Box::At(L, -1);
-    if (known && known->Value().GetKind() == value.GetKind() &&
-        (value.GetKind() == Any::Kind::Object || known->Value().NativeType() == value.NativeType())) {
-      return lua_remove(L, -2);
-    }
-    lua_pop(L, 2);
-  }
+  int slot = identity ? runtime.identities.Find(identity) : 0;
+  if (slot && PushKnownBox(L, runtime, value, slot)) return;
   // The box is made once its metatable is there, which is new the first time and may fail to be made.
   void* room = lua_newuserdatauv(L, sizeof(Box), 0);
   PushMetatable(L, value);
+  if (identity && (slot = runtime.identities.Add(identity, slot)) < 0) {
+    if (!(slot = PushBoxMadeMeanwhile(L, runtime, value, identity, -slot))) return;
+  }
   Box* box = new (room) Box{&Box::kTag, value};
   lua_setmetatable(L, -2);
   if (!identity) return;
-  box->slot = runtime.identities.Add(identity);
+  box->slot = slot;
   box->identity = identity;
   lua_rawgeti(L, LUA_REGISTRYINDEX, runtime.boxes);
   lua_pushvalue(L, -2);

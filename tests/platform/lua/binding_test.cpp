@@ -86,6 +86,11 @@ struct Rival : Component {
   int rank = 0;
 };
 
+// Compared equal, whichever they are; native code hands them out one at a time.
+struct Peer : Component {
+  static inline std::vector<Ref<Peer>> made;
+};
+
 // Purses that native code keeps and hands out one at a time.
 struct Bank {
   static inline std::vector<std::shared_ptr<Purse>> purses;
@@ -597,6 +602,63 @@ TEST_F(Binding, AnObjectIsOneValueWhileObjectsBesideItComeAndGo) {
       end
     end)");
   Bank::purses.clear();
+}
+
+// A step of the collector in the allocation of an object's userdata may run a script's finaliser that fetches the same
+// object: the push then answers the userdata that the finaliser was given, so that the object stays one value.
+TEST_F(Binding, AnObjectFetchedByAFinaliserDuringItsOwnPushIsOneValue) {
+  for (int i = 0; i < 2; ++i) Bank::purses.push_back(std::make_shared<Purse>(i));
+  script.Run(R"(
+    local Purse = Native.Bank.Purse
+    local warm = Purse(0)
+    ran, inner = 0, false
+    collectgarbage()
+    collectgarbage('stop')
+    -- From now on each step of the collector is a single one.
+    collectgarbage('incremental', 100, 1, 1)
+    local function litter()
+      setmetatable({}, { __gc = function() inner = Purse(1) end })
+      -- Finalisers run newest first, ten in a step: these leave the one above to the step after theirs.
+      for _ = 1, 10 do setmetatable({}, { __gc = function() ran = ran + 1 end }) end
+    end
+    litter()
+    repeat local ended = collectgarbage('step') until ran > 0 or ended
+    assert(ran == 10 and inner == false, 'the finalisers wait as planned')
+    collectgarbage('restart')
+    local outer = Purse(1)
+    assert(inner, 'the finaliser ran in the push')
+    assert(rawequal(outer, inner) and rawequal(Purse(1), outer) and warm.coins == 0))");
+  Bank::purses.clear();
+}
+
+// So too when the finaliser runs while the metatable of the object's class is made for the first time, and pushes
+// another object of that class: both then share that one metatable, which their operators need.
+TEST_F(Binding, AClassMadeWhileAFinaliserPushesAnotherOfItsObjectsHasOneMetatable) {
+  for (const char* name : {"A", "B"}) Peer::made.push_back(SceneObject::Create(name)->AddComponent<Peer>());
+  auto peer = TypeRegistry::Instance()
+                  .Class<Peer, Component>("Game.Peer")
+                  .StaticMethod("Get", [](int i) { return Peer::made.at(static_cast<std::size_t>(i)); })
+                  .Method("__eq", [](const Peer&, const Peer&) { return true; });
+  // Members enough that making the metatable takes several steps of the collector.
+  for (int i = 0; i < 100; ++i) peer.Method(fmt::format("Skill{}", i), [](const Peer&) { return 0; });
+  script.Run(R"(
+    local Get = Native.Peer.Get
+    ran, inner = 0, false
+    collectgarbage()
+    collectgarbage('stop')
+    collectgarbage('incremental', 100, 1, 1)
+    local function litter()
+      setmetatable({}, { __gc = function() inner = Get(1) end })
+      for _ = 1, 20 do setmetatable({}, { __gc = function() ran = ran + 1 end }) end
+    end
+    litter()
+    repeat local ended = collectgarbage('step') until ran > 0 or ended
+    assert(ran == 10 and inner == false, 'the finalisers wait as planned')
+    collectgarbage('restart')
+    local outer = Get(0)
+    assert(inner, 'the finaliser ran in the push')
+    assert(outer == inner))");
+  Peer::made.clear();
 }
 
 TEST_F(Binding, ASharedListIsOneListOnBothSides) {
