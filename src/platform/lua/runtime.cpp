@@ -54,9 +54,11 @@ int Identities::Add(const void* identity, int known) {
     m_FreeSlots.reserve(std::max<std::size_t>(m_FreeSlots.capacity() * 2, 64));
   }
   if ((m_Count + 1) * 2 > m_Entries.size()) Grow();
+  // As in Find, the mask keeps every place inside the table.
+  Entry* const entries = m_Entries.data();
   std::size_t i = Home(identity);
-  while (m_Entries[i].identity && m_Entries[i].identity != identity) i = (i + 1) & m_Mask;
-  Entry& entry = m_Entries[i];
+  while (entries[i].identity && entries[i].identity != identity) i = (i + 1) & m_Mask;
+  Entry& entry = entries[i];
   if (entry.identity && entry.slot != known) return -entry.slot;
   int slot = 0;
   if (m_FreeSlots.empty()) {

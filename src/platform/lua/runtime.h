@@ -38,8 +38,10 @@ class Identities {
   // The slot of the userdata made last for `identity`; 0 for none. Its value in the weak table may have been collected.
   int Find(const void* identity) const {
     if (m_Count == 0) return 0;
+    // The mask keeps every place inside the table, which a checked index would check again.
+    const Entry* const entries = m_Entries.data();
     for (std::size_t i = Home(identity);; i = (i + 1) & m_Mask) {
-      const Entry& entry = m_Entries[i];
+      const Entry& entry = entries[i];
       if (entry.identity == identity) return entry.slot;
       if (!entry.identity) return 0;
     }
