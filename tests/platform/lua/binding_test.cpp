@@ -604,26 +604,34 @@ TEST_F(Binding, AnObjectIsOneValueWhileObjectsBesideItComeAndGo) {
   Bank::purses.clear();
 }
 
+// Stops the collector where the finaliser `fetch` of a table is the next to run, once `later` others have run before
+// it, in the first step of the collector after collectgarbage('restart'): from now on each step is a single one, which
+// runs the finalisers ten at a time, newest first.
+constexpr const char* kPlanFinaliser = R"(
+  function PlanFinaliser(fetch, later)
+    ran = 0
+    collectgarbage()
+    collectgarbage('stop')
+    collectgarbage('incremental', 100, 1, 1)
+    local function litter()
+      setmetatable({}, { __gc = fetch })
+      for _ = 1, 10 + later do setmetatable({}, { __gc = function() ran = ran + 1 end }) end
+    end
+    litter()
+    repeat local ended = collectgarbage('step') until ran > 0 or ended
+    assert(ran == 10, 'the finalisers wait as planned')
+  end)";
+
 // A step of the collector in the allocation of an object's userdata may run a script's finaliser that fetches the same
 // object: the push then answers the userdata that the finaliser was given, so that the object stays one value.
 TEST_F(Binding, AnObjectFetchedByAFinaliserDuringItsOwnPushIsOneValue) {
   for (int i = 0; i < 2; ++i) Bank::purses.push_back(std::make_shared<Purse>(i));
+  script.Run(kPlanFinaliser);
   script.Run(R"(
     local Purse = Native.Bank.Purse
     local warm = Purse(0)
-    ran, inner = 0, false
-    collectgarbage()
-    collectgarbage('stop')
-    -- From now on each step of the collector is a single one.
-    collectgarbage('incremental', 100, 1, 1)
-    local function litter()
-      setmetatable({}, { __gc = function() inner = Purse(1) end })
-      -- Finalisers run newest first, ten in a step: these leave the one above to the step after theirs.
-      for _ = 1, 10 do setmetatable({}, { __gc = function() ran = ran + 1 end }) end
-    end
-    litter()
-    repeat local ended = collectgarbage('step') until ran > 0 or ended
-    assert(ran == 10 and inner == false, 'the finalisers wait as planned')
+    inner = false
+    PlanFinaliser(function() inner = Purse(1) end, 0)
     collectgarbage('restart')
     local outer = Purse(1)
     assert(inner, 'the finaliser ran in the push')
@@ -639,24 +647,17 @@ TEST_F(Binding, AClassMadeWhileAFinaliserPushesAnotherOfItsObjectsHasOneMetatabl
                   .Class<Peer, Component>("Game.Peer")
                   .StaticMethod("Get", [](int i) { return Peer::made.at(static_cast<std::size_t>(i)); })
                   .Method("__eq", [](const Peer&, const Peer&) { return true; });
-  // Members enough that making the metatable takes several steps of the collector.
+  // Members enough that making the metatable takes several steps of the collector: ten finalisers run in the step of
+  // the allocation of the userdata, and the one that fetches in a later step.
   for (int i = 0; i < 100; ++i) peer.Method(fmt::format("Skill{}", i), [](const Peer&) { return 0; });
+  script.Run(kPlanFinaliser);
   script.Run(R"(
     local Get = Native.Peer.Get
-    ran, inner = 0, false
-    collectgarbage()
-    collectgarbage('stop')
-    collectgarbage('incremental', 100, 1, 1)
-    local function litter()
-      setmetatable({}, { __gc = function() inner = Get(1) end })
-      for _ = 1, 20 do setmetatable({}, { __gc = function() ran = ran + 1 end }) end
-    end
-    litter()
-    repeat local ended = collectgarbage('step') until ran > 0 or ended
-    assert(ran == 10 and inner == false, 'the finalisers wait as planned')
+    inner = false
+    PlanFinaliser(function() inner = Get(1) end, 10)
     collectgarbage('restart')
     local outer = Get(0)
-    assert(inner, 'the finaliser ran in the push')
+    assert(inner and ran == 20, 'the finaliser ran in the making of the metatable')
     assert(outer == inner))");
   Peer::made.clear();
 }
