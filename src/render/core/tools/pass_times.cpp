@@ -62,10 +62,12 @@ std::vector<HPassTimes::Entry> HPassTimes::Take(std::int64_t* frames) {
   const std::int64_t now = Clock::FrameCount();
   if (frames) *frames = now - state.sinceFrame;
   state.sinceFrame = now;
+  // A pass that did not run since the last count is forgotten, so that passes of renderers made anew do not pile up.
+  std::erase_if(state.counted, [](const Counted& counted) { return counted.entry.runs == 0; });
   std::vector<Entry> entries;
   entries.reserve(state.counted.size());
   for (Counted& counted : state.counted) {
-    if (counted.entry.runs > 0) entries.push_back(counted.entry);
+    entries.push_back(counted.entry);
     counted.entry.runs = 0;
     counted.entry.seconds = 0;
   }
