@@ -12,6 +12,9 @@
 // (the frame loop, the scene, the device, the Lua host) never colours another. Main thread only.
 namespace tarvex::bench {
 
+// The download agents of the sample's boot scene.
+inline constexpr int kSampleDownloadAgents = 32;
+
 // Medians of one measurement, in seconds per run of the measured work.
 struct Figure {
   double ours = 0;

@@ -20,9 +20,6 @@
 namespace tarvex::bench {
 namespace {
 
-// The download agents of the sample's boot scene.
-constexpr int kConnections = 32;
-
 void Check(const Child& child, std::string_view what) {
   if (!WIFEXITED(child.status) || WEXITSTATUS(child.status) != 0) {
     const std::string tail =
@@ -96,7 +93,7 @@ Figure MeasureStart(int files, int file_bytes, bool update) {
   const Side baseline{
       [&] {
         Check(RunProgram({"curl", "--silent", "--show-error", "--fail", "--noproxy", "*", "--parallel",
-                          "--parallel-max", std::to_string(kConnections), "--config", scratch / "curl.conf"}),
+                          "--parallel-max", std::to_string(kSampleDownloadAgents), "--config", scratch / "curl.conf"}),
               "curl");
         Check(RunProgram(digest), "md5sum");
       },

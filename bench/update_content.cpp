@@ -126,7 +126,7 @@ std::string UpdateClient::ReadWritePath() const { return Manager().ReadWritePath
 framework::ResourceManager& UpdateClient::Manager() const { return bench::Manager(); }
 
 int RunUpdateClient(const std::string& root, const std::string& url) {
-  UpdateClient client(root, url, 3);
+  UpdateClient client(root, url, kSampleDownloadAgents);
   const int count = client.Check();
   if (count > 0) client.Update();
   fmt::print("fetched {} resources\n", count);

@@ -6,6 +6,7 @@
 #include "platform/core/engine_log.h"
 #include "platform/core/format.h"
 #include "render/core/pipeline.h"
+#include "render/core/tools/pass_times.h"
 
 namespace tarvex::render {
 namespace {
@@ -193,6 +194,7 @@ void HScriptableRenderer::Execute(RenderContext& context, RenderingData& data) {
   }
   MarkFinalPasses();
   ForEachActivePass([&](HScriptableRenderPass& pass) {
+    const HPassTimes::Scope timing(*this, pass);
     const HRenderTextureName written = pass.Execute(context, data).ColorTarget();
     if (pass.isFinalFeatureOrRequiredPass && written.IsValid()) {
       Copy(context, data, written, pass.GetCameraColorRenderTarget(camera_data));

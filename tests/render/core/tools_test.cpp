@@ -5,6 +5,7 @@
 #include "render/core/graph/class_lookup.h"
 #include "render/core/graph/node_data.h"
 #include "render/core/passes/deferred_pass.h"
+#include "render/core/tools/pass_times.h"
 #include "render/core/tools/profiler_component.h"
 #include "render/core/tools/shader_stripping.h"
 #include "render/core/types/describe_pass.h"
@@ -18,6 +19,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using enum NodeTypeSemantics;
 
 struct NoteNode final : HNode {
@@ -229,6 +231,30 @@ TEST_F(Profiler, CommandsSwitchFeaturesAndShowDescriptions) {
     EXPECT_EQ(BloomIsOn(), bloom) << input;
   }
   EXPECT_FALSE(profiler->ProcessCommand(""));
+}
+
+TEST_F(Profiler, TheOverlayAndTheConsoleShowWhatEachPassCost) {
+  StepFrames(HRenderingProfilerComponent::GAP + 1);
+  // The overlay's lines are those of its last average, a line for each pass that ran.
+  const std::string overlay = profiler->PassTimeLines();
+  EXPECT_THAT(overlay, HasSubstr("HForwardOpaqueCommonPass: "));
+  EXPECT_THAT(overlay, HasSubstr(" ms a frame (1 times a frame)"));
+  EXPECT_THAT(overlay, Not(HasSubstr("HSMAAPass"))) << "it declines for a camera without its anti-aliasing";
+
+  StepFrames(4);
+  EXPECT_TRUE(profiler->ProcessCommand("passtime"));
+  EXPECT_THAT(profiler->OutputLine(), HasSubstr("HForwardOpaqueCommonPass: "));
+  EXPECT_TRUE(profiler->ProcessCommand("PassTime"));
+  EXPECT_EQ(profiler->OutputLine(), "No pass has run since the last count.");
+  EXPECT_TRUE(profiler->ProcessCommand("PassTime Finish 1"));
+  EXPECT_TRUE(HPassTimes::WaitsForDevice());
+  EXPECT_TRUE(profiler->ProcessCommand("PassTime Finish 0"));
+  EXPECT_FALSE(HPassTimes::WaitsForDevice());
+  EXPECT_TRUE(profiler->ProcessCommand("PassTime Finish"));
+  EXPECT_EQ(profiler->OutputLine(), "Error: InputCommand Mismatching Feature");
+
+  DestroyImmediate(profiler);
+  EXPECT_FALSE(HPassTimes::IsEnabled()) << "frames are not timed without an overlay";
 }
 
 TEST_F(Profiler, TheConsoleIsOperatedByKeysAndClicksInDevelopmentBuildsOnly) {

@@ -8,6 +8,7 @@ namespace tarvex::render {
 struct HProfilerTypeNames {
   static constexpr std::string_view Feature = "Feature";
   static constexpr std::string_view RTDesc = "RTDesc";
+  static constexpr std::string_view PassTime = "PassTime";
 };
 
 // A command of the profiling console, which offers every described subclass.
@@ -31,6 +32,14 @@ class HFeatureProfilerCommand final : public HProfilerCommand {
 class HRTDescProfilerCommand final : public HProfilerCommand {
  public:
   std::string_view TypeName() const override { return HProfilerTypeNames::RTDesc; }
+  std::string Execute(const std::string& input) override;
+};
+
+// "PassTime" shows what each pass cost a frame since the last count; "PassTime Finish 1" makes each pass wait for the
+// device before and after it, so that its time holds its drawing too, and "PassTime Finish 0" stops that.
+class HPassTimeProfilerCommand final : public HProfilerCommand {
+ public:
+  std::string_view TypeName() const override { return HProfilerTypeNames::PassTime; }
   std::string Execute(const std::string& input) override;
 };
 

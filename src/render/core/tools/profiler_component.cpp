@@ -1,5 +1,7 @@
 #include "render/core/tools/profiler_component.h"
 
+#include <algorithm>
+
 #include "platform/core/application.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine_log.h"
@@ -10,6 +12,7 @@
 #include "platform/graphics/screen.h"
 #include "platform/input/input.h"
 #include "render/core/graph/class_lookup.h"
+#include "render/core/tools/pass_times.h"
 
 namespace tarvex::render {
 namespace {
@@ -155,13 +158,21 @@ void HRenderingProfilerComponent::OnStart() {
   Application::Settings().neverSleep = true;
   m_DeltaTime = Clock::DeltaTime();
   m_ShowGMInterface = false;
+  if (!std::exchange(m_TimesPasses, true)) HPassTimes::Enable(true);
   if (isPrintDeviceInfos) PrintDeviceInfos();
+}
+
+void HRenderingProfilerComponent::OnDestroy() {
+  if (std::exchange(m_TimesPasses, false)) HPassTimes::Enable(false);
 }
 
 void HRenderingProfilerComponent::OnUpdate() {
   if (m_FlushGap == GAP) {
     m_DeltaTime = std::exchange(m_TempTime, 0) / GAP;
     m_FlushGap = 0;
+    std::int64_t frames = 0;
+    const std::vector<HPassTimes::Entry> passes = HPassTimes::Take(&frames);
+    m_PassTimeLines = HPassTimes::Describe(passes, frames);
   } else {
     m_TempTime += Clock::DeltaTime();
     ++m_FlushGap;
@@ -176,7 +187,13 @@ void HRenderingProfilerComponent::OnGui() {
   if (isShowFPS) {
     GuiStyle style = Bold(20, TextAnchor::MiddleLeft, {0, 1, 0, 1});
     style.wordWrap = true;
-    Gui::Label({100, 50, 1600, 1.2f * style.LineHeight()}, FrameRateLine(), style);
+    const float line = 1.2f * style.LineHeight();
+    Gui::Label({100, 50, 1600, line}, FrameRateLine(), style);
+    if (!m_PassTimeLines.empty()) {
+      const GuiStyle passes = Bold(16, TextAnchor::UpperLeft, {0, 1, 0, 1});
+      const auto lines = static_cast<float>(std::ranges::count(m_PassTimeLines, '\n') + 1);
+      Gui::Label({100, 50 + line + 30, 1600, lines * 1.2f * passes.LineHeight()}, m_PassTimeLines, passes);
+    }
   }
   if (m_ShowGMInterface) DrawConsole();
 }

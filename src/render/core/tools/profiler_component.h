@@ -11,7 +11,8 @@
 namespace tarvex::render {
 
 // A development overlay for a camera's object: the frame rate, a report of the device in the log, and, in development
-// builds, a command console that Ctrl+H or four fingers open. It raises the target frame rate to 120.
+// builds, a command console that Ctrl+H or four fingers open. It raises the target frame rate to 120. While it is
+// started, the renderers time their passes (HPassTimes), and the overlay shows those times under the frame rate.
 class HRenderingProfilerComponent final : public Component {
  public:
   // Frames in one average.
@@ -26,6 +27,8 @@ class HRenderingProfilerComponent final : public Component {
   bool IsConsoleOpen() const { return m_ShowGMInterface; }
   const std::string& OutputLine() const { return m_GMOutputString; }
   std::string FrameRateLine() const;
+  // What each pass cost a frame over the frames of the last average, shown under the frame rate.
+  const std::string& PassTimeLines() const { return m_PassTimeLines; }
 
   bool isShowFPS = true;
   bool isPrintDeviceInfos = true;
@@ -34,6 +37,7 @@ class HRenderingProfilerComponent final : public Component {
   void OnCreate() override { m_ProfilerCommandList = BuildProfilerCommandList(); }
   void OnStart() override;
   void OnUpdate() override;
+  void OnDestroy() override;
   void OnGui() override;
   void DrawConsole();
   void MakeTextures(const Rect& window);
@@ -41,6 +45,8 @@ class HRenderingProfilerComponent final : public Component {
   int m_FlushGap = 0;
   float m_DeltaTime = 0;
   float m_TempTime = 0;
+  bool m_TimesPasses = false;
+  std::string m_PassTimeLines;
   bool m_ShowGMInterface = false;
   std::string m_GMInputString;
   std::string m_GMOutputString;

@@ -74,6 +74,7 @@ void DescribeProfiler(TypeRegistry& types) {
   types.Class<HProfilerCommand>(Qualified("HProfilerCommand"));
   types.Class<HFeatureProfilerCommand, HProfilerCommand>(Qualified("HFeatureProfilerCommand"));
   types.Class<HRTDescProfilerCommand, HProfilerCommand>(Qualified("HRTDescProfilerCommand"));
+  types.Class<HPassTimeProfilerCommand, HProfilerCommand>(Qualified("HPassTimeProfilerCommand"));
   types.Class<HRenderingProfilerComponent, Component>(Qualified("HRenderingProfilerComponent"))
       .Field("isShowFPS", &HRenderingProfilerComponent::isShowFPS)
       .Field("isPrintDeviceInfos", &HRenderingProfilerComponent::isPrintDeviceInfos)
