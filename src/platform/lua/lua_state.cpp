@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 #include "platform/lua/binding.h"
 #include "platform/lua/modules/modules.h"
@@ -112,33 +113,52 @@ template <class Word>
   KeepText(visit, first, chars, size);
 }
 
-// Pushes the arguments, with PushPlain for any value, and with Push as well when `kAll`. False, with some pushed, when
-// `kAll` is false and one is not plain. A visit at rest copies the texts of char arrays from the kept texts.
+// Pushes the argument, with PushPlain for any value, and with Push as well when `kAll`. False, with nothing pushed,
+// when `kAll` is false and it is not plain. A visit at rest copies the text of a char array from the kept texts.
+template <bool kAll, class Where>
+[[gnu::always_inline]] inline bool PushArgument(const Where& where, lua_State* L, const LuaArgument& arg) {
+  switch (arg.form) {
+    case LuaArgument::Form::Chars: lua_pushstring(L, arg.chars); break;
+    case LuaArgument::Form::CharArray:
+      if constexpr (std::same_as<Where, Runtime::Visit>) {
+        PushCharArray(where, arg.chars, arg.size);
+      } else {
+        PushCharArray(L, arg.chars, arg.size);
+      }
+      break;
+    case LuaArgument::Form::Bool: lua_pushboolean(L, arg.boolean); break;
+    case LuaArgument::Form::Integer: lua_pushinteger(L, arg.integer); break;
+    case LuaArgument::Form::Number: lua_pushnumber(L, arg.number); break;
+    case LuaArgument::Form::Text: PushText(L, arg.text); break;
+    case LuaArgument::Form::Value:
+      if (PushPlain(L, arg.value)) break;
+      if (!kAll) return false;
+      Push(L, arg.value);
+      break;
+    // Only the constructors set the form, so no value lies outside the list.
+    default: __builtin_unreachable();
+  }
+  return true;
+}
+
+template <bool kAll, class Where, std::size_t... kPlace>
+[[gnu::always_inline]] inline bool PushEach(const Where& where, lua_State* L, const LuaArgument* const* args,
+                                            std::index_sequence<kPlace...>) {
+  return (PushArgument<kAll>(where, L, *args[kPlace]) && ...);
+}
+
+// Pushes the arguments in order; false, with some pushed, when one is not. The five of a script event (its name and
+// four values) are pushed each by a choice of its own, so that each place's form, which stays the same from one call
+// of the same event to the next, is foreseen by the processor from the place alone.
 template <bool kAll, class Where>
 [[gnu::always_inline]] inline bool PushArguments(const Where& where, lua_State* L,
                                                  std::initializer_list<const LuaArgument*> args) {
+  constexpr std::size_t kEventArguments = 5;
+  if (args.size() == kEventArguments) {
+    return PushEach<kAll>(where, L, args.begin(), std::make_index_sequence<kEventArguments>{});
+  }
   for (const LuaArgument* arg : args) {
-    switch (arg->form) {
-      case LuaArgument::Form::Chars: lua_pushstring(L, arg->chars); break;
-      case LuaArgument::Form::CharArray:
-        if constexpr (std::same_as<Where, Runtime::Visit>) {
-          PushCharArray(where, arg->chars, arg->size);
-        } else {
-          PushCharArray(L, arg->chars, arg->size);
-        }
-        break;
-      case LuaArgument::Form::Bool: lua_pushboolean(L, arg->boolean); break;
-      case LuaArgument::Form::Integer: lua_pushinteger(L, arg->integer); break;
-      case LuaArgument::Form::Number: lua_pushnumber(L, arg->number); break;
-      case LuaArgument::Form::Text: PushText(L, arg->text); break;
-      case LuaArgument::Form::Value:
-        if (PushPlain(L, arg->value)) break;
-        if (!kAll) return false;
-        Push(L, arg->value);
-        break;
-      // Only the constructors set the form, so no value lies outside the list.
-      default: __builtin_unreachable();
-    }
+    if (!PushArgument<kAll>(where, L, *arg)) return false;
   }
   return true;
 }

@@ -772,6 +772,18 @@ TEST(LuaState, ACharArrayArrivesAsItHoldsItInEachCall) {
   call("outside");
   state.DoString("raise()");
   EXPECT_EQ(heard(), "inside,outside,inside");
+
+  // Five arguments, as a script event hands them, all plain or with a record, which takes the protected call.
+  static const LuaFunctionName kFive{"Events", "Five"};
+  state.DoString(R"(
+    function Events.Five(a, b, c, d, e)
+      heard[#heard + 1] = string.format('%s %s %s %s %s', a, b, c, type(d) == 'userdata' and d.z or d, e)
+    end)");
+  const LuaArgument name = "five", count = 2, share = 0.5, plain = "plain", record = Vector3(1, 2, 3), flag = true;
+  for (const LuaArgument* fourth : {&plain, &record, &plain}) {
+    EXPECT_TRUE(state.CallTableFunction(kFive, {&name, &count, &share, fourth, &flag}));
+  }
+  EXPECT_EQ(heard(), "five 2 0.5 plain true,five 2 0.5 3.0 true,five 2 0.5 plain true");
 }
 
 TEST(LuaBeat, CallsTheDefinedFunctionsAndLogsTheirErrorsAsScriptErrors) {
