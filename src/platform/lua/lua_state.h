@@ -37,9 +37,10 @@ inline constexpr std::size_t kCharArraySize<const char (&)[N]> = N;
 // An argument on its way to a script: whatever an Any takes, but cheaper for plain values, which it holds without an
 // Any and leaves nothing to undo. It borrows texts, so it serves the call it is made for.
 struct LuaArgument {
-  // How the argument is held: a C text (the null text is none), a constant char array such as a literal (its text
-  // ends at its first null character or its end), a boolean, an integer, a real number, a text view or an Any.
-  enum class Form : std::uint8_t { Chars, CharArray, Bool, Integer, Number, Text, Value };
+  // How the argument is held: a C text (the null text is none), a boolean, an integer, a real number, a text view, an
+  // Any, or a constant char array such as a literal (its text ends at its first null character or its end). The char
+  // array came last, and the others keep their values, so modules built before it hand their arguments as they did.
+  enum class Form : std::uint8_t { Chars, Bool, Integer, Number, Text, Value, CharArray };
 
   LuaArgument() {}
   template <class T>
