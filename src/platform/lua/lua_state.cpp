@@ -3,6 +3,8 @@
 #include <fmt/core.h>
 
 #include <atomic>
+#include <cstring>
+#include <utility>
 
 #include "platform/lua/binding.h"
 #include "platform/lua/modules/modules.h"
@@ -53,25 +55,110 @@ lua_CFunction FindOpener(std::string_view name) {
   throw Error(fmt::format("There is no built-in Lua module \"{}\".", name));
 }
 
-// Pushes the arguments, with PushPlain for any value, and with Push as well when `kAll`. False, with some pushed, when
-// `kAll` is false and one is not plain.
-template <bool kAll>
-[[gnu::always_inline]] inline bool PushArguments(lua_State* L, std::initializer_list<const LuaArgument*> args) {
-  for (const LuaArgument* arg : args) {
-    switch (arg->form) {
-      case LuaArgument::Form::Chars: lua_pushstring(L, arg->chars); break;
-      case LuaArgument::Form::Bool: lua_pushboolean(L, arg->boolean); break;
-      case LuaArgument::Form::Integer: lua_pushinteger(L, arg->integer); break;
-      case LuaArgument::Form::Number: lua_pushnumber(L, arg->number); break;
-      case LuaArgument::Form::Text: PushText(L, arg->text); break;
-      case LuaArgument::Form::Value:
-        if (PushPlain(L, arg->value)) break;
-        if (!kAll) return false;
-        Push(L, arg->value);
-        break;
-      // Only the constructors set the form, so no value lies outside the list.
-      default: __builtin_unreachable();
+// The text of a char array, which ends at its first null character or its end.
+void PushCharArray(lua_State* L, const char* chars, std::uint32_t size) {
+  lua_pushlstring(L, chars, strnlen(chars, size));
+}
+
+// Pushes a char array's text anew and keeps it first of its set, the one it follows second.
+[[gnu::noinline]] void KeepText(const Runtime::Visit& visit, std::size_t first, const char* chars, std::uint32_t size) {
+  lua_State* const L = visit.L;
+  const int place = Runtime::kFirstText + static_cast<int>(first);
+  PushCharArray(L, chars, size);
+  lua_copy(L, place, place + 1);
+  lua_copy(L, -1, place);
+  Runtime::KeptText* const ways = visit.Owner().texts.data() + first;
+  ways[1] = ways[0];
+  ways[0].address = chars;
+  ways[0].size = size;
+  std::memcpy(ways[0].bytes, chars, size);
+}
+
+template <class Word>
+[[gnu::always_inline]] inline bool SameWord(const char* a, const char* b) {
+  Word left, right;
+  std::memcpy(&left, a, sizeof(Word));
+  std::memcpy(&right, b, sizeof(Word));
+  return left == right;
+}
+
+// Whether the `size` bytes at `a` and at `b` are the same. Reads none beyond them.
+[[gnu::always_inline]] inline bool SameBytes(const char* a, const char* b, std::size_t size) {
+  if (size >= 8) {
+    for (std::size_t at = 0; at + 8 < size; at += 8) {
+      if (!SameWord<std::uint64_t>(a + at, b + at)) return false;
     }
+    return SameWord<std::uint64_t>(a + size - 8, b + size - 8);
+  }
+  if (size >= 4) return SameWord<std::uint32_t>(a, b) && SameWord<std::uint32_t>(a + size - 4, b + size - 4);
+  for (std::size_t at = 0; at < size; ++at) {
+    if (a[at] != b[at]) return false;
+  }
+  return true;
+}
+
+// A char array's text, most often a literal's, is copied from the kept texts at rest when the array still holds the
+// bytes it held when its text was kept, so that Lua neither looks up nor compares a C text.
+[[gnu::always_inline]] inline void PushCharArray(const Runtime::Visit& visit, const char* chars, std::uint32_t size) {
+  if (!visit.AtRest() || size > Runtime::KeptText::kRoom) return PushCharArray(visit.L, chars, size);
+  const std::size_t first =
+      (reinterpret_cast<std::uintptr_t>(chars) * 0x9E3779B97F4A7C15ull >> (64 - Runtime::kTextSetBits)) * 2;
+  const Runtime::KeptText* const ways = visit.Owner().texts.data() + first;
+  for (std::size_t way = 0; way < 2; ++way) {
+    if (ways[way].address == chars && ways[way].size == size && SameBytes(ways[way].bytes, chars, size)) {
+      lua_pushvalue(visit.L, Runtime::kFirstText + static_cast<int>(first + way));
+      return;
+    }
+  }
+  KeepText(visit, first, chars, size);
+}
+
+// Pushes the argument, with PushPlain for any value, and with Push as well when `kAll`. False, with nothing pushed,
+// when `kAll` is false and it is not plain. A visit at rest copies the text of a char array from the kept texts.
+template <bool kAll, class Where>
+[[gnu::always_inline]] inline bool PushArgument(const Where& where, lua_State* L, const LuaArgument& arg) {
+  switch (arg.form) {
+    case LuaArgument::Form::Chars: lua_pushstring(L, arg.chars); break;
+    case LuaArgument::Form::CharArray:
+      if constexpr (std::same_as<Where, Runtime::Visit>) {
+        PushCharArray(where, arg.chars, arg.size);
+      } else {
+        PushCharArray(L, arg.chars, arg.size);
+      }
+      break;
+    case LuaArgument::Form::Bool: lua_pushboolean(L, arg.boolean); break;
+    case LuaArgument::Form::Integer: lua_pushinteger(L, arg.integer); break;
+    case LuaArgument::Form::Number: lua_pushnumber(L, arg.number); break;
+    case LuaArgument::Form::Text: PushText(L, arg.text); break;
+    case LuaArgument::Form::Value:
+      if (PushPlain(L, arg.value)) break;
+      if (!kAll) return false;
+      Push(L, arg.value);
+      break;
+    // Only the constructors set the form, so no value lies outside the list.
+    default: __builtin_unreachable();
+  }
+  return true;
+}
+
+template <bool kAll, class Where, std::size_t... kPlace>
+[[gnu::always_inline]] inline bool PushEach(const Where& where, lua_State* L, const LuaArgument* const* args,
+                                            std::index_sequence<kPlace...>) {
+  return (PushArgument<kAll>(where, L, *args[kPlace]) && ...);
+}
+
+// Pushes the arguments in order; false, with some pushed, when one is not. The five of a script event (its name and
+// four values) are pushed each by a choice of its own, so that each place's form, which stays the same from one call
+// of the same event to the next, is foreseen by the processor from the place alone.
+template <bool kAll, class Where>
+[[gnu::always_inline]] inline bool PushArguments(const Where& where, lua_State* L,
+                                                 std::initializer_list<const LuaArgument*> args) {
+  constexpr std::size_t kEventArguments = 5;
+  if (args.size() == kEventArguments) {
+    return PushEach<kAll>(where, L, args.begin(), std::make_index_sequence<kEventArguments>{});
+  }
+  for (const LuaArgument* arg : args) {
+    if (!PushArgument<kAll>(where, L, *arg)) return false;
   }
   return true;
 }
@@ -97,15 +184,17 @@ int PushRawField(const Runtime::Visit& visit, int table, const Runtime::KeptName
 template <class PushField>
 [[gnu::always_inline]] inline bool CallPlainly(Runtime& runtime, PushField push_field,
                                                std::initializer_list<const LuaArgument*> args) {
+  // The globals or the table, the function and the arguments.
   if (args.size() + 3 > Runtime::Visit::kRoom) return false;
-  const Runtime::Visit visit(runtime);
+  Runtime::Visit visit(runtime);
   lua_State* const L = visit.L;
   // At rest the globals table lies in its place.
   if (!visit.AtRest()) lua_pushglobaltable(L);
   const int globals = visit.AtRest() ? Runtime::kGlobals : -2;
   if (push_field(visit, 0, globals) != LUA_TTABLE || push_field(visit, 1, -2) != LUA_TFUNCTION) return false;
-  if (!PushArguments<false>(L, args)) return false;
-  visit.Call(static_cast<int>(args.size()));
+  if (!PushArguments<false>(visit, L, args)) return false;
+  // The function's table lies beneath it.
+  visit.Call(static_cast<int>(args.size()), 1);
   return true;
 }
 
@@ -118,7 +207,7 @@ bool CallProtected(Runtime& runtime, const char* table, const char* function,
     if (!found) return;
     const int count = static_cast<int>(args.size());
     luaL_checkstack(L, count, nullptr);
-    PushArguments<true>(L, args);
+    PushArguments<true>(L, L, args);
     lua_call(L, count, 0);
   });
   return found;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -24,18 +26,32 @@ struct LuaOutput {
   Handler error;
 };
 
+namespace detail {
+// The size of a constant char array, such as a literal, that T refers to; 0 for any other T.
+template <class T>
+inline constexpr std::size_t kCharArraySize = 0;
+template <std::size_t N>
+inline constexpr std::size_t kCharArraySize<const char (&)[N]> = N;
+}  // namespace detail
+
 // An argument on its way to a script: whatever an Any takes, but cheaper for plain values, which it holds without an
 // Any and leaves nothing to undo. It borrows texts, so it serves the call it is made for.
 struct LuaArgument {
-  // How the argument is held: a C text (the null text is none), a boolean, an integer, a real number, a text view or
-  // an Any.
-  enum class Form : std::uint8_t { Chars, Bool, Integer, Number, Text, Value };
+  // How the argument is held: a C text (the null text is none), a boolean, an integer, a real number, a text view, an
+  // Any, or a constant char array such as a literal (its text ends at its first null character or its end). The char
+  // array came last, and the others keep their values, so modules built before it hand their arguments as they did.
+  enum class Form : std::uint8_t { Chars, Bool, Integer, Number, Text, Value, CharArray };
 
   LuaArgument() {}
   template <class T>
   requires(!std::same_as<std::decay_t<T>, LuaArgument>) LuaArgument(T&& source) {
     using Source = std::decay_t<T>;
-    if constexpr (std::same_as<Source, bool>) {
+    constexpr std::size_t kArraySize = detail::kCharArraySize<T>;
+    if constexpr (kArraySize > 0 && kArraySize <= UINT32_MAX) {
+      form = Form::CharArray;
+      size = static_cast<std::uint32_t>(kArraySize);
+      chars = source;
+    } else if constexpr (std::same_as<Source, bool>) {
       form = Form::Bool;
       boolean = source;
     } else if constexpr (std::same_as<Source, const char*>) {
@@ -61,6 +77,8 @@ struct LuaArgument {
   }
 
   Form form = Form::Chars;
+  // The array's size in bytes, for a char array.
+  std::uint32_t size = 0;
   union {
     const char* chars = nullptr;
     bool boolean;

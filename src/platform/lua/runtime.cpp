@@ -123,6 +123,9 @@ std::shared_ptr<Runtime> Runtime::Open() {
     runtime->boxes = NewWeakTable(L, 64);
     runtime->heldFunctions = NewWeakTable(L);
   });
+  // Then the places of the kept texts, with room for a visit above them.
+  if (!lua_checkstack(runtime->m_State, static_cast<int>(kKeptTexts) + Visit::kRoom + 1)) throw std::bad_alloc();
+  for (; runtime->m_RestingTop < kFirstName - 1; ++runtime->m_RestingTop) lua_pushboolean(runtime->m_State, false);
   return runtime;
 }
 
@@ -157,7 +160,7 @@ void Runtime::Visit::Fail() const {
 
 void Runtime::Enter(lua_CFunction function, void* argument) {
   if (!m_Open) return;
-  const Visit visit(*this);
+  Visit visit(*this);
   lua_pushcfunction(visit.L, function);
   lua_pushlightuserdata(visit.L, argument);
   visit.Call(1);

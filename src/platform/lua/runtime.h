@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -95,11 +96,17 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
     Enter(&Guarded<&RunBody<Body>>, &body);
   }
 
-  // At rest, when no call is going on, the stack holds the traceback handler, the globals table and the kept names
-  // that have been put there, each at kFirstName plus its slot, with nil in the places of slots not yet met.
+  // The kept texts of char arrays (below), in sets of two.
+  static constexpr int kTextSetBits = 5;
+  static constexpr std::size_t kKeptTexts = std::size_t{2} << kTextSetBits;
+
+  // At rest, when no call is going on, the stack holds the traceback handler, the globals table, the kept texts, each
+  // at kFirstText plus its index, and the kept names that have been put there, each at kFirstName plus its slot, with
+  // nil in the places of slots not yet met.
   static constexpr int kHandler = 1;
   static constexpr int kGlobals = 2;
-  static constexpr int kFirstName = 3;
+  static constexpr int kFirstText = 3;
+  static constexpr int kFirstName = kFirstText + static_cast<int>(kKeptTexts);
 
   // One use of an open state, with room for kRoom values. Outside Call, nothing may be done that can raise an error.
   class Visit {
@@ -120,17 +127,22 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
     }
     Visit(const Visit&) = delete;
     ~Visit() {
-      // A call without results leaves the stack as it found it.
-      if (lua_gettop(L) != m_Top) lua_settop(L, m_Top);
+      // A visit leaves the stack as it found it.
+      if (!m_Restored && lua_gettop(L) != m_Top) lua_settop(L, m_Top);
       m_Runtime.Leave();
     }
 
-    // Calls the function below the `count` arguments on top. Throws ScriptError.
-    void Call(int count) const {
+    // Calls the function below the `count` arguments on top, without results, and restores the stack. `below` is the
+    // number of values pushed beneath the function. Throws ScriptError.
+    void Call(int count, int below = 0) {
       if (lua_pcall(L, count, 0, m_Handler) != LUA_OK) Fail();
+      // What is left is what lay beneath the function, and a nested visit's handler.
+      if (below > 0 || !m_AtRest) lua_settop(L, m_Top);
+      m_Restored = true;
     }
     // Whether this visit began at rest, so that the values kept on the stack at rest are at their places.
     bool AtRest() const { return m_AtRest; }
+    Runtime& Owner() const { return m_Runtime; }
 
     lua_State* const L;
 
@@ -144,6 +156,7 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
     int m_Top;
     int m_Handler;
     bool m_AtRest = false;
+    bool m_Restored = false;
   };
 
   std::shared_ptr<Slot> Hold(lua_State* L, int index);
@@ -196,6 +209,16 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
     bool atRest = false;
   };
   std::vector<KeptName> names;
+  // The texts of the char arrays (most often literals) that calls into scripts pushed lately, found by the array's
+  // address and size, in sets of two. Each keeps a copy of the array's bytes, which tells whether the array still
+  // holds that text, and the text's Lua string lies at its place on the stack at rest.
+  struct KeptText {
+    static constexpr std::size_t kRoom = 48;
+    const char* address = nullptr;
+    std::uint32_t size = 0;
+    char bytes[kRoom];
+  };
+  std::array<KeptText, kKeptTexts> texts{};
   // Puts the kept name of `slot` on the stack at rest as well. Only at rest; throws when out of memory.
   void RestName(std::size_t slot);
   // What closures point at. Finalisers may call them up to the very end.
@@ -232,6 +255,7 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
   const void* m_Thread = ThisThread();
   std::atomic<bool> m_Open = true;
   int m_Depth = 0;
+  // Below the kept names once the state is open.
   int m_RestingTop = kGlobals;
   std::string m_Warning;
 

@@ -854,6 +854,66 @@ TEST(LuaState, NamedTableFunctionsServeInsideCallsAndInAnyOrder) {
   EXPECT_EQ(state.DoString("return heard").As<std::string>(), "second in, second out, first out, second in, new out");
 }
 
+// The state keeps the texts of char arrays that it was handed, by their address; each call still hands the script
+// what the array holds then, up to its first null character, inside a call or at rest, however many arrays it met.
+TEST(LuaState, ACharArrayArrivesAsItHoldsItInEachCall) {
+  static const LuaFunctionName kName{"Events", "On"};
+  LuaState state;
+  state.DoString("heard = {} Events = { On = function(text) heard[#heard + 1] = text end }");
+  const auto heard = [&] {
+    return state.DoString("local texts = table.concat(heard, ',') heard = {} return texts").As<std::string>();
+  };
+  const auto call = [&](const LuaArgument& text) { EXPECT_TRUE(state.CallTableFunction(kName, {&text})); };
+
+  char bytes[12] = "first";
+  const char(&array)[12] = bytes;
+  call(array);
+  std::memcpy(bytes, "second", 7);
+  call(array);
+  std::memcpy(bytes, "firsT", 6);
+  call(array);
+  const char unterminated[3] = {'a', 'b', 'c'};
+  call(unterminated);
+  call("a\0b");
+  call("a text longer than the texts that a state keeps of char arrays, all of it");
+  EXPECT_EQ(heard(),
+            "first,second,firsT,abc,a,a text longer than the texts that a state keeps of char arrays, all of it");
+
+  // More arrays than the state keeps, met again after the collector ran, and one met inside a call.
+  struct Text {
+    char bytes[8];
+  };
+  std::vector<Text> many(300);
+  std::string expected;
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < many.size(); ++i) {
+      std::snprintf(many[i].bytes, sizeof many[i].bytes, "t%zu", i + round * 1000);
+      const char(&text)[8] = many[i].bytes;
+      call(text);
+      expected += fmt::format("{}t{}", expected.empty() ? "" : ",", i + round * 1000);
+    }
+    state.CollectGarbage();
+  }
+  EXPECT_EQ(heard(), expected);
+  state.Globals().Set("raise", Action([&] { call("inside"); }));
+  state.DoString("raise()");
+  call("outside");
+  state.DoString("raise()");
+  EXPECT_EQ(heard(), "inside,outside,inside");
+
+  // Five arguments, as a script event hands them, all plain or with a record, which takes the protected call.
+  static const LuaFunctionName kFive{"Events", "Five"};
+  state.DoString(R"(
+    function Events.Five(a, b, c, d, e)
+      heard[#heard + 1] = string.format('%s %s %s %s %s', a, b, c, type(d) == 'userdata' and d.z or d, e)
+    end)");
+  const LuaArgument name = "five", count = 2, share = 0.5, plain = "plain", record = Vector3(1, 2, 3), flag = true;
+  for (const LuaArgument* fourth : {&plain, &record, &plain}) {
+    EXPECT_TRUE(state.CallTableFunction(kFive, {&name, &count, &share, fourth, &flag}));
+  }
+  EXPECT_EQ(heard(), "five 2 0.5 plain true,five 2 0.5 3.0 true,five 2 0.5 plain true");
+}
+
 TEST(LuaBeat, CallsTheDefinedFunctionsAndLogsTheirErrorsAsScriptErrors) {
   const auto state = std::make_shared<LuaState>();
   const Script script(state);
