@@ -914,6 +914,57 @@ TEST(LuaState, ACharArrayArrivesAsItHoldsItInEachCall) {
   EXPECT_EQ(heard(), "five 2 0.5 plain true,five 2 0.5 3.0 true,five 2 0.5 plain true");
 }
 
+// Raises an event with a char array on this call's own stack, which lies at the same address in each call from one
+// place and holds other bytes each time.
+[[gnu::noinline]] void RaiseFromStack(LuaState& state, const LuaFunctionName& name, char mark) {
+  char bytes[16] = "stack ";
+  bytes[6] = mark;
+  const char(&array)[16] = bytes;
+  const LuaArgument text = array;
+  EXPECT_TRUE(state.CallTableFunction(name, {&text}));
+}
+
+// The texts a state keeps at rest stay in their places, and true to their arrays, whatever a handler does: call back
+// in deeply, from a coroutine too, use many stack slots, fail, or close the state.
+TEST(LuaState, KeptTextsStayTrueAroundNestedCallsErrorsAndClosing) {
+  static const LuaFunctionName kName{"Events", "On"};
+  LuaState state;
+  state.Globals().Set("raise", Action([&] {
+                        const LuaArgument text = "deep";
+                        state.CallTableFunction(kName, {&text});
+                      }));
+  state.Globals().Set("close", Action([&] { state.Close(); }));
+  state.DoString(R"(
+    heard = {}
+    Events = { On = function(text)
+      heard[#heard + 1] = text
+      if text == 'deep' and #heard < 100 then raise() end
+      if text == 'co' then coroutine.wrap(raise)() end
+      if text == 'many' then local t = {} for i = 1, 100000 do t[i] = i end heard[#heard] = select('#', table.unpack(t)) end
+      if text == 'fail' then error('failed') end
+      if text == 'close' then close() end
+    end })");
+  const auto heard = [&] {
+    return state.DoString("local texts = table.concat(heard, ',') heard = {} return texts").As<std::string>();
+  };
+  for (const char mark : {'a', 'b', 'a'}) RaiseFromStack(state, kName, mark);
+  EXPECT_EQ(heard(), "stack a,stack b,stack a");
+
+  const LuaArgument deep = "deep", co = "co", many = "many", fail = "fail", close = "close";
+  EXPECT_TRUE(state.CallTableFunction(kName, {&deep}));
+  EXPECT_EQ(heard().size(), std::string_view("deep,").size() * 100 - 1);
+  EXPECT_TRUE(state.CallTableFunction(kName, {&co}));
+  EXPECT_EQ(heard().substr(0, 8), "co,deep,");
+  EXPECT_TRUE(state.CallTableFunction(kName, {&many}));
+  for (int i = 0; i < 2; ++i) EXPECT_THROW(state.CallTableFunction(kName, {&fail}), ScriptError);
+  for (const char mark : {'b', 'c'}) RaiseFromStack(state, kName, mark);
+  EXPECT_EQ(heard(), "100000,fail,fail,stack b,stack c");
+
+  EXPECT_TRUE(state.CallTableFunction(kName, {&close}));
+  EXPECT_FALSE(state.IsOpen());
+  EXPECT_FALSE(state.CallTableFunction(kName, {&deep}));
+}
+
 TEST(LuaBeat, CallsTheDefinedFunctionsAndLogsTheirErrorsAsScriptErrors) {
   const auto state = std::make_shared<LuaState>();
   const Script script(state);
