@@ -662,6 +662,22 @@ TEST_F(Binding, AClassMadeWhileAFinaliserPushesAnotherOfItsObjectsHasOneMetatabl
   Peer::made.clear();
 }
 
+// And when the finaliser names a class or an enumeration while its table is made the first time: the type stays one
+// table, which scripts may keep as a key.
+TEST_F(Binding, ATypeNamedByAFinaliserWhileItsTableIsMadeIsOneTable) {
+  script.Run(kPlanFinaliser);
+  script.Run(R"(
+    for _, name in ipairs { 'Tools', 'Mood' } do
+      inner = false
+      PlanFinaliser(function() inner = Native[name] end, 0)
+      collectgarbage('restart')
+      local outer = Native[name]
+      assert(inner, 'the finaliser ran in the making of the table')
+      assert(rawequal(outer, inner), name)
+    end
+    assert(rawequal(Native.Game.Tools, Native.Tools) and rawequal(Native.Hero.Mood, Native.Mood)))");
+}
+
 TEST_F(Binding, ASharedListIsOneListOnBothSides) {
   script.Run(R"(
     marks = hero.marks
