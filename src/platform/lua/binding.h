@@ -18,6 +18,10 @@ void PushClass(lua_State* L, const ClassInfo& type);
 const ClassInfo* ClassAt(lua_State* L, int index);
 // Pushes the type or namespace `name` below the dotted `scope`, or nil.
 void PushScopeMember(lua_State* L, std::string_view scope, std::string_view name);
+// Keeps the new table on top as the one of the class or enumeration `type`. A finaliser that a step of the collector
+// ran while it was made may have made and kept one already: that one then takes its place on top, so that a type is
+// one table.
+void KeepTypeTable(lua_State* L, const void* type);
 
 // Pushes the metatable for the Box of an object, record or shared list.
 void PushMetatable(lua_State* L, const Any& value);

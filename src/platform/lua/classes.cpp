@@ -641,8 +641,7 @@ void PushClass(lua_State* L, const ClassInfo& type) {
   SetFunction(L, "__call", Guarded<Construct>, 2);
 
   lua_setmetatable(L, -2);
-  lua_pushvalue(L, -1);
-  lua_rawsetp(L, LUA_REGISTRYINDEX, &type);
+  KeepTypeTable(L, &type);
 }
 
 const ClassInfo* ClassAt(lua_State* L, int index) {

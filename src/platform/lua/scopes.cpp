@@ -51,8 +51,7 @@ void PushEnum(lua_State* L, const EnumInfo& type) {
     lua_pushinteger(L, value);
     lua_setfield(L, -2, name.c_str());
   }
-  lua_pushvalue(L, -1);
-  lua_rawsetp(L, LUA_REGISTRYINDEX, &type);
+  KeepTypeTable(L, &type);
 }
 
 void PushType(lua_State* L, const Meanings::Type& type) {
@@ -89,6 +88,13 @@ int Write(lua_State* L) {
 }
 
 }  // namespace
+
+void KeepTypeTable(lua_State* L, const void* type) {
+  if (lua_rawgetp(L, LUA_REGISTRYINDEX, type) != LUA_TNIL) return lua_remove(L, -2);
+  lua_pop(L, 1);
+  lua_pushvalue(L, -1);
+  lua_rawsetp(L, LUA_REGISTRYINDEX, type);
+}
 
 void PushScopeMember(lua_State* L, std::string_view scope, std::string_view name) {
   const Meanings meanings(scope, name);

@@ -80,6 +80,9 @@ struct GoldCoin : Coin {};
 struct Gem {
   int carats = 0;
 };
+// A base given operators after scripts have met it, and a class derived from it with forms of some of its own.
+struct Drum : Component {};
+struct WarDrum : Drum {};
 
 // Equal by rank, as its operator says.
 struct Rival : Component {
@@ -350,6 +353,27 @@ TEST_F(Binding, OperatorsFirstDescribedLaterServe) {
     coroutine.wrap(function() copper:Mint() end)()
     assert(copper - 1 == 2 and gold - 1 == 1 and other - 2 == 0 and copper ~= other)
     assert(getmetatable(copper) == false and getmetatable(other) == false and getmetatable(gem) == false))");
+}
+
+// An operator described later for a base serves a derived class only where that class has no form of its own, and a
+// form that the derived class gets after that is chosen over the base's.
+TEST_F(Binding, ABaseOperatorDescribedLaterLeavesDerivedClassesTheirOwn) {
+  TypeRegistry& types = TypeRegistry::Instance();
+  types.Class<Drum, Component>("Game.Drum");
+  types.Class<WarDrum, Drum>("Game.WarDrum")
+      .Method("ToString", [](const WarDrum&) { return std::string("war drum"); })
+      .Method("__eq", [](const WarDrum&, const WarDrum&) { return true; });
+  script.Set("drum", SceneObject::Create("Drum")->AddComponent<Drum>());
+  script.Set("war", SceneObject::Create("War")->AddComponent<WarDrum>());
+  script.Set("other", SceneObject::Create("Other")->AddComponent<WarDrum>());
+  script.Run("assert(tostring(war) == 'war drum' and war == other and tostring(drum):find('Drum'))");
+  types.Class<Drum, Component>("Game.Drum")
+      .Method("ToString", [](const Drum&) { return std::string("drum"); })
+      .Method("__eq", [](const Drum&, const Drum&) { return false; })
+      .Method("__add", [](const Drum&, int by) { return by; });
+  script.Run("assert(tostring(war) == 'war drum' and war == other and tostring(drum) == 'drum' and war + 1 == 1)");
+  types.Class<WarDrum, Drum>("Game.WarDrum").Method("__add", [](const WarDrum&, int by) { return 10 + by; });
+  script.Run("assert(war + 1 == 11 and drum + 1 == 1)");
 }
 
 // An object whose methods a script keeps calling is served faster, and in every other way as before.
@@ -660,6 +684,22 @@ TEST_F(Binding, AClassMadeWhileAFinaliserPushesAnotherOfItsObjectsHasOneMetatabl
     assert(inner and ran == 20, 'the finaliser ran in the making of the metatable')
     assert(outer == inner))");
   Peer::made.clear();
+}
+
+// And when the finaliser names a class or an enumeration while its table is made the first time: the type stays one
+// table, which scripts may keep as a key.
+TEST_F(Binding, ATypeNamedByAFinaliserWhileItsTableIsMadeIsOneTable) {
+  script.Run(kPlanFinaliser);
+  script.Run(R"(
+    for _, name in ipairs { 'Tools', 'Mood' } do
+      inner = false
+      PlanFinaliser(function() inner = Native[name] end, 0)
+      collectgarbage('restart')
+      local outer = Native[name]
+      assert(inner, 'the finaliser ran in the making of the table')
+      assert(rawequal(outer, inner), name)
+    end
+    assert(rawequal(Native.Game.Tools, Native.Tools) and rawequal(Native.Hero.Mood, Native.Mood)))");
 }
 
 TEST_F(Binding, ASharedListIsOneListOnBothSides) {
