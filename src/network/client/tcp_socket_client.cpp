@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "network/protocol/packet_pool.h"
 #include "platform/core/format.h"
 
 namespace tarvex::network {
@@ -14,6 +15,13 @@ constexpr std::int64_t kPacketOverheadBytes = 256;
 
 std::int64_t QueueCost(const PacketPtr& packet) {
   return kPacketOverheadBytes + (packet && packet->rawData ? std::ssize(*packet->rawData) : 0);
+}
+
+// Asks for the lines of `packet` that its delivery reads first; reads nothing of it.
+void AskAhead(const IPacket* packet) {
+  if (!packet) return;
+  PrefetchForWrite(packet, 1);
+  __builtin_prefetch(&packet->rawData);
 }
 
 }  // namespace
@@ -161,11 +169,13 @@ void TCPSocketClient::DeliverReceived(std::size_t packets, bool was_active, int 
   // A count for reports, which orders nothing else.
   m_Undelivered.store(m_Delivering.size(), std::memory_order_relaxed);
   try {
+    // The connection's thread wrote each packet last, so that whoever reads it first on this thread waits for its
+    // lines to come over. The first packet's are asked for here, and each next one's while its handlers run: the
+    // first line, whose count of holders the handlers change, for writing, and the line of its body's length.
+    if (delivered < m_Delivering.size()) AskAhead(m_Delivering[delivered].get());
     while (delivered < m_Delivering.size() && goes_on()) {
       const PacketPtr packet = std::move(m_Delivering[delivered]);
-      // The connection's thread wrote the packet last. Its first line, which the handlers read first, is asked for
-      // with the one that the count of its bytes reads, so that both come at once.
-      __builtin_prefetch(packet.get());
+      if (delivered + 1 < m_Delivering.size()) AskAhead(m_Delivering[delivered + 1].get());
       delivered_cost += QueueCost(packet);
       m_Undelivered.store(m_Delivering.size() - ++delivered, std::memory_order_relaxed);
       OnNetClientReceivePacket(*this, packet);

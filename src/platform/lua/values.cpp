@@ -15,8 +15,9 @@ constexpr int kMaxDepth = 64;
 
 // --- To Lua
 
-// An object keeps one userdata while scripts hold it, so that it compares equal and serves as a table key.
-void PushBox(lua_State* L, const Any& value, const void* identity) {
+// An object keeps one userdata while scripts hold it, so that it compares equal and serves as a table key. A new box
+// takes `value` from `taken`, when given, which is then left empty.
+void PushBox(lua_State* L, const Any& value, const void* identity, Any* taken = nullptr) {
   Runtime& runtime = Runtime::Of(L);
   if (const int slot = identity ? runtime.identities.Find(identity) : 0) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, runtime.boxes);
@@ -32,7 +33,7 @@ void PushBox(lua_State* L, const Any& value, const void* identity) {
   // The box is made once its metatable is there, which is new the first time and may fail to be made.
   void* room = lua_newuserdatauv(L, sizeof(Box), 0);
   PushMetatable(L, value);
-  Box* box = new (room) Box{&Box::kTag, value};
+  Box* box = taken ? new (room) Box{&Box::kTag, std::move(*taken)} : new (room) Box{&Box::kTag, value};
   lua_setmetatable(L, -2);
   if (!identity) return;
   box->slot = runtime.identities.Add(identity);
@@ -62,7 +63,7 @@ const Runtime::NativeForm& NativeFormOf(lua_State* L, const std::type_info& type
   return form = found;
 }
 
-void PushNative(lua_State* L, const Any& value, const ValueType* declared) {
+void PushNative(lua_State* L, const Any& value, const ValueType* declared, Any* taken = nullptr) {
   using Form = Runtime::NativeForm;
   const Form& form = NativeFormOf(L, value.NativeType());
   switch (form.kind) {
@@ -77,7 +78,7 @@ void PushNative(lua_State* L, const Any& value, const ValueType* declared) {
     case Form::kBoxed: break;
   }
   const bool is_copy = declared && declared->kind == Kind::Record && value.NativePointer().use_count() == 1;
-  PushBox(L, value, is_copy ? nullptr : value.NativePointer().get());
+  PushBox(L, value, is_copy ? nullptr : value.NativePointer().get(), taken);
 }
 
 void PushList(lua_State* L, const Any::List& items, const ValueType* element) {
@@ -375,6 +376,21 @@ void PushCompound(lua_State* L, const Any& value, const ValueType* declared) {
     case Any::Kind::Function: return PushFunction(L, value.GetCallable());
     default: return PushBox(L, value, value.NativePointer().get());
   }
+}
+
+void PushTaken(lua_State* L, Any& value) {
+  if (PushPlain(L, value)) return;
+  switch (value.GetKind()) {
+    case Any::Kind::Object:
+      if (!value.GetObject()) break;
+      luaL_checkstack(L, 8, "values are nested too deeply");
+      return PushBox(L, value, value.GetObject().Identity(), &value);
+    case Any::Kind::Native:
+      luaL_checkstack(L, 8, "values are nested too deeply");
+      return PushNative(L, value, nullptr, &value);
+    default: break;
+  }
+  PushCompound(L, value, nullptr);
 }
 
 void PushSlot(lua_State* L, const Slot* slot) {
