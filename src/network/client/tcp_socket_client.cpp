@@ -137,6 +137,8 @@ void TCPSocketClient::Update() {
   ProcessSend();
   ProcessReceive();
   DeliverReceived(packets, was_active, generation);
+  // What this thread let go of in this frame goes back to the connection's thread now, not only with the next batch.
+  PacketPool::GiveBackHeldHere();
   if (goes_on()) ResumeIfQueueIsDrained();
 }
 
