@@ -24,6 +24,15 @@ void AskAhead(const IPacket* packet) {
   __builtin_prefetch(&packet->rawData);
 }
 
+// Asks for the first lines of the body of `packet`, whose first lines were asked for before.
+void AskForBody(const IPacket* packet) {
+  constexpr std::size_t kLine = 64, kAsked = 4096;
+  if (!packet || !packet->rawData) return;
+  const auto* const body = reinterpret_cast<const char*>(packet->rawData->data());
+  const std::size_t size = std::min(packet->rawData->size(), kAsked);
+  for (std::size_t at = 0; at < size; at += kLine) __builtin_prefetch(body + at);
+}
+
 }  // namespace
 
 void TCPSocketClient::Connect(const IpAddress& address, int port, const Any& user_data) {
@@ -174,10 +183,13 @@ void TCPSocketClient::DeliverReceived(std::size_t packets, bool was_active, int 
     // The connection's thread wrote each packet last, so that whoever reads it first on this thread waits for its
     // lines to come over. The first packet's are asked for here, and each next one's while its handlers run: the
     // first line, whose count of holders the handlers change, for writing, and the line of its body's length.
-    if (delivered < m_Delivering.size()) AskAhead(m_Delivering[delivered].get());
+    for (std::size_t ahead = delivered; ahead < std::min(delivered + 2, m_Delivering.size()); ++ahead) {
+      AskAhead(m_Delivering[ahead].get());
+    }
     while (delivered < m_Delivering.size() && goes_on()) {
       const PacketPtr packet = std::move(m_Delivering[delivered]);
-      if (delivered + 1 < m_Delivering.size()) AskAhead(m_Delivering[delivered + 1].get());
+      if (delivered + 2 < m_Delivering.size()) AskAhead(m_Delivering[delivered + 2].get());
+      if (delivered + 1 < m_Delivering.size()) AskForBody(m_Delivering[delivered + 1].get());
       delivered_cost += QueueCost(packet);
       m_Undelivered.store(m_Delivering.size() - ++delivered, std::memory_order_relaxed);
       OnNetClientReceivePacket(*this, packet);
