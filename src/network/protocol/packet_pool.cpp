@@ -226,21 +226,23 @@ class PacketPool::Recycler {
 
   // What one thread let go of, held back to be given back to its state under one lock for many, instead of one lock
   // each, whose line the taker's thread takes in turn. It holds what came from one state at a time, no more than
-  // kHeldBack slots and, about, kHeldBackBytes of bodies, and nothing larger than the pool keeps.
+  // kHeldBack slots and, about, kHeldBackBytes of bodies, and nothing larger than the pool keeps. It has no destructor,
+  // so that it serves while the thread's other objects are destroyed as it ends; EndsWithThread gives back what it
+  // holds then, and from then on each slot goes back as it comes.
   class HeldBack {
    public:
-    HeldBack() = default;
-    HeldBack(const HeldBack&) = delete;
-    ~HeldBack() { Hand(); }
-
     bool Holds(const State& state) const { return m_Count > 0 && m_State == &state; }
     void Add(State& state, Kept kept) noexcept {
+      if (!m_Armed) {
+        m_Armed = true;
+        t_EndsWithThread.armed = true;
+      }
       if (m_Count > 0 && m_State != &state) Hand();
       // The slots held keep their state alive.
       m_State = &state;
       m_Bytes += kept.keptBytes;
-      m_Items[m_Count++] = std::move(kept);
-      if (m_Count == kHeldBack || m_Bytes >= kHeldBackBytes) Hand();
+      m_Items[m_Count++] = {kept.slot.release(), kept.bodyLength, kept.body, kept.keptBytes, kept.header};
+      if (m_Count == kHeldBack || m_Bytes >= kHeldBackBytes || m_Ended) Hand();
     }
     // Beyond what may wait, what comes back is freed, after the lock, since it may hold the last reference to the
     // state; beyond the bytes that may wait, its body.
@@ -252,7 +254,8 @@ class PacketPool::Recycler {
         State& state = *m_State;
         const std::lock_guard lock(state.mutex);
         for (std::size_t i = 0; i < m_Count; ++i) {
-          Kept& kept = m_Items[i];
+          Kept kept{std::unique_ptr<Slot>(m_Items[i].slot), m_Items[i].bodyLength, m_Items[i].body,
+                    m_Items[i].keptBytes, m_Items[i].header};
           if (state.closed || state.returned.size() >= kKeptItems) {
             doomed[doomed_count++] = std::move(kept.slot);
             continue;
@@ -270,12 +273,29 @@ class PacketPool::Recycler {
         m_Bytes = 0;
       }
     }
+    void End() noexcept {
+      Hand();
+      m_Ended = true;
+    }
 
    private:
+    struct Held {
+      Slot* slot = nullptr;
+      std::size_t bodyLength = 0;
+      const std::uint8_t* body = nullptr;
+      std::size_t keptBytes = 0;
+      const void* header = nullptr;
+    };
     State* m_State = nullptr;
-    std::array<Kept, kHeldBack> m_Items;
+    std::array<Held, kHeldBack> m_Items{};
     std::size_t m_Count = 0;
     std::size_t m_Bytes = 0;
+    bool m_Armed = false;
+    bool m_Ended = false;
+  };
+  struct EndsWithThread {
+    ~EndsWithThread() { t_HeldBack.End(); }
+    bool armed = false;
   };
 
   static void GiveBack(std::unique_ptr<Slot> slot) noexcept {
@@ -304,7 +324,8 @@ class PacketPool::Recycler {
   }
 
   static inline thread_local Recycler* t_Here = nullptr;
-  static inline thread_local HeldBack t_HeldBack;
+  static inline thread_local constinit HeldBack t_HeldBack{};
+  static inline thread_local EndsWithThread t_EndsWithThread;
   std::shared_ptr<State> m_State;
   // The taker's: what came back, by class, to take without a lock, the classes that have some, and how many they are.
   std::array<std::vector<Kept>, kClasses> m_ByClass;
