@@ -178,5 +178,38 @@ TEST(PacketPool, WhatAnotherThreadLetsGoOfComesBackWithoutTouchingWhatItKeeps) {
   EXPECT_EQ(bad, 0);
 }
 
+// What a thread other than the taker's lets go of comes back once that thread gives back what it held, or ends, with
+// the bodies it had, whatever pool it came from.
+TEST(PacketPool, WhatAnotherThreadLetsGoOfComesBackWhenItGivesItBackOrEnds) {
+  PacketPool pool, other;
+  std::vector<std::shared_ptr<BasicPacket>> out;
+  std::vector<const void*> addresses;
+  for (int i = 0; i < 3; ++i) {
+    out.push_back(pool.Packet(64));
+    SizeBody(*out.back(), 64);
+    addresses.push_back(out.back().get());
+  }
+  std::shared_ptr<BasicPacket> from_other = other.Packet(64);
+  const void* other_address = from_other.get();
+
+  std::thread([&] {
+    out.erase(out.begin(), out.begin() + 2);
+    from_other = nullptr;
+    PacketPool::GiveBackHeldHere();
+  }).join();
+  std::set<const void*> taken;
+  std::vector<std::shared_ptr<BasicPacket>> held;
+  for (int i = 0; i < 2; ++i) {
+    held.push_back(pool.Packet(64));
+    taken.insert(held.back().get());
+    EXPECT_EQ(held.back()->rawData->capacity(), 64u);
+  }
+  EXPECT_EQ(taken, (std::set<const void*>{addresses[0], addresses[1]}));
+  EXPECT_EQ(other.Packet(64).get(), other_address);
+
+  std::thread([&] { out.clear(); }).join();
+  EXPECT_EQ(pool.Packet(64).get(), addresses[2]);
+}
+
 }  // namespace
 }  // namespace tarvex::testing

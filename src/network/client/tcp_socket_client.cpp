@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "network/protocol/packet_pool.h"
 #include "platform/core/format.h"
 
 namespace tarvex::network {
@@ -14,6 +15,22 @@ constexpr std::int64_t kPacketOverheadBytes = 256;
 
 std::int64_t QueueCost(const PacketPtr& packet) {
   return kPacketOverheadBytes + (packet && packet->rawData ? std::ssize(*packet->rawData) : 0);
+}
+
+// Asks for the lines of `packet` that its delivery reads first; reads nothing of it.
+void AskAhead(const IPacket* packet) {
+  if (!packet) return;
+  PrefetchForWrite(packet, 1);
+  __builtin_prefetch(&packet->rawData);
+}
+
+// Asks for the first lines of the body of `packet`, whose first lines were asked for before.
+void AskForBody(const IPacket* packet) {
+  constexpr std::size_t kLine = 64, kAsked = 4096;
+  if (!packet || !packet->rawData) return;
+  const auto* const body = reinterpret_cast<const char*>(packet->rawData->data());
+  const std::size_t size = std::min(packet->rawData->size(), kAsked);
+  for (std::size_t at = 0; at < size; at += kLine) __builtin_prefetch(body + at);
 }
 
 }  // namespace
@@ -129,6 +146,8 @@ void TCPSocketClient::Update() {
   ProcessSend();
   ProcessReceive();
   DeliverReceived(packets, was_active, generation);
+  // What this thread let go of in this frame goes back to the connection's thread now, not only with the next batch.
+  PacketPool::GiveBackHeldHere();
   if (goes_on()) ResumeIfQueueIsDrained();
 }
 
@@ -161,11 +180,16 @@ void TCPSocketClient::DeliverReceived(std::size_t packets, bool was_active, int 
   // A count for reports, which orders nothing else.
   m_Undelivered.store(m_Delivering.size(), std::memory_order_relaxed);
   try {
+    // The connection's thread wrote each packet last, so that whoever reads it first on this thread waits for its
+    // lines to come over. The first packet's are asked for here, and each next one's while its handlers run: the
+    // first line, whose count of holders the handlers change, for writing, and the line of its body's length.
+    for (std::size_t ahead = delivered; ahead < std::min(delivered + 2, m_Delivering.size()); ++ahead) {
+      AskAhead(m_Delivering[ahead].get());
+    }
     while (delivered < m_Delivering.size() && goes_on()) {
       const PacketPtr packet = std::move(m_Delivering[delivered]);
-      // The connection's thread wrote the packet last. Its first line, which the handlers read first, is asked for
-      // with the one that the count of its bytes reads, so that both come at once.
-      __builtin_prefetch(packet.get());
+      if (delivered + 2 < m_Delivering.size()) AskAhead(m_Delivering[delivered + 2].get());
+      if (delivered + 1 < m_Delivering.size()) AskForBody(m_Delivering[delivered + 1].get());
       delivered_cost += QueueCost(packet);
       m_Undelivered.store(m_Delivering.size() - ++delivered, std::memory_order_relaxed);
       OnNetClientReceivePacket(*this, packet);

@@ -22,6 +22,10 @@ constexpr std::size_t kLargestKeptBody = 256 << 10;
 constexpr std::size_t kKeptHere = 1024;
 // How much of the next body to be handed out is asked for ahead.
 constexpr std::size_t kPrefetchedBody = 16 << 10;
+// What a thread other than the taker's lets go of is held back and given back under one lock for this many, or for
+// bodies of this many bytes, or sooner (see PacketPool::GiveBackHeldHere).
+constexpr std::size_t kHeldBack = 32;
+constexpr std::size_t kHeldBackBytes = 256 << 10;
 // Enough for the counts, the deleter and the allocator of a shared pointer.
 constexpr std::size_t kControlRoom = 32;
 // A slot begins a cache line, so that a header's slot fills one and a packet's few.
@@ -89,6 +93,8 @@ class PacketPool::Recycler {
   };
 
   std::shared_ptr<T> Take(std::size_t body_length) {
+    // What this very thread let go of and held back is taken again first, as it would have been without holding back.
+    if (t_HeldBack.Holds(*m_State)) t_HeldBack.Hand();
     const int wanted = kHasBody ? ClassOf(body_length) : 0;
     if (m_NonEmpty >> wanted == 0 && m_State->anyReturned.load(std::memory_order_relaxed)) Refill();
     Slot* slot = m_NonEmpty == 0 ? NewSlot().release() : Pop(Pick(wanted));
@@ -218,28 +224,95 @@ class PacketPool::Recycler {
     return slot;
   }
 
-  // A slot that is not kept is freed after the lock, since it may hold the last reference to the state.
+  // What one thread let go of, held back to be given back to its state under one lock for many, instead of one lock
+  // each, whose line the taker's thread takes in turn. It holds what came from one state at a time, no more than
+  // kHeldBack slots and, about, kHeldBackBytes of bodies, and nothing larger than the pool keeps. It has no destructor,
+  // so that it serves while the thread's other objects are destroyed as it ends; EndsWithThread gives back what it
+  // holds then, and from then on each slot goes back as it comes.
+  class HeldBack {
+   public:
+    bool Holds(const State& state) const { return m_Count > 0 && m_State == &state; }
+    void Add(State& state, Kept kept) noexcept {
+      if (!m_Armed) {
+        m_Armed = true;
+        t_EndsWithThread.armed = true;
+      }
+      if (m_Count > 0 && m_State != &state) Hand();
+      // The slots held keep their state alive.
+      m_State = &state;
+      m_Bytes += kept.keptBytes;
+      m_Items[m_Count++] = {kept.slot.release(), kept.bodyLength, kept.body, kept.keptBytes, kept.header};
+      if (m_Count == kHeldBack || m_Bytes >= kHeldBackBytes || m_Ended) Hand();
+    }
+    // Beyond what may wait, what comes back is freed, after the lock, since it may hold the last reference to the
+    // state; beyond the bytes that may wait, its body.
+    void Hand() noexcept {
+      if (m_Count == 0) return;
+      std::array<std::unique_ptr<Slot>, kHeldBack> doomed;
+      std::size_t doomed_count = 0;
+      {
+        State& state = *m_State;
+        const std::lock_guard lock(state.mutex);
+        for (std::size_t i = 0; i < m_Count; ++i) {
+          Kept kept{std::unique_ptr<Slot>(m_Items[i].slot), m_Items[i].bodyLength, m_Items[i].body,
+                    m_Items[i].keptBytes, m_Items[i].header};
+          if (state.closed || state.returned.size() >= kKeptItems) {
+            doomed[doomed_count++] = std::move(kept.slot);
+            continue;
+          }
+          if (state.returnedBytes + kept.keptBytes > kKeptBodyBytes) {
+            DropBody(kept.slot->value);
+            kept.bodyLength = kept.keptBytes = 0;
+            kept.body = nullptr;
+          }
+          state.returnedBytes += kept.keptBytes;
+          state.returned.push_back(std::move(kept));
+        }
+        if (!state.returned.empty()) state.anyReturned.store(true, std::memory_order_relaxed);
+        m_Count = 0;
+        m_Bytes = 0;
+      }
+    }
+    void End() noexcept {
+      Hand();
+      m_Ended = true;
+    }
+
+   private:
+    struct Held {
+      Slot* slot = nullptr;
+      std::size_t bodyLength = 0;
+      const std::uint8_t* body = nullptr;
+      std::size_t keptBytes = 0;
+      const void* header = nullptr;
+    };
+    State* m_State = nullptr;
+    std::array<Held, kHeldBack> m_Items{};
+    std::size_t m_Count = 0;
+    std::size_t m_Bytes = 0;
+    bool m_Armed = false;
+    bool m_Ended = false;
+  };
+  struct EndsWithThread {
+    ~EndsWithThread() { t_HeldBack.End(); }
+    bool armed = false;
+  };
+
   static void GiveBack(std::unique_ptr<Slot> slot) noexcept {
     State& state = *slot->state;
     if (Recycler* const here = t_Here; here && here->m_State.get() == &state && here->KeepHere(slot)) return;
-    const std::size_t bytes = KeptBytes(slot->value);
-    std::unique_lock lock(state.mutex);
-    if (state.closed || state.returned.size() >= kKeptItems) {
-      lock.unlock();
-      return slot.reset();
-    }
-    if (bytes > kLargestKeptBody || state.returnedBytes + bytes > kKeptBodyBytes) {
-      DropBody(slot->value);
-    } else {
-      state.returnedBytes += bytes;
-    }
+    if (KeptBytes(slot->value) > kLargestKeptBody) DropBody(slot->value);
     const ByteView body = Body(slot->value);
     const void* const header = HeaderOf(slot->value);
     const std::size_t kept_bytes = KeptBytes(slot->value);
-    state.returned.push_back({std::move(slot), body.size(), body.data(), kept_bytes, header});
-    if (state.returned.size() == 1) state.anyReturned.store(true, std::memory_order_relaxed);
+    t_HeldBack.Add(state, {std::move(slot), body.size(), body.data(), kept_bytes, header});
   }
 
+ public:
+  // Gives back what this thread holds back.
+  static void GiveBackHeldHere() noexcept { t_HeldBack.Hand(); }
+
+ private:
   // On the taker's thread: keeps a slot without a body when there is room for it without allocating.
   bool KeepHere(std::unique_ptr<Slot>& slot) noexcept {
     std::vector<Kept>& list = m_ByClass[0];
@@ -251,6 +324,8 @@ class PacketPool::Recycler {
   }
 
   static inline thread_local Recycler* t_Here = nullptr;
+  static inline thread_local constinit HeldBack t_HeldBack{};
+  static inline thread_local EndsWithThread t_EndsWithThread;
   std::shared_ptr<State> m_State;
   // The taker's: what came back, by class, to take without a lock, the classes that have some, and how many they are.
   std::array<std::vector<Kept>, kClasses> m_ByClass;
@@ -266,6 +341,11 @@ PacketPool::PacketPool()
       m_Headers(std::make_unique<Recycler<BasicPacketHeader>>()) {}
 
 PacketPool::~PacketPool() = default;
+
+void PacketPool::GiveBackHeldHere() noexcept {
+  Recycler<BasicPacket>::GiveBackHeldHere();
+  Recycler<BasicPacketHeader>::GiveBackHeldHere();
+}
 
 std::shared_ptr<BasicPacket> PacketPool::Packet(std::size_t body_length) {
   const Recycler<BasicPacketHeader>::TakingHere headers(*m_Headers);

@@ -14,7 +14,9 @@ namespace tarvex::network {
 // and 16 MiB of their bodies, as much as the receive queue may hold; what it cannot keep is freed.
 //
 // One thread at a time takes (the connection's). Any thread may let go of what it was given, also after the pool is
-// gone.
+// gone. What a thread other than the taker's lets go of comes back in batches of a few dozen, or a quarter of a MiB of
+// bodies, and at the latest when that thread calls GiveBackHeldHere; what the taker's own thread let go of comes back
+// before it takes the next.
 class PacketPool {
  public:
   PacketPool();
@@ -26,6 +28,9 @@ class PacketPool {
   // the least longer, else the longest, so that setting the body to that length has little or nothing to clear.
   std::shared_ptr<BasicPacket> Packet(std::size_t body_length);
   HeaderPtr Header(int header_length, int packet_length);
+  // Gives back, to whichever pools they came from, the packets and headers that the calling thread let go of and
+  // still holds back for a batch. Allocates nothing.
+  static void GiveBackHeldHere() noexcept;
 
  private:
   template <class T>

@@ -62,13 +62,13 @@ Any LuaFunction::Invoke(std::span<const Any> args, const ValueType& result) cons
 
 // The way a native callback calls a script: no result is read, and the function and its arguments take the room that
 // Lua gives every call of a native function, unless there are more of them.
-void LuaFunction::Run(std::span<const Any> args) const {
+void LuaFunction::Run(std::span<Any> args) const {
   if (!*this) return;
   m_Slot->runtime->Protect([held = m_Slot.get(), args](lua_State* L) {
     const int count = static_cast<int>(args.size());
     if (count >= LUA_MINSTACK) luaL_checkstack(L, count + 1, nullptr);
     lua::PushSlot(L, held);
-    for (const Any& arg : args) lua::Push(L, arg);
+    for (Any& arg : args) lua::PushTaken(L, arg);
     lua_call(L, count, 0);
   });
 }

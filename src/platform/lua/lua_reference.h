@@ -45,8 +45,9 @@ class LuaFunction : public LuaReference {
     return Invoke(values, kValueType<Any>);
   }
   Any Invoke(std::span<const Any> args, const ValueType& result) const;
-  // The same, dropping what the function answers.
-  void Run(std::span<const Any> args) const;
+  // The same, dropping what the function answers. The values are the function's to take: each is left as it was or
+  // empty.
+  void Run(std::span<Any> args) const;
 };
 
 class LuaTable : public LuaReference {

@@ -42,8 +42,9 @@ constexpr int kMaxDepth = 64;
   return 0;
 }
 
-// An object keeps one userdata while scripts hold it, so that it compares equal and serves as a table key.
-void PushBox(lua_State* L, const Any& value, const void* identity) {
+// An object keeps one userdata while scripts hold it, so that it compares equal and serves as a table key. A new box
+// takes `value` from `taken`, when given, which is then left empty.
+void PushBox(lua_State* L, const Any& value, const void* identity, Any* taken = nullptr) {
   Runtime& runtime = Runtime::Of(L);
   int slot = identity ? runtime.identities.Find(identity) : 0;
   if (slot && PushKnownBox(L, runtime, value, slot)) return;
@@ -53,7 +54,7 @@ void PushBox(lua_State* L, const Any& value, const void* identity) {
   if (identity && (slot = runtime.identities.Add(identity, slot)) < 0) {
     if (!(slot = PushBoxMadeMeanwhile(L, runtime, value, identity, -slot))) return;
   }
-  Box* box = new (room) Box{&Box::kTag, value};
+  Box* box = taken ? new (room) Box{&Box::kTag, std::move(*taken)} : new (room) Box{&Box::kTag, value};
   lua_setmetatable(L, -2);
   if (!identity) return;
   box->slot = slot;
@@ -83,7 +84,7 @@ const Runtime::NativeForm& NativeFormOf(lua_State* L, const std::type_info& type
   return form = found;
 }
 
-void PushNative(lua_State* L, const Any& value, const ValueType* declared) {
+void PushNative(lua_State* L, const Any& value, const ValueType* declared, Any* taken = nullptr) {
   using Form = Runtime::NativeForm;
   const Form& form = NativeFormOf(L, value.NativeType());
   switch (form.kind) {
@@ -98,7 +99,7 @@ void PushNative(lua_State* L, const Any& value, const ValueType* declared) {
     case Form::kBoxed: break;
   }
   const bool is_copy = declared && declared->kind == Kind::Record && value.NativePointer().use_count() == 1;
-  PushBox(L, value, is_copy ? nullptr : value.NativePointer().get());
+  PushBox(L, value, is_copy ? nullptr : value.NativePointer().get(), taken);
 }
 
 void PushList(lua_State* L, const Any::List& items, const ValueType* element) {
@@ -396,6 +397,21 @@ void PushCompound(lua_State* L, const Any& value, const ValueType* declared) {
     case Any::Kind::Function: return PushFunction(L, value.GetCallable());
     default: return PushBox(L, value, value.NativePointer().get());
   }
+}
+
+void PushTaken(lua_State* L, Any& value) {
+  if (PushPlain(L, value)) return;
+  switch (value.GetKind()) {
+    case Any::Kind::Object:
+      if (!value.GetObject()) break;
+      luaL_checkstack(L, 8, "values are nested too deeply");
+      return PushBox(L, value, value.GetObject().Identity(), &value);
+    case Any::Kind::Native:
+      luaL_checkstack(L, 8, "values are nested too deeply");
+      return PushNative(L, value, nullptr, &value);
+    default: break;
+  }
+  PushCompound(L, value, nullptr);
 }
 
 void PushSlot(lua_State* L, const Slot* slot) {

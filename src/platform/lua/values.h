@@ -68,6 +68,9 @@ void PushCompound(lua_State* L, const Any& value, const ValueType* declared);
 inline void Push(lua_State* L, const Any& value, const ValueType* declared = nullptr) {
   if (!PushPlain(L, value)) PushCompound(L, value, declared);
 }
+// The same for a value that is the caller's to give away: an object or a boxed value that has no userdata yet takes it
+// instead of a copy, which leaves `value` empty. It is left as it was when it is pushed otherwise.
+void PushTaken(lua_State* L, Any& value);
 void PushSlot(lua_State* L, const Slot* slot);
 
 // Throws CastError for a value that cannot become a `type`. The class of a boxed value is left for Any::As to check.
@@ -88,7 +91,7 @@ class ScriptFunction final : public Callable {
   explicit ScriptFunction(LuaFunction function) : m_Function(std::move(function)) {}
 
   Any Invoke(std::span<const Any> args, const ValueType& result) override { return m_Function.Invoke(args, result); }
-  void Call(std::span<const Any> args) override { m_Function.Run(args); }
+  void Call(std::span<Any> args) override { m_Function.Run(args); }
   CallbackId Id() const override {
     return CallbackId::Of(m_Function.GetSlot()->identity, m_Function.GetSlot()->runtime.get());
   }

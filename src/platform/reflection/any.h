@@ -12,8 +12,9 @@ class Callable {
   virtual ~Callable() = default;
   // The answer is converted as `result` asks. Errors are thrown.
   virtual Any Invoke(std::span<const Any> args, const ValueType& result) = 0;
-  // The same where nothing is wanted back, as a callback without a result calls it.
-  virtual void Call(std::span<const Any> args);
+  // The same where nothing is wanted back, as a callback without a result calls it. The values are the callee's to
+  // take: each is left as it was or empty.
+  virtual void Call(std::span<Any> args);
   // Equal for the same function, however often it was wrapped.
   virtual CallbackId Id() const = 0;
   // The native callback's type; null for a script function.
@@ -127,7 +128,7 @@ class Any {
   std::string m_Text;
 };
 
-inline void Callable::Call(std::span<const Any> args) { Invoke(args, kValueType<void>); }
+inline void Callable::Call(std::span<Any> args) { Invoke(args, kValueType<void>); }
 
 // A shared pointer that owns nothing, for handing scripts an object that lasts as long as the process.
 template <class T>
@@ -267,10 +268,12 @@ Callback<R(Args...)> Any::ToCallback(Callback<R(Args...)>*) const {
   std::shared_ptr<Callable> function = GetCallable();
   const CallbackId id = function->Id();
   return {id, [function = std::move(function)](Args... args) -> R {
-            const std::array<Any, sizeof...(Args)> values{Any(args)...};
             if constexpr (std::is_void_v<R>) {
+              // Made for this call alone, so the callee may take them instead of copying them.
+              std::array<Any, sizeof...(Args)> values{Any(args)...};
               function->Call(values);
             } else {
+              const std::array<Any, sizeof...(Args)> values{Any(args)...};
               return function->Invoke(values, kValueType<R>).template As<R>();
             }
           }};

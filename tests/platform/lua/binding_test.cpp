@@ -46,6 +46,7 @@ struct Hero : Component {
   LuaTable notes;
   Callback<int(int)> bonus;
   Event<int, const std::string&> OnHit;
+  Event<Hero&, const std::shared_ptr<Purse>&> OnLoot;
 };
 
 // Described in two steps: the base only after scripts have met an instance.
@@ -134,6 +135,7 @@ void RegisterTypes(TypeRegistry& types) {
       .Property("notes", &Hero::notes)
       .Property("bonus", &Hero::bonus)
       .Event("OnHit", &Hero::OnHit)
+      .Event("OnLoot", &Hero::OnLoot)
       .Method(
           "Hit", [](Hero& hero, int damage, const std::string& by) { hero.OnHit(damage, by); }, Default("nobody"))
       .Method("Score",
@@ -732,6 +734,33 @@ TEST_F(Binding, FunctionsBecomeCallbacksThatKeepTheirIdentity) {
   script.State().CollectGarbage();
   EXPECT_EQ(hero->bonus(1), 2);
   EXPECT_THROW(hero->bonus(0), ScriptError);
+}
+
+// Each handler of each raise is handed the raiser's values, the same Lua values every time, and the raiser keeps its
+// own hold on them.
+TEST_F(Binding, EveryHandlerGetsTheRaisersValuesAsOneValueEach) {
+  script.Run(R"(
+    looted = {}
+    local function keep(by, purse) looted[#looted + 1] = {by, purse} end
+    hero.OnLoot:Add(keep)
+    hero.OnLoot:Add(keep)
+    hero.OnLoot:Add(function(by, purse) looted[#looted + 1] = {by, purse, purse.coins} end))");
+  const auto purse = std::make_shared<Purse>(7);
+  hero->OnLoot(*hero, purse);
+  hero->OnLoot(*hero, purse);
+  script.Run(R"(
+    assert(#looted == 6)
+    for _, got in ipairs(looted) do
+      assert(rawequal(got[1], hero) and rawequal(got[2], looted[1][2]) and got[2].coins == 7)
+    end
+    assert(looted[3][3] == 7 and looted[6][3] == 7))");
+  // Ours and the one userdata's.
+  EXPECT_EQ(purse.use_count(), 2);
+  script.Run("looted = nil");
+  script.State().CollectGarbage();
+  script.State().CollectGarbage();
+  EXPECT_EQ(purse.use_count(), 1);
+  EXPECT_EQ(purse->coins, 7);
 }
 
 TEST_F(Binding, MistakesAreErrorsThatNameThePlace) {
