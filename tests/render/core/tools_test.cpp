@@ -283,6 +283,20 @@ TEST_F(Profiler, OverlaysOnTwoCamerasShareOneCount) {
   EXPECT_FALSE(HPassTimes::WaitsForDevice()) << "a later overlay starts without the wait";
 }
 
+// Renderers made anew leave neither their old passes' lines nor a hold on them.
+TEST_F(Profiler, RenderersMadeAnewLeaveNoPassTimesBehind) {
+  StepFrames(5);
+  asset->OnValidate();
+  StepFrames(2 * (HRenderingProfilerComponent::GAP + 1));
+  const std::string& lines = profiler->PassTimeLines();
+  std::size_t count = 0;
+  for (std::size_t at = lines.find("HForwardOpaqueCommonPass"); at != std::string::npos;
+       at = lines.find("HForwardOpaqueCommonPass", at + 1)) {
+    ++count;
+  }
+  EXPECT_EQ(count, 1u) << lines;
+}
+
 TEST_F(Profiler, TheOverlaysSteadyFramesAllocateNothing) {
   StepFrames(3 * (HRenderingProfilerComponent::GAP + 1));
   EXPECT_EQ(testing::CountAllocations([] { StepFrames(2 * (HRenderingProfilerComponent::GAP + 1)); }), 0);
