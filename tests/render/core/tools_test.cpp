@@ -256,8 +256,12 @@ TEST_F(Profiler, TheOverlayAndTheConsoleShowWhatEachPassCost) {
   EXPECT_TRUE(HPassTimes::WaitsForDevice());
   EXPECT_TRUE(profiler->ProcessCommand("PassTime Finish 0"));
   EXPECT_FALSE(HPassTimes::WaitsForDevice());
-  EXPECT_TRUE(profiler->ProcessCommand("PassTime Finish"));
-  EXPECT_EQ(profiler->OutputLine(), "Error: InputCommand Mismatching Feature");
+  for (const char* input :
+       {"PassTime Finish", "PassTime Finish 1 1", "PassTime  Finish 1", "PassTime now", "PassTime "}) {
+    EXPECT_TRUE(profiler->ProcessCommand(input));
+    EXPECT_EQ(profiler->OutputLine(), "Error: InputCommand Mismatching Feature") << input;
+    EXPECT_FALSE(HPassTimes::WaitsForDevice()) << input;
+  }
 
   DestroyImmediate(profiler);
   EXPECT_FALSE(HPassTimes::IsEnabled()) << "frames are not timed without an overlay";
