@@ -316,6 +316,8 @@ TEST(PassTimes, NumbersAreWrittenWithTheirDecimals) {
       {16.66667, 1, 1, "16.7"},
       {0.0, 3, 3, "0.000"},
       {1234.5678, 3, 3, "1234.568"},
+      {std::numeric_limits<double>::infinity(), 1, 1, "Infinity"},
+      {std::nan(""), 3, 3, "NaN"},
   };
   for (const auto& [value, decimals, kept, text] : kCases) {
     std::string written = "x";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 
 #include "platform/core/clock.h"
 #include "platform/graphics/graphics.h"
@@ -84,6 +85,14 @@ void AppendLine(std::string& text, const HPassTimes::Entry& names, std::int64_t 
 }  // namespace
 
 void AppendDecimal(std::string& text, double value, int decimals, int kept) {
+  if (std::isnan(value)) {
+    text += "NaN";
+    return;
+  }
+  if (std::isinf(value)) {
+    text += value < 0 ? "-Infinity" : "Infinity";
+    return;
+  }
   char digits[400];
   const auto [end, error] =
       std::to_chars(std::begin(digits), std::end(digits), value, std::chars_format::fixed, decimals);

@@ -55,7 +55,8 @@ class HPassTimes {
 };
 
 // Appends `value` with `decimals` digits after the point, of which those past the first `kept` are left out when they
-// end in zeros. It allocates nothing once `text` has room.
+// end in zeros; a value that is no number is written as the formats write it ("NaN", "Infinity"). It allocates
+// nothing once `text` has room.
 void AppendDecimal(std::string& text, double value, int decimals, int kept);
 
 }  // namespace tarvex::render
