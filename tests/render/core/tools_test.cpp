@@ -13,6 +13,7 @@
 #include "render/fixture/render_fixture.h"
 #include "render/post/post_process_settings.h"
 #include "render/post/tonemapping.h"
+#include "support/allocation_counter.h"
 
 namespace tarvex::render {
 namespace {
@@ -244,17 +245,85 @@ TEST_F(Profiler, TheOverlayAndTheConsoleShowWhatEachPassCost) {
   StepFrames(4);
   EXPECT_TRUE(profiler->ProcessCommand("passtime"));
   EXPECT_THAT(profiler->OutputLine(), HasSubstr("HForwardOpaqueCommonPass: "));
+  const std::string counted = profiler->OutputLine();
+  EXPECT_TRUE(profiler->ProcessCommand("PassTime"));
+  EXPECT_EQ(profiler->OutputLine(), counted) << "asked again in the same frame, the count is the same";
+  profiler->GetSceneObject().GetComponent<Camera>()->SetEnabled(false);
+  StepFrames(2);
   EXPECT_TRUE(profiler->ProcessCommand("PassTime"));
   EXPECT_EQ(profiler->OutputLine(), "No pass has run since the last count.");
   EXPECT_TRUE(profiler->ProcessCommand("PassTime Finish 1"));
   EXPECT_TRUE(HPassTimes::WaitsForDevice());
   EXPECT_TRUE(profiler->ProcessCommand("PassTime Finish 0"));
   EXPECT_FALSE(HPassTimes::WaitsForDevice());
-  EXPECT_TRUE(profiler->ProcessCommand("PassTime Finish"));
-  EXPECT_EQ(profiler->OutputLine(), "Error: InputCommand Mismatching Feature");
+  for (const char* input :
+       {"PassTime Finish", "PassTime Finish 1 1", "PassTime  Finish 1", "PassTime now", "PassTime "}) {
+    EXPECT_TRUE(profiler->ProcessCommand(input));
+    EXPECT_EQ(profiler->OutputLine(), "Error: InputCommand Mismatching Feature") << input;
+    EXPECT_FALSE(HPassTimes::WaitsForDevice()) << input;
+  }
 
   DestroyImmediate(profiler);
   EXPECT_FALSE(HPassTimes::IsEnabled()) << "frames are not timed without an overlay";
+}
+
+// Overlays on two cameras, started in the same frame, count in the same frames: the second to ask gets the first's
+// count, not an empty one. The device is waited for until the last of them goes.
+TEST_F(Profiler, OverlaysOnTwoCamerasShareOneCount) {
+  DestroyImmediate(profiler);
+  Ref<HRenderingProfilerComponent> overlays[2];
+  for (auto& overlay : overlays) overlay = AddCamera()->GetSceneObject().AddComponent<HRenderingProfilerComponent>();
+  StepFrames(HRenderingProfilerComponent::GAP + 2);
+  for (const auto& overlay : overlays) {
+    EXPECT_THAT(overlay->PassTimeLines(), HasSubstr("HForwardOpaqueCommonPass: "));
+    EXPECT_THAT(overlay->PassTimeLines(), HasSubstr(" ms a frame (3 times a frame)"))
+        << "a run for each camera, the fixture's too";
+  }
+  EXPECT_TRUE(overlays[0]->ProcessCommand("PassTime Finish 1"));
+  DestroyImmediate(overlays[0]);
+  EXPECT_TRUE(HPassTimes::IsEnabled());
+  EXPECT_TRUE(HPassTimes::WaitsForDevice());
+  DestroyImmediate(overlays[1]);
+  EXPECT_FALSE(HPassTimes::WaitsForDevice()) << "a later overlay starts without the wait";
+}
+
+// Renderers made anew leave neither their old passes' lines nor a hold on them.
+TEST_F(Profiler, RenderersMadeAnewLeaveNoPassTimesBehind) {
+  StepFrames(5);
+  asset->OnValidate();
+  StepFrames(2 * (HRenderingProfilerComponent::GAP + 1));
+  const std::string& lines = profiler->PassTimeLines();
+  std::size_t count = 0;
+  for (std::size_t at = lines.find("HForwardOpaqueCommonPass"); at != std::string::npos;
+       at = lines.find("HForwardOpaqueCommonPass", at + 1)) {
+    ++count;
+  }
+  EXPECT_EQ(count, 1u) << lines;
+}
+
+TEST_F(Profiler, TheOverlaysSteadyFramesAllocateNothing) {
+  StepFrames(3 * (HRenderingProfilerComponent::GAP + 1));
+  EXPECT_EQ(testing::CountAllocations([] { StepFrames(2 * (HRenderingProfilerComponent::GAP + 1)); }), 0);
+  EXPECT_THAT(profiler->PassTimeLines(), HasSubstr("HForwardOpaqueCommonPass: "));
+}
+
+TEST(PassTimes, NumbersAreWrittenWithTheirDecimals) {
+  const std::tuple<double, int, int, const char*> kCases[] = {
+      {1.0, 2, 0, "1"},
+      {0.04, 2, 0, "0.04"},
+      {0.5, 2, 0, "0.5"},
+      {59.99999, 1, 1, "60.0"},
+      {16.66667, 1, 1, "16.7"},
+      {0.0, 3, 3, "0.000"},
+      {1234.5678, 3, 3, "1234.568"},
+      {std::numeric_limits<double>::infinity(), 1, 1, "Infinity"},
+      {std::nan(""), 3, 3, "NaN"},
+  };
+  for (const auto& [value, decimals, kept, text] : kCases) {
+    std::string written = "x";
+    AppendDecimal(written, value, decimals, kept);
+    EXPECT_EQ(written, std::string("x") + text) << value;
+  }
 }
 
 TEST_F(Profiler, TheConsoleIsOperatedByKeysAndClicksInDevelopmentBuildsOnly) {

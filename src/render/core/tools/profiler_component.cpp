@@ -149,8 +149,15 @@ bool HRenderingProfilerComponent::ProcessCommand(const std::string& input_comman
   return false;
 }
 
-std::string HRenderingProfilerComponent::FrameRateLine() const {
-  return Format("{0:0.0} FPS ({1:0.0} ms) | {2}", 1 / m_DeltaTime, m_DeltaTime * 1000, GraphicsInfo::Get().version);
+// "{0:0.0} FPS ({1:0.0} ms) | {2}", built in place, so that a frame that draws it allocates nothing.
+const std::string& HRenderingProfilerComponent::FrameRateLine() {
+  m_FPSContent.clear();
+  AppendDecimal(m_FPSContent, 1 / m_DeltaTime, 1, 1);
+  m_FPSContent += " FPS (";
+  AppendDecimal(m_FPSContent, m_DeltaTime * 1000, 1, 1);
+  m_FPSContent += " ms) | ";
+  m_FPSContent += GraphicsInfo::Get().version;
+  return m_FPSContent;
 }
 
 void HRenderingProfilerComponent::OnStart() {
@@ -170,9 +177,7 @@ void HRenderingProfilerComponent::OnUpdate() {
   if (m_FlushGap == GAP) {
     m_DeltaTime = std::exchange(m_TempTime, 0) / GAP;
     m_FlushGap = 0;
-    std::int64_t frames = 0;
-    const std::vector<HPassTimes::Entry> passes = HPassTimes::Take(&frames);
-    m_PassTimeLines = HPassTimes::Describe(passes, frames);
+    HPassTimes::TakeLines(m_PassTimeLines);
   } else {
     m_TempTime += Clock::DeltaTime();
     ++m_FlushGap;

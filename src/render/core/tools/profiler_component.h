@@ -26,8 +26,9 @@ class HRenderingProfilerComponent final : public Component {
   bool ProcessCommand(const std::string& input_command);
   bool IsConsoleOpen() const { return m_ShowGMInterface; }
   const std::string& OutputLine() const { return m_GMOutputString; }
-  std::string FrameRateLine() const;
-  // What each pass cost a frame over the frames of the last average, shown under the frame rate.
+  // The frame-rate line, built anew in place from the shown frame time.
+  const std::string& FrameRateLine();
+  // What each pass cost a frame, counted when the frame rate was last refreshed, shown under the frame rate.
   const std::string& PassTimeLines() const { return m_PassTimeLines; }
 
   bool isShowFPS = true;
@@ -47,6 +48,7 @@ class HRenderingProfilerComponent final : public Component {
   float m_TempTime = 0;
   bool m_TimesPasses = false;
   std::string m_PassTimeLines;
+  std::string m_FPSContent;
   bool m_ShowGMInterface = false;
   std::string m_GMInputString;
   std::string m_GMOutputString;
