@@ -5,12 +5,16 @@
 namespace tarvex::testing {
 namespace {
 
-// Draws the camera's picture through its material.
+// Draws the camera's picture through its material, unless it says it leaves the picture as it is.
 struct Recolour final : Component, IRenderImage {
   void OnRenderImage(const Ref<RenderTexture>& source, const Ref<RenderTexture>& destination) override {
+    ++runs;
     Graphics::Blit(source, destination, material);
   }
+  bool ChangesImage() const override { return changes; }
   Ref<Material> material;
+  bool changes = true;
+  int runs = 0;
 };
 
 constexpr const char* kTransparent = "@queue Transparent\n@zwrite Off";
@@ -118,8 +122,22 @@ void main() { o_Color = vec4(0, 0, 1, 1); })",
                         expression));
   }
   EXPECT_EQ(NextFrame().Center(), (Color{0, 1, 1})) << "in component order";
-  camera->GetSceneObject().GetComponents<Recolour>()[1]->SetEnabled(false);
+  const std::vector<Ref<Recolour>> hooks = camera->GetSceneObject().GetComponents<Recolour>();
+  hooks[1]->SetEnabled(false);
   EXPECT_EQ(NextFrame().Center(), kGreen) << "only the enabled";
+
+  // A hook that would give its picture back unchanged is not run, and its picture is not copied for it.
+  hooks[0]->SetEnabled(false);
+  StepFrames();
+  const std::int64_t before = Graphics::Counters().draws;
+  EXPECT_EQ(NextFrame().Center(), kRed);
+  const std::int64_t plain = Graphics::Counters().draws - before;
+  hooks[0]->SetEnabled(true);
+  hooks[0]->changes = false;
+  const int runs = hooks[0]->runs;
+  EXPECT_EQ(NextFrame().Center(), kRed);
+  EXPECT_EQ(hooks[0]->runs, runs);
+  EXPECT_EQ(Graphics::Counters().draws - before, 2 * plain) << "no copy, no hook's draw";
 }
 
 TEST_F(Viewing, RenderersGetTheirOwnMaterialOnceAndBlocksStayApart) {

@@ -209,14 +209,20 @@ TEST_F(CameraEffects, TheChainAndItsSizes) {
   EXPECT_TRUE(QarnEffect::ChangeMainCameraProfile("Missing"));
   EXPECT_EQ(effect->profile, other) << "an unknown name leaves the profile";
 
-  // Without a profile the picture is copied.
+  // Without a profile the picture is copied, which the camera's hook then leaves out.
   Backdrop(Color(0.5f, 0.5f, 0.5f, 1));
   const Ref<SceneObject> bare = SceneObject::Create("Bare");
   const Ref<QarnEffect> alone = bare->AddComponent<QarnEffect>();
   EXPECT_EQ(alone->GetProfiles().size(), 3u) << "the sample's Low, Medium and High";
   EXPECT_TRUE(alone->GetProfiles().contains("High"));
+  EXPECT_FALSE(alone->ChangesImage());
+  EXPECT_TRUE(effect->ChangesImage());
   effect->profile = nullptr;
+  EXPECT_FALSE(effect->ChangesImage());
   const Picture copied = Apply();
+  const Ref<RenderTexture> destination = New<RenderTexture>(camera->targetTexture->Descriptor());
+  effect->OnRenderImage(camera->targetTexture, destination);
+  EXPECT_EQ(MaxDifference(Picture::Of(destination), copied), 0) << "the hook itself copies";
   effect->SetEnabled(false);
   EXPECT_EQ(MaxDifference(Apply(), copied), 0);
 }

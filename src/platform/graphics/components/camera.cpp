@@ -32,7 +32,9 @@ void Camera::OnEnable() { EnabledCameras().emplace_back(this); }
 
 bool Camera::HasImageEffects() const {
   return std::ranges::any_of(GetSceneObject().Components(), [](const Ref<Component>& component) {
-    return component && component->IsActiveAndEnabled() && dynamic_cast<const IRenderImage*>(&*component);
+    const auto* hook =
+        component && component->IsActiveAndEnabled() ? dynamic_cast<const IRenderImage*>(&*component) : nullptr;
+    return hook && hook->ChangesImage();
   });
 }
 void Camera::OnDisable() { std::erase(EnabledCameras(), this); }

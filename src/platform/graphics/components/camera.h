@@ -44,11 +44,13 @@ struct CameraSettings {
 // A component that works on the finished picture of the camera on its object. Each frame, once the camera's stack is
 // drawn, the hooks of the object's enabled components run in component order, each given a copy of the picture so far
 // and the camera's target to fill. While they run, the global texture "_CameraDepthTexture" holds a copy of the
-// camera's depth, when the pipeline has one.
+// camera's depth, when the pipeline has one. A hook that answers false to ChangesImage is skipped, with its copy.
 class IRenderImage {
  public:
   virtual ~IRenderImage() = default;
   virtual void OnRenderImage(const Ref<RenderTexture>& source, const Ref<RenderTexture>& destination) = 0;
+  // False while the hook would only copy its source to its destination: the target holds that picture already.
+  virtual bool ChangesImage() const { return true; }
 };
 
 // A view of the scene. It looks along its transform's +z, whatever the scale. The pipeline does the drawing and the
@@ -110,7 +112,7 @@ class Camera : public Component, public CameraSettings {
   // Takes every setting, the matrices that were set, the layer and the world pose.
   void CopyFrom(const Camera& other);
 
-  // The enabled components of its object with an image hook.
+  // The enabled components of its object with an image hook that changes the picture.
   bool HasImageEffects() const;
 
  private:

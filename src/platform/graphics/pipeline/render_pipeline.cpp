@@ -74,7 +74,7 @@ void RunHooks(Camera& subject, const RenderTargetIdentifier& depth) {
   for (std::size_t i = 0; camera && i < owner->Components().size(); ++i) {
     const Ref<Component> component = owner->Components()[i];
     auto* hook = component && component->IsActiveAndEnabled() ? dynamic_cast<IRenderImage*>(&*component) : nullptr;
-    if (!hook) continue;
+    if (!hook || !hook->ChangesImage()) continue;
     const Ref<RenderTexture> source = RenderTexture::GetTemporary(
         {.width = target->Width(), .height = target->Height(), .graphicsFormat = target->Format()});
     Graphics::Blit(target, source);

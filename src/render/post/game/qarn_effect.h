@@ -80,6 +80,8 @@ class QarnEffect final : public Component, public IRenderImage {
   Vector2 GetScreenPos(const Vector3& world);
 
   void OnRenderImage(const Ref<RenderTexture>& source, const Ref<RenderTexture>& destination) override;
+  // Without a profile the hook only copies.
+  bool ChangesImage() const override { return static_cast<bool>(profile); }
   void VignettePass(const Ref<RenderTexture>& source, const Ref<RenderTexture>& destination);
   void BloomPass(const Ref<RenderTexture>& source, const Ref<RenderTexture>& destination);
   void GodRayPass(const Ref<RenderTexture>& source, const Ref<RenderTexture>& destination);
