@@ -305,6 +305,9 @@ TEST_F(Profiler, TheOverlaysSteadyFramesAllocateNothing) {
   StepFrames(3 * (HRenderingProfilerComponent::GAP + 1));
   EXPECT_EQ(testing::CountAllocations([] { StepFrames(2 * (HRenderingProfilerComponent::GAP + 1)); }), 0);
   EXPECT_THAT(profiler->PassTimeLines(), HasSubstr("HForwardOpaqueCommonPass: "));
+  // Slow frames, then fast ones: the frame rate gains digits, and its line still does not grow.
+  StepFrames(3 * (HRenderingProfilerComponent::GAP + 1), 1.0);
+  EXPECT_EQ(testing::CountAllocations([] { StepFrames(2 * (HRenderingProfilerComponent::GAP + 1), 1e-9); }), 0);
 }
 
 TEST(PassTimes, NumbersAreWrittenWithTheirDecimals) {

@@ -113,6 +113,9 @@ void Mesh::Assign(std::vector<T>& channel, std::span<const T> values) {
   if (values.data() == channel.data()) {
     channel.resize(values.size());
   } else {
+    // A mesh rebuilt in every frame, as the immediate-mode drawing's, grows by halves and not to each new peak, so that
+    // a frame that draws a few more vertices than any before it seldom allocates.
+    if (values.size() > channel.capacity()) channel.reserve(std::max(values.size(), channel.capacity() * 3 / 2));
     channel.assign(values.begin(), values.end());
   }
   m_Stale = true;
