@@ -45,5 +45,7 @@ void PushOverloads(lua_State* L, const ClassInfo& type, std::optional<std::strin
 int CallOverloads(lua_State* L);
 // The same as Lua may call it, with exceptions raised as Lua errors.
 int CallOverloadsGuarded(lua_State* L);
+// For such a handle at `overloads`: whether one of its forms can be called with no arguments.
+bool TakesNoArguments(lua_State* L, int overloads);
 
 }  // namespace tarvex::lua
