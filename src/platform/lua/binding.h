@@ -47,5 +47,8 @@ int CallOverloads(lua_State* L);
 int CallOverloadsGuarded(lua_State* L);
 // For such a handle at `overloads`: whether one of its forms can be called with no arguments.
 bool TakesNoArguments(lua_State* L, int overloads);
+// As CallOverloads, for a closure with the handle of a class's constructors, called with the class's table before the
+// arguments.
+int CallConstructors(lua_State* L);
 
 }  // namespace tarvex::lua

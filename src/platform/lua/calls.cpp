@@ -455,6 +455,20 @@ bool TakesNoArguments(lua_State* L, int overloads) {
   return static_cast<const Overloads*>(lua_touserdata(L, overloads))->takesNothing;
 }
 
+int CallConstructors(lua_State* L) {
+  const auto& overloads = *static_cast<const Overloads*>(lua_touserdata(L, lua_upvalueindex(1)));
+  try {
+    // The class's table stays below the arguments unless the general call needs them from 1 on.
+    if (overloads.plain.function) {
+      if (const int results = RunPlainly(L, overloads.plain, 2, lua_gettop(L) - 1); results >= 0) return results;
+    }
+    lua_remove(L, 1);
+    return CallGenerally(L, overloads, lua_gettop(L));
+  } catch (const CastError& error) {
+    throw Error(fmt::format("{}: {}", overloads.name, error.what()));
+  }
+}
+
 int CallOverloadsGuarded(lua_State* L) { return Guarded<RunOverloads>(L); }
 
 // The forms that a state's closures call, kept up to date as further forms are described. Forms are only ever added,

@@ -362,8 +362,7 @@ int Construct(lua_State* L) {
   const bool has_arguments = lua_gettop(L) > 1;
   if (!has_arguments && type.CanCreate() && !TakesNoArguments(L, lua_upvalueindex(1))) return CreateInstance(L, type);
   if (type.constructors.empty()) throw Error(fmt::format("Scripts cannot construct this {}.", type.fullName));
-  lua_remove(L, 1);
-  return CallOverloads(L);
+  return CallConstructors(L);
 }
 
 // --- Instances
