@@ -49,5 +49,10 @@ void PushOverloads(lua_State* L, const ClassInfo& type, std::optional<std::strin
 int CallOverloads(lua_State* L);
 // The same as Lua may call it, with exceptions raised as Lua errors.
 int CallOverloadsGuarded(lua_State* L);
+// For such a handle at `overloads`: whether one of its forms can be called with no arguments.
+bool TakesNoArguments(lua_State* L, int overloads);
+// As CallOverloads, for a closure with the handle of a class's constructors, called with the class's table before the
+// arguments.
+int CallConstructors(lua_State* L);
 
 }  // namespace tarvex::lua

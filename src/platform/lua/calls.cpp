@@ -81,6 +81,8 @@ struct Overloads {
     functions = FindForms(*type, method);
     plain = {};
     if (functions.size() == 1) plain.Prepare(*functions.front());
+    takesNothing = !method && std::ranges::any_of(
+                                  functions, [](const FunctionInfo* constructor) { return constructor->Accepts({}); });
   }
 
   std::string name;
@@ -90,6 +92,8 @@ struct Overloads {
   std::vector<const FunctionInfo*> functions;
   // The plain form of the one function; without a function when there are several or it has none.
   PreparedForm plain;
+  // One of the constructors can be called with no arguments. False for methods.
+  bool takesNothing = false;
 };
 
 bool HasBit(std::uint32_t mask, int index) { return (mask >> index & 1) != 0; }
@@ -446,6 +450,24 @@ int CallGetterPlainly(lua_State* L, const FunctionInfo& getter, int self) {
 }
 
 int CallOverloads(lua_State* L) { return RunOverloads(L); }
+
+bool TakesNoArguments(lua_State* L, int overloads) {
+  return static_cast<const Overloads*>(lua_touserdata(L, overloads))->takesNothing;
+}
+
+int CallConstructors(lua_State* L) {
+  const auto& overloads = *static_cast<const Overloads*>(lua_touserdata(L, lua_upvalueindex(1)));
+  try {
+    // The class's table stays below the arguments unless the general call needs them from 1 on.
+    if (overloads.plain.function) {
+      if (const int results = RunPlainly(L, overloads.plain, 2, lua_gettop(L) - 1); results >= 0) return results;
+    }
+    lua_remove(L, 1);
+    return CallGenerally(L, overloads, lua_gettop(L));
+  } catch (const CastError& error) {
+    throw Error(fmt::format("{}: {}", overloads.name, error.what()));
+  }
+}
 
 int CallOverloadsGuarded(lua_State* L) { return Guarded<RunOverloads>(L); }
 

@@ -340,19 +340,29 @@ void ServeMembers(lua_State* L, const ClassInfo& type, lua_CFunction get) {
 
 // --- Construction
 
+// With no arguments, where no constructor takes none, the class's factory makes the instance; a small record is made
+// in its new userdata.
+int CreateInstance(lua_State* L, const ClassInfo& type) {
+  if (type.createSmallIn) {
+    if (const Runtime::SmallRecord* record = FindSmallRecord(L, *type.cpp)) {
+      type.createSmallIn(lua_newuserdatauv(L, type.smallSize, 0));
+      lua_rawgeti(L, LUA_REGISTRYINDEX, record->metatable);
+      lua_setmetatable(L, -2);
+      return 1;
+    }
+  }
+  if (type.DerivesFrom(typeid(Component))) throw Error(fmt::format("Make a {} with AddComponent.", type.fullName));
+  Push(L, type.Create());
+  return 1;
+}
+
 // Upvalues: the described constructors, and the class.
 int Construct(lua_State* L) {
   const ClassInfo& type = ServedClass(L);
-  const auto takes_nothing = [](const FunctionInfo& constructor) { return constructor.Accepts({}); };
   const bool has_arguments = lua_gettop(L) > 1;
-  if (!has_arguments && type.CanCreate() && std::ranges::none_of(type.constructors, takes_nothing)) {
-    if (type.DerivesFrom(typeid(Component))) throw Error(fmt::format("Make a {} with AddComponent.", type.fullName));
-    Push(L, type.Create());
-    return 1;
-  }
+  if (!has_arguments && type.CanCreate() && !TakesNoArguments(L, lua_upvalueindex(1))) return CreateInstance(L, type);
   if (type.constructors.empty()) throw Error(fmt::format("Scripts cannot construct this {}.", type.fullName));
-  lua_remove(L, 1);
-  return CallOverloads(L);
+  return CallConstructors(L);
 }
 
 // --- Instances

@@ -180,6 +180,9 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
     const void* address = nullptr;
   };
   std::unordered_map<const std::type_info*, SmallRecord> smallRecords;
+  // The type asked for last among them, which is most often the next one asked for, and its entry or null.
+  const std::type_info* lastSmallRecordType = nullptr;
+  const SmallRecord* lastSmallRecord = nullptr;
   // What a native value of one C++ type is to scripts, as it was found last: a small record (with its entry), one of
   // the binding's own values, or a value in a box.
   struct NativeForm {

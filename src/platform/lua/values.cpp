@@ -343,7 +343,9 @@ const ClassInfo* SmallRecordAt(lua_State* L, int index) {
 }
 
 const Runtime::SmallRecord* FindSmallRecord(lua_State* L, const std::type_info& type) {
-  auto& known = Runtime::Of(L).smallRecords;
+  Runtime& runtime = Runtime::Of(L);
+  if (runtime.lastSmallRecordType == &type) return runtime.lastSmallRecord;
+  auto& known = runtime.smallRecords;
   auto found = known.find(&type);
   if (found == known.end()) {
     Runtime::SmallRecord record;
@@ -354,7 +356,8 @@ const Runtime::SmallRecord* FindSmallRecord(lua_State* L, const std::type_info& 
     }
     found = known.emplace(&type, record).first;
   }
-  return found->second.type ? &found->second : nullptr;
+  runtime.lastSmallRecordType = &type;
+  return runtime.lastSmallRecord = found->second.type ? &found->second : nullptr;
 }
 
 void PushSmallRecord(lua_State* L, const Runtime::SmallRecord& type, const void* record) {
@@ -371,7 +374,8 @@ Any LendSmallRecord(lua_State* L, int index) {
 
 void* RecordAddressAt(lua_State* L, int index, const ValueType& type) {
   // A box is larger than any small record; a light userdata has no length.
-  const auto* box = static_cast<const Box*>(lua_touserdata(L, index));
+  void* const data = lua_touserdata(L, index);
+  const auto* box = static_cast<const Box*>(data);
   if (!box) return nullptr;
   const std::size_t length = lua_rawlen(L, index);
   if (length == sizeof(Box) && box->tag == &Box::kTag) return BoxedAs(L, box->Value(), *type.cpp);
@@ -380,10 +384,10 @@ void* RecordAddressAt(lua_State* L, int index, const ValueType& type) {
   if (const Runtime::SmallRecord* wanted = FindSmallRecord(L, *type.cpp); wanted && lua_getmetatable(L, index)) {
     const bool is_wanted = lua_topointer(L, -1) == wanted->address;
     lua_pop(L, 1);
-    if (is_wanted && length == wanted->type->smallSize) return lua_touserdata(L, index);
+    if (is_wanted && length == wanted->type->smallSize) return data;
   }
   const ClassInfo* record = SmallRecordAt(L, index);
-  return record ? record->Upcast(lua_touserdata(L, index), *type.cpp) : nullptr;
+  return record ? record->Upcast(data, *type.cpp) : nullptr;
 }
 
 void PushCompound(lua_State* L, const Any& value, const ValueType* declared) {

@@ -155,6 +155,8 @@ struct ClassInfo : TypeInfo {
   std::size_t smallSize = 0;
   void (*copySmallTo)(void* room, const void* record) = nullptr;
   Any (*copySmall)(const void* record) = nullptr;
+  // For a small record with a default constructor: what makes one, as the factory does, in raw room of its size.
+  void (*createSmallIn)(void* room) = nullptr;
   Any (*factory)() = nullptr;
   std::vector<Base> bases;
   std::deque<FunctionInfo> constructors;

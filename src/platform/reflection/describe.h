@@ -499,6 +499,9 @@ ClassBuilder<T> TypeRegistry::Class(std::string_view full_name) {
       std::construct_at(static_cast<T*>(room), *static_cast<const T*>(record));
     };
     info.copySmall = [](const void* record) { return Any(*static_cast<const T*>(record)); };
+    if constexpr (std::is_default_constructible_v<T>) {
+      info.createSmallIn = [](void* room) { std::construct_at(static_cast<T*>(room), detail::Construct<T>()); };
+    }
   }
   if constexpr (std::is_default_constructible_v<T>) info.factory = [] { return Any(detail::Construct<T>()); };
   if (info.bases.empty()) {

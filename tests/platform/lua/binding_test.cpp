@@ -238,7 +238,7 @@ TEST_F(Binding, FormsDescribedLaterAreChosen) {
     for i = 1, 8 do busy:Fill(1) end
     idle:Fill(1)
     local Sack = Native.Sack
-    assert(Native.Crate.Kind(1) == 'number' and (Sack(2) + Sack(3)).coins == 5))");
+    assert(Native.Crate.Kind(1) == 'number' and (Sack(2) + Sack(3)).coins == 5 and Sack().coins == 0))");
 
   types.Class<Chest, Component>("Game.Chest").Method("Fill", [](Chest& chest, int count, int times) {
     chest.count += count * times;
@@ -246,13 +246,15 @@ TEST_F(Binding, FormsDescribedLaterAreChosen) {
   types.Class<Crate, Chest>("Game.Crate").StaticMethod("Kind", [](int) { return "integer"; });
   types.Class<Sack>("Game.Sack")
       .ConstructedBy([](int coins, int times) { return Sack{coins * times}; })
+      .ConstructedBy([] { return Sack{9}; })
       .Method("__add", [](const Sack& sack, int coins) { return Sack{sack.coins + coins}; });
   script.Run(R"(
     busy:Fill(2, 3) idle:Fill(2, 3)
     assert(busy.count == 14 and idle.count == 7)
     assert(Native.Crate.Kind(1) == 'integer' and Native.Crate.Kind(1.5) == 'number')
     local Sack = Native.Sack
-    assert(Sack(2, 3).coins == 6 and Sack(2).coins == 2 and (Sack(2) + 4).coins == 6 and (Sack(2) + Sack(1)).coins == 3))");
+    assert(Sack(2, 3).coins == 6 and Sack(2).coins == 2 and (Sack(2) + 4).coins == 6 and (Sack(2) + Sack(1)).coins == 3)
+    assert(Sack().coins == 9))");
 }
 
 // A form described while a call of that method or constructor is going on, in each of the ways a call takes, leaves
@@ -534,14 +536,40 @@ TEST_F(Binding, SmallRecordsAreCopiesThatChangeOnlyThemselves) {
   EXPECT_EQ(script.ErrorOf("return Native.Engine.Vector3().w"), "");
 }
 
+// Made by a constructor that takes no arguments or, where none does, by the class's factory.
+TEST_F(Binding, ARecordMadeWithoutArgumentsIsItsClassDefaultInAUserdataOfItsOwn) {
+  script.Run(R"(
+    local E = Native.Engine
+    for _, name in ipairs({ 'Vector2', 'Vector3', 'Vector4', 'Vector2Int', 'Quaternion', 'Color', 'Color32', 'Rect',
+                            'Bounds', 'Ray' }) do
+      local made = E[name]()
+      local metatable = debug.getmetatable(made)
+      assert(type(made) == 'userdata' and metatable.__name == 'Engine.' .. name and metatable.__gc == nil, name)
+      assert(not rawequal(made, E[name]()) and rawequal(metatable, debug.getmetatable(E[name]())), name)
+    end
+    assert(E.Vector3() == E.Vector3(0, 0, 0) and E.Vector2() == E.Vector2(0, 0) and E.Vector4() == E.Vector4(0, 0, 0, 0))
+    local q, b = E.Quaternion(), E.Bounds()
+    assert(q.x == 0 and q.y == 0 and q.z == 0 and q.w == 1 and b.center == E.Vector3() and b.extents == E.Vector3())
+    local changed = E.Rect()
+    changed.width = 5
+    assert(changed.width == 5 and E.Rect().width == 0))");
+  EXPECT_EQ(script.Eval<Quaternion>("Native.Engine.Quaternion()"), Quaternion());
+  EXPECT_EQ(script.Eval<Color>("Native.Engine.Color()"), Color());
+  EXPECT_EQ(script.Eval<Color32>("Native.Engine.Color32()"), Color32());
+  EXPECT_EQ(script.Eval<Rect>("Native.Engine.Rect()"), Rect());
+  EXPECT_EQ(script.Eval<Vector3>("Native.Engine.Ray().direction"), Vector3());
+}
+
 TEST_F(Binding, MakingAddingAndReadingRecordsAllocatesNothing) {
   script.Run(R"(
-    local V = Native.Engine.Vector3
+    local E = Native.Engine
+    local V = E.Vector3
     function Turns(transform)
       for i = 1, 100 do
-        local v = V(i, 2, 3) * 2 - V(1)
+        local v = V(i, 2, 3) * 2 - V(1) + V()
         transform.Position = transform.Position + v
         v.y = v.x + transform.Position.z
+        local _, _, _, _, _, _ = E.Vector2(), E.Quaternion(), E.Color(), E.Rect(), E.Bounds(), E.Ray(V(), v)
       end
     end
     Turns(hero.Transform))");
