@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <map>
 #include <mutex>
 #include <set>
@@ -209,6 +210,34 @@ TEST(PacketPool, WhatAnotherThreadLetsGoOfComesBackWhenItGivesItBackOrEnds) {
 
   std::thread([&] { out.clear(); }).join();
   EXPECT_EQ(pool.Packet(64).get(), addresses[2]);
+}
+
+// A thread that goes on after letting go of a packet gives it back when it says so, not only when it ends; what it
+// holds back of a pool destroyed meanwhile is freed when it ends.
+TEST(PacketPool, AThreadThatGoesOnGivesBackWhatItHoldsWhenItSaysSo) {
+  PacketPool pool;
+  auto gone = std::make_unique<PacketPool>();
+  std::shared_ptr<BasicPacket> packet = pool.Packet(64);
+  std::shared_ptr<BasicPacket> of_gone = gone->Packet(64);
+  SizeBody(*of_gone, 64);
+  const void* address = packet.get();
+  std::promise<void> given_back, taken, dropped, destroyed;
+  std::thread holder([&] {
+    packet = nullptr;
+    PacketPool::GiveBackHeldHere();
+    given_back.set_value();
+    taken.get_future().wait();
+    of_gone = nullptr;
+    dropped.set_value();
+    destroyed.get_future().wait();
+  });
+  given_back.get_future().wait();
+  EXPECT_EQ(pool.Packet(64).get(), address);
+  taken.set_value();
+  dropped.get_future().wait();
+  gone = nullptr;
+  destroyed.set_value();
+  holder.join();
 }
 
 }  // namespace
