@@ -11,7 +11,9 @@ namespace tarvex::network {
 // A packet comes back when its last holder lets it go, be that the end of the frame's handlers or a script that kept
 // it and later dropped it; while anybody holds it, nothing of it is used again. The header that a packet held when it
 // came back is let go of when the packet is taken again, on the taking thread. The pool keeps at most 8,192 packets
-// and 16 MiB of their bodies, as much as the receive queue may hold; what it cannot keep is freed.
+// and 16 MiB of their bodies, as much as the receive queue may hold; what it cannot keep is freed. Beyond that, each
+// thread other than the taker's holds back at most a batch of packets and one of headers (below) until it gives them
+// back.
 //
 // One thread at a time takes (the connection's). Any thread may let go of what it was given, also after the pool is
 // gone. What a thread other than the taker's lets go of comes back in batches of a few dozen, or a quarter of a MiB of
