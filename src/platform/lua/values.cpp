@@ -351,10 +351,17 @@ const Runtime::SmallRecord* FindSmallRecord(lua_State* L, const std::type_info& 
     Runtime::SmallRecord record;
     if (const ClassInfo* info = TypeRegistry::Instance().FindClass(type); info && info->smallSize) {
       PushSmallRecordMetatable(L, *info);
-      const void* address = lua_topointer(L, -1);
-      record = {info, luaL_ref(L, LUA_REGISTRYINDEX), address};
+      // A finaliser that a step of the collector ran meanwhile may have made a record of the class, whose metatable
+      // then stays the one of the class.
+      found = known.find(&type);
+      if (found == known.end()) {
+        const void* address = lua_topointer(L, -1);
+        record = {info, luaL_ref(L, LUA_REGISTRYINDEX), address};
+      } else {
+        lua_pop(L, 1);
+      }
     }
-    found = known.emplace(&type, record).first;
+    if (found == known.end()) found = known.emplace(&type, record).first;
   }
   runtime.lastSmallRecordType = &type;
   return runtime.lastSmallRecord = found->second.type ? &found->second : nullptr;

@@ -716,6 +716,30 @@ TEST_F(Binding, AClassMadeWhileAFinaliserPushesAnotherOfItsObjectsHasOneMetatabl
   Peer::made.clear();
 }
 
+// And when the finaliser makes a small record while its class's metatable is made the first time: the registry then
+// keeps the one metatable that both records share.
+TEST_F(Binding, ARecordMadeByAFinaliserWhileItsMetatableIsMadeLeavesOneMetatable) {
+  struct Pebble {
+    int weight = 0;
+  };
+  auto pebble = TypeRegistry::Instance().Class<Pebble>("Game.Pebble").Field("weight", &Pebble::weight);
+  for (int i = 0; i < 100; ++i) pebble.Method(fmt::format("Skill{}", i), [](const Pebble&) { return 0; });
+  script.Run(kPlanFinaliser);
+  script.Run(R"(
+    local Pebble = Native.Pebble
+    inner = false
+    PlanFinaliser(function() inner = Pebble() end, 0)
+    collectgarbage('restart')
+    local outer = Pebble()
+    assert(inner, 'the finaliser ran in the making of the metatable')
+    assert(rawequal(debug.getmetatable(outer), debug.getmetatable(inner)))
+    local kept = 0
+    for _, value in pairs(debug.getregistry()) do
+      if type(value) == 'table' and rawget(value, '__name') == 'Game.Pebble' then kept = kept + 1 end
+    end
+    assert(kept == 1, kept .. ' metatables kept'))");
+}
+
 // And when the finaliser names a class or an enumeration while its table is made the first time: the type stays one
 // table, which scripts may keep as a key.
 TEST_F(Binding, ATypeNamedByAFinaliserWhileItsTableIsMadeIsOneTable) {
