@@ -223,7 +223,17 @@ TEST_F(CameraEffects, TheChainAndItsSizes) {
   const Ref<RenderTexture> destination = New<RenderTexture>(camera->targetTexture->Descriptor());
   effect->OnRenderImage(camera->targetTexture, destination);
   EXPECT_EQ(MaxDifference(Picture::Of(destination), copied), 0) << "the hook itself copies";
+  // Nor is the camera's depth copied for hooks none of which changes the picture: a frame draws as much as one without
+  // the stack, its camera still drawing depth.
+  const auto frame_draws = [] {
+    const std::int64_t before = Graphics::Counters().draws;
+    StepFrames();
+    return Graphics::Counters().draws - before;
+  };
+  const std::int64_t bare_draws = frame_draws();
   effect->SetEnabled(false);
+  camera->wantsDepthTexture = true;
+  EXPECT_EQ(frame_draws(), bare_draws);
   EXPECT_EQ(MaxDifference(Apply(), copied), 0);
 }
 
