@@ -235,6 +235,15 @@ TEST_F(CameraEffects, TheChainAndItsSizes) {
   camera->wantsDepthTexture = true;
   EXPECT_EQ(frame_draws(), bare_draws);
   EXPECT_EQ(MaxDifference(Apply(), copied), 0);
+
+  // A profile given after frames without one takes effect in the next frame, its values copied in first.
+  effect->SetEnabled(true);
+  StepFrames();
+  profile->vignetteToggle = true;
+  effect->ChangeProfile("Test");
+  StepFrames();
+  EXPECT_TRUE(effect->Vignette);
+  EXPECT_LT(Luma(Picture::Of(camera->targetTexture).At(0, 0)), Luma(copied.At(0, 0)) - 0.1f) << "corners darken";
 }
 
 TEST_F(CameraEffects, RgbSeparationPartsTheEdgesOfABarAndEndsAfterHalfASecond) {
