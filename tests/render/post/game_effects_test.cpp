@@ -230,10 +230,10 @@ TEST_F(CameraEffects, TheChainAndItsSizes) {
     StepFrames();
     return Graphics::Counters().draws - before;
   };
-  const std::int64_t bare_draws = frame_draws();
+  const std::int64_t profileless_draws = frame_draws();
   effect->SetEnabled(false);
   camera->wantsDepthTexture = true;
-  EXPECT_EQ(frame_draws(), bare_draws);
+  EXPECT_EQ(frame_draws(), profileless_draws);
   EXPECT_EQ(MaxDifference(Apply(), copied), 0);
 
   // A profile given after frames without one takes effect in the next frame, its values copied in first.
