@@ -138,6 +138,16 @@ void main() { o_Color = vec4(0, 0, 1, 1); })",
   EXPECT_EQ(NextFrame().Center(), kRed);
   EXPECT_EQ(hooks[0]->runs, runs);
   EXPECT_EQ(Graphics::Counters().draws - before, 2 * plain) << "no copy, no hook's draw";
+
+  // Beside a hook that changes the picture, before it or after it, one that does not is still left out.
+  hooks[1]->SetEnabled(true);
+  EXPECT_EQ(NextFrame().Center(), kRed) << "the second alone leaves red as it is";
+  EXPECT_EQ(hooks[0]->runs, runs);
+  hooks[0]->changes = true;
+  hooks[1]->changes = false;
+  const int second_runs = hooks[1]->runs;
+  EXPECT_EQ(NextFrame().Center(), kGreen) << "the first alone";
+  EXPECT_EQ(hooks[1]->runs, second_runs);
 }
 
 TEST_F(Viewing, RenderersGetTheirOwnMaterialOnceAndBlocksStayApart) {

@@ -92,6 +92,27 @@ TEST_F(Viewing, BoundTimelineTracksAndSkinningAllocateNothingInASteadyFrame) {
   EXPECT_GT(skin->LocalBounds().Max().y, 1) << "the skin followed its bone";
 }
 
+// A mesh rebuilt in every frame, as the immediate-mode drawing's, keeps room once it has grown, even by a jump of more
+// than half, so that the next frame with a few more vertices allocates nothing. Its first channels are exact, and its
+// vertex count and bounds follow what it was given, never what it has room for.
+TEST_F(Viewing, AMeshRebuiltInEachFrameGrowsWithRoomAndStaysExact) {
+  std::vector<Vector3> points(200);
+  for (std::size_t i = 0; i < points.size(); ++i) points[i] = {static_cast<float>(i), 0, 0};
+  const Ref<Mesh> mesh = New<Mesh>();
+  const auto set = [&](std::size_t count) { mesh->SetVertices(std::span(points).first(count)); };
+  set(40);
+  EXPECT_EQ(mesh->Vertices().capacity(), 40u) << "a mesh given its vertices once holds no more";
+  set(100);
+  EXPECT_EQ(CountAllocations([&] { set(104); }), 0);
+  set(10);
+  set(120);
+  EXPECT_EQ(mesh->VertexCount(), 120);
+  EXPECT_EQ(mesh->LocalBounds().Max().x, 119);
+  set(3);
+  EXPECT_EQ(mesh->VertexCount(), 3);
+  EXPECT_EQ(mesh->LocalBounds().Max().x, 2);
+}
+
 TEST_F(Viewing, DrawsOfOneMaterialAreGroupedAndUploadOnlyTheirMatrices) {
   const Ref<Material> red = Tinted(kRed), green = red->Clone();
   green->SetVector("_Tint", kGreen.ToVector());

@@ -223,8 +223,27 @@ TEST_F(CameraEffects, TheChainAndItsSizes) {
   const Ref<RenderTexture> destination = New<RenderTexture>(camera->targetTexture->Descriptor());
   effect->OnRenderImage(camera->targetTexture, destination);
   EXPECT_EQ(MaxDifference(Picture::Of(destination), copied), 0) << "the hook itself copies";
+  // Nor is the camera's depth copied for hooks none of which changes the picture: a frame draws as much as one without
+  // the stack, its camera still drawing depth.
+  const auto frame_draws = [] {
+    const std::int64_t before = Graphics::Counters().draws;
+    StepFrames();
+    return Graphics::Counters().draws - before;
+  };
+  const std::int64_t profileless_draws = frame_draws();
   effect->SetEnabled(false);
+  camera->wantsDepthTexture = true;
+  EXPECT_EQ(frame_draws(), profileless_draws);
   EXPECT_EQ(MaxDifference(Apply(), copied), 0);
+
+  // A profile given after frames without one takes effect in the next frame, its values copied in first.
+  effect->SetEnabled(true);
+  StepFrames();
+  profile->vignetteToggle = true;
+  effect->ChangeProfile("Test");
+  StepFrames();
+  EXPECT_TRUE(effect->Vignette);
+  EXPECT_LT(Luma(Picture::Of(camera->targetTexture).At(0, 0)), Luma(copied.At(0, 0)) - 0.1f) << "corners darken";
 }
 
 TEST_F(CameraEffects, RgbSeparationPartsTheEdgesOfABarAndEndsAfterHalfASecond) {

@@ -113,9 +113,12 @@ void Mesh::Assign(std::vector<T>& channel, std::span<const T> values) {
   if (values.data() == channel.data()) {
     channel.resize(values.size());
   } else {
-    // A mesh rebuilt in every frame, as the immediate-mode drawing's, grows by halves and not to each new peak, so that
-    // a frame that draws a few more vertices than any before it seldom allocates.
-    if (values.size() > channel.capacity()) channel.reserve(std::max(values.size(), channel.capacity() * 3 / 2));
+    // A mesh rebuilt in every frame, as the immediate-mode drawing's, grows to half again its new peak, even after a
+    // jump, so that a frame that draws a few more vertices than any before it seldom allocates. A channel set for the
+    // first time is exact: a large mesh loaded once holds no more than it needs.
+    if (values.size() > channel.capacity()) {
+      channel.reserve(channel.capacity() == 0 ? values.size() : values.size() + values.size() / 2);
+    }
     channel.assign(values.begin(), values.end());
   }
   m_Stale = true;
