@@ -29,9 +29,16 @@ function(tarvex_tests name)
   target_link_libraries(${name}_tests PRIVATE tarvex_test_support ${arg_LINK})
   target_precompile_headers(${name}_tests REUSE_FROM tarvex_test_headers)
   set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests/bin)
+  # The address sanitizer's record of the thread-local blocks of libraries loaded at run time misreads one of those that
+  # the GL driver loads: the leak check at the end of a client process then scans an address range that is no memory,
+  # and fails. Without that record the leak check still scans every thread's stack and static thread-local storage.
+  set(environment "")
+  if(TARVEX_SANITIZE MATCHES "address")
+    set(environment ENVIRONMENT ASAN_OPTIONS=intercept_tls_get_addr=0)
+  endif()
   if(NOT skipped)
     gtest_discover_tests(${name}_tests TEST_PREFIX ${name}. DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         NO_PRETTY_VALUES PROPERTIES TIMEOUT 180 LABELS ${name})
+                         NO_PRETTY_VALUES PROPERTIES TIMEOUT 180 LABELS ${name} ${environment})
   endif()
 endfunction()
 
