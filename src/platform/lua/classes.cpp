@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <utility>
-#include <variant>
 
 #include "platform/lua/binding.h"
 #include "platform/reflection/type_registry.h"
@@ -19,7 +18,14 @@ constexpr int kClass = lua_upvalueindex(2);
 // Its address is the key under which the metatable of a class's table holds the class.
 constexpr char kClassKey = 0;
 
-using Member = std::variant<const FieldInfo*, const EventInfo*>;
+// A field, property or event as the table of members holds it. A read of a field of instances goes straight to its
+// getter's call, which is chosen once, when the member is first found.
+struct Member {
+  const FieldInfo* field = nullptr;
+  const EventInfo* event = nullptr;
+  // Null for an event, a static field and a field without a getter.
+  GetterCall get = nullptr;
+};
 
 const ClassInfo& ServedClass(lua_State* L) { return *static_cast<const ClassInfo*>(lua_touserdata(L, kClass)); }
 
@@ -83,15 +89,17 @@ void PushEvent(lua_State* L, const EventInfo& event, Any owner) {
 
 void PushLockedMetatable(lua_State* L);
 
-void PushKept(lua_State* L, Member member) {
+void PushKept(lua_State* L, const Member& member) {
   const auto kept = std::make_shared<Member>(member);
   Runtime::Of(L).keptUntilClosed.push_back(kept);
   lua_pushlightuserdata(L, kept.get());
 }
 
 void PushNewMember(lua_State* L, const ClassInfo& type, std::string_view name) {
-  if (const FieldInfo* field = type.FindField(name); field && field->isScriptable) return PushKept(L, field);
-  if (const EventInfo* event = type.FindEvent(name)) return PushKept(L, event);
+  if (const FieldInfo* field = type.FindField(name); field && field->isScriptable) {
+    return PushKept(L, {.field = field, .get = field->isStatic ? nullptr : ChooseGetterCall(field->getter)});
+  }
+  if (const EventInfo* event = type.FindEvent(name)) return PushKept(L, {.event = event});
   if (type.FindMethods(name).empty()) return lua_pushnil(L);
   PushOverloads(L, type, std::string(name));
   lua_pushcclosure(L, CallOverloadsGuarded, 1);
@@ -119,15 +127,19 @@ Any Receiver(lua_State* L, bool is_static, const FunctionInfo* user = nullptr, i
   throw Error(fmt::format("{} belongs to an instance, not to the class.", Qualified(ServedClass(L), TextAt(L, 2))));
 }
 
+// Events, static fields, fields without a getter and receivers that a getter's call does not serve as they stand.
+[[gnu::noinline]] void PushMemberValueInGeneral(lua_State* L, const Member& member, int self) {
+  if (member.event) return PushEvent(L, *member.event, Receiver(L, member.event->isStatic, nullptr, self));
+  const FieldInfo& field = *member.field;
+  Any receiver = Receiver(L, field.isStatic, &field.getter, self);
+  // A field without a getter says that it is write-only.
+  Push(L, field.isStatic || !field.getter.signature ? field.Get(receiver) : field.getter.Invoke(&receiver), field.type);
+}
+
 void PushMemberValue(lua_State* L, int self = 1) {
   const Member& member = MemberOnTop(L);
-  if (const auto* event = std::get_if<const EventInfo*>(&member)) {
-    return PushEvent(L, **event, Receiver(L, (*event)->isStatic, nullptr, self));
-  }
-  const FieldInfo& field = *std::get<const FieldInfo*>(member);
-  if (!field.isStatic && CallGetterPlainly(L, field.getter, self) >= 0) return;
-  Any receiver = Receiver(L, field.isStatic, &field.getter, self);
-  Push(L, field.isStatic ? field.Get(receiver) : field.getter.Invoke(&receiver), field.type);
+  if (member.get && member.get(L, member.field->getter, self) >= 0) return;
+  PushMemberValueInGeneral(L, member, self);
 }
 
 // An object whose methods scripts keep looking up gets a metatable of its own, whose __index is a table: the methods
@@ -287,16 +299,16 @@ int GetClassMember(lua_State* L) {
 int SetMember(lua_State* L) {
   const auto name = [L] { return Qualified(ServedClass(L), luaL_tolstring(L, 2, nullptr)); };
   if (PushMember(L) != LUA_TLIGHTUSERDATA) throw Error(fmt::format("There is no field {}.", name()));
-  const auto* field = std::get_if<const FieldInfo*>(&MemberOnTop(L));
+  const FieldInfo* field = MemberOnTop(L).field;
   if (!field) throw Error(fmt::format("{} is an event: use :Add and :Remove.", name()));
-  if (!(*field)->isStatic && (*field)->IsWritable()) {
+  if (!field->isStatic && field->IsWritable()) {
     lua_pushvalue(L, 1);
     lua_pushvalue(L, 3);
-    if (CallPlainly(L, (*field)->setter, lua_gettop(L) - 1, 2) >= 0) return 0;
+    if (CallPlainly(L, field->setter, lua_gettop(L) - 1, 2) >= 0) return 0;
     lua_pop(L, 2);
   }
   try {
-    (*field)->Set(Receiver(L, (*field)->isStatic, &(*field)->setter), Read(L, 3, *(*field)->type));
+    field->Set(Receiver(L, field->isStatic, &field->setter), Read(L, 3, *field->type));
   } catch (const CastError& error) {
     throw Error(fmt::format("Bad value for {}: {}", name(), error.what()));
   }

@@ -134,6 +134,7 @@ void RegisterTypes(TypeRegistry& types) {
       .Property("anything", &Hero::anything)
       .Property("notes", &Hero::notes)
       .Property("bonus", &Hero::bonus)
+      .Property("pin", nullptr, [](Hero& hero, int pin) { hero.secret = pin; })
       .Event("OnHit", &Hero::OnHit)
       .Event("OnLoot", &Hero::OnLoot)
       .Method(
@@ -418,6 +419,7 @@ TEST_F(Binding, ValuesCrossBothWays) {
     hero.mood = Native.Mood.Angry
     assert(hero.title == nil and hero.secret == nil and hero.nothing == nil and hero[1] == nil)
     hero.title = ''
+    hero.pin = 7
     hero.bags = { left = { 1, 2 }, right = {} }
     assert(hero.bags.left[2] == 2)
     hero.Transform.Position = { x = 1, y = 2 }
@@ -430,6 +432,7 @@ TEST_F(Binding, ValuesCrossBothWays) {
   EXPECT_EQ(hero->id, 9007199254740993u);
   EXPECT_EQ(hero->mood, Mood::Angry);
   EXPECT_EQ(hero->title, "");
+  EXPECT_EQ(hero->secret, 7);
   EXPECT_THAT(hero->bags["left"], ElementsAre(1, 2));
   hero->id = ~std::uint64_t{0};
   EXPECT_EQ(script.Eval<int>("hero.id"), -1);
@@ -806,6 +809,7 @@ TEST_F(Binding, MistakesAreErrorsThatNameThePlace) {
       {"hero.purse = hero", "Expected Game.Purse"},
       {"hero.secret = 1", "no field Hero.secret"},
       {"hero.InstanceId = 1", "read-only"},
+      {"return hero.pin", "pin is write-only"},
       {"hero.OnHit = print", ":Add"},
       {"hero.OnHit.Add(hero, print)", "bad argument"},
       {"hero.marks[2] = 1", "outside"},
