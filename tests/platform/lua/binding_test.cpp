@@ -135,6 +135,8 @@ void RegisterTypes(TypeRegistry& types) {
       .Property("notes", &Hero::notes)
       .Property("bonus", &Hero::bonus)
       .Property("pin", nullptr, [](Hero& hero, int pin) { hero.secret = pin; })
+      // Longer than the texts that Lua keeps one string of.
+      .Property("xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxId", &Hero::id)
       .Event("OnHit", &Hero::OnHit)
       .Event("OnLoot", &Hero::OnLoot)
       .Method(
@@ -436,6 +438,27 @@ TEST_F(Binding, ValuesCrossBothWays) {
   EXPECT_THAT(hero->bags["left"], ElementsAre(1, 2));
   hero->id = ~std::uint64_t{0};
   EXPECT_EQ(script.Eval<int>("hero.id"), -1);
+}
+
+// Reads find the member that the name spells, however many names take turns and whichever string spells it: a long
+// name is a string of its own each time, which the collector may free and whose room another may take.
+TEST_F(Binding, AMemberIsFoundByItsNameWhicheverStringSpellsIt) {
+  script.Run(R"(
+    hero.id = 3
+    hero.title = 'sir'
+    local names = { 'id', 'mood', 'title', 'secret', 'spot', 'marks', 'bags', 'OnHit', 'nothing', 'IsCalm', 'level' }
+    for turn = 1, 3 do
+      for _, name in ipairs(names) do
+        local value = hero[name]
+        assert((value ~= nil) == (name ~= 'secret' and name ~= 'nothing'), name)
+      end
+      assert(hero.id == 3 and hero.title == 'sir' and hero.mood == Native.Mood.Calm)
+    end
+    for i = 1, 200 do
+      local name = string.rep('x', 45) .. (i % 2 == 0 and 'Id' or 'No')
+      assert(hero[name] == (i % 2 == 0 and 3 or nil), i)
+      collectgarbage()
+    end)");
 }
 
 TEST_F(Binding, PlainArgumentsAndResultsCrossAsTheyAre) {
