@@ -36,8 +36,10 @@ void PushSmallRecordMetatable(lua_State* L, const ClassInfo& type);
 // Calls `function` without an Any when it has a plain form and the `given` values from `first` on suit it as they
 // stand, and answers how many results it pushed. Answers -1, having called nothing, otherwise.
 int CallPlainly(lua_State* L, const FunctionInfo& function, int first, int given);
-// The same for a field's getter with its receiver at `self`.
-int CallGetterPlainly(lua_State* L, const FunctionInfo& getter, int self);
+// The same for a field's getter with its receiver at `self`, chosen once for the getter by ChooseGetterCall.
+using GetterCall = int (*)(lua_State* L, const FunctionInfo& getter, int self);
+// The quickest GetterCall for the getter of a field of instances; null for a field that has no getter.
+GetterCall ChooseGetterCall(const FunctionInfo& getter);
 
 // The forms of the method `method` of `type`, its own before its bases', or with no method, its constructors.
 std::vector<const FunctionInfo*> FindForms(const ClassInfo& type, const std::optional<std::string>& method);

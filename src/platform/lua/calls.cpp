@@ -266,17 +266,26 @@ class Call {
   int m_Given;
 };
 
-// What Read would give, where it needs no conversion. An object receiver stays in its box and a record where it is,
-// on the stack.
+// A receiver of a plain form: an object stays in its box, a record where it is, on the stack.
+template <ValueType::Kind kKind>
+[[gnu::always_inline]] inline bool ReadPlainReceiver(lua_State* L, int index, const ValueType& type,
+                                                     FunctionInfo::Plain& value) {
+  if constexpr (kKind == ValueType::Kind::Object) {
+    const Box* box = Box::At(L, index);
+    if (box) value.receiver = &box->Value();
+    return box != nullptr;
+  } else {
+    static_assert(kKind == ValueType::Kind::Record);
+    return (value.record = RecordAddressAt(L, index, type)) != nullptr;
+  }
+}
+
+// What Read would give, where it needs no conversion. Only the first value can be an object's receiver.
 [[gnu::always_inline]] inline bool ReadPlain(lua_State* L, int index, const ValueType& type, bool is_first,
                                              FunctionInfo::Plain& value) {
   switch (type.kind) {
-    case ValueType::Kind::Object: {
-      const Box* box = is_first ? Box::At(L, index) : nullptr;
-      if (box) value.receiver = &box->Value();
-      return box != nullptr;
-    }
-    case ValueType::Kind::Record: return (value.record = RecordAddressAt(L, index, type)) != nullptr;
+    case ValueType::Kind::Object: return is_first && ReadPlainReceiver<ValueType::Kind::Object>(L, index, type, value);
+    case ValueType::Kind::Record: return ReadPlainReceiver<ValueType::Kind::Record>(L, index, type, value);
     case ValueType::Kind::Bool: value.boolean = lua_toboolean(L, index) != 0; return lua_type(L, index) == LUA_TBOOLEAN;
     case ValueType::Kind::Integer:
     case ValueType::Kind::Enum: {
@@ -326,28 +335,44 @@ const FunctionInfo& Choose(lua_State* L, const Overloads& overloads, int given) 
   return *best;
 }
 
+// Pushes what a plain form answered of a kind other than a record: a boolean, a number, a text or bytes lent by the
+// receiver, which stays on the stack meanwhile, or an integer.
+template <ValueType::Kind kKind>
+[[gnu::always_inline]] inline int PushPlainValue(lua_State* L, const FunctionInfo::Plain& result) {
+  if constexpr (kKind == ValueType::Kind::Void) {
+    return 0;
+  } else if constexpr (kKind == ValueType::Kind::Bool) {
+    lua_pushboolean(L, result.boolean);
+  } else if constexpr (kKind == ValueType::Kind::Number) {
+    lua_pushnumber(L, result.number);
+  } else if constexpr (kKind == ValueType::Kind::Text) {
+    if (result.text.data) {
+      lua_pushlstring(L, result.text.data, result.text.size);
+    } else {
+      lua_pushnil(L);
+    }
+  } else {
+    static_assert(kKind == ValueType::Kind::Integer);
+    lua_pushinteger(L, result.integer);
+  }
+  return 1;
+}
+
 // Pushes what a plain form answered; a small record is already on top, in the userdata that it was made in.
 [[gnu::always_inline]] inline int PushPlainResult(lua_State* L, const ValueType& type,
                                                   const FunctionInfo::Plain& result,
                                                   const Runtime::SmallRecord* record) {
   switch (type.kind) {
-    case ValueType::Kind::Void: return 0;
-    case ValueType::Kind::Bool: lua_pushboolean(L, result.boolean); return 1;
-    case ValueType::Kind::Number: lua_pushnumber(L, result.number); return 1;
+    case ValueType::Kind::Void: return PushPlainValue<ValueType::Kind::Void>(L, result);
+    case ValueType::Kind::Bool: return PushPlainValue<ValueType::Kind::Bool>(L, result);
+    case ValueType::Kind::Number: return PushPlainValue<ValueType::Kind::Number>(L, result);
     case ValueType::Kind::Record:
       lua_rawgeti(L, LUA_REGISTRYINDEX, record->metatable);
       lua_setmetatable(L, -2);
       return 1;
-    // Lent by the receiver, which stays on the stack meanwhile.
     case ValueType::Kind::Text:
-    case ValueType::Kind::Bytes:
-      if (result.text.data) {
-        lua_pushlstring(L, result.text.data, result.text.size);
-      } else {
-        lua_pushnil(L);
-      }
-      return 1;
-    default: lua_pushinteger(L, result.integer); return 1;
+    case ValueType::Kind::Bytes: return PushPlainValue<ValueType::Kind::Text>(L, result);
+    default: return PushPlainValue<ValueType::Kind::Integer>(L, result);
   }
 }
 
@@ -435,18 +460,51 @@ int CallPlainly(lua_State* L, const FunctionInfo& function, int first, int given
   return form.Take(function) ? RunPlainly(L, form, first, given) : -1;
 }
 
-int CallGetterPlainly(lua_State* L, const FunctionInfo& getter, int self) {
-  const FunctionInfo::Signature& signature = *getter.signature;
-  // A getter takes its receiver alone, and one that answers a small record makes it in the way of every plain form.
-  if (!signature.invokePlain || signature.parameters.size() != 1 || signature.byReference != 0 || getter.out != 0 ||
-      getter.isVariadic || signature.result->kind == ValueType::Kind::Record) {
-    return CallPlainly(L, getter, self, 1);
-  }
+namespace {
+
+// A getter that takes its receiver alone, of the kind `kReceiver`, and answers a value of the kind `kResult` in its
+// plain form.
+template <ValueType::Kind kReceiver, ValueType::Kind kResult>
+int CallGetterAs(lua_State* L, const FunctionInfo& getter, int self) {
   FunctionInfo::Plain receiver;
   FunctionInfo::Plain result;
-  if (!ReadPlain(L, self, *signature.parameters[0], true, receiver) || !getter.InvokePlain(&receiver, result))
+  if (!ReadPlainReceiver<kReceiver>(L, self, *getter.signature->parameters[0], receiver) ||
+      !getter.InvokePlain(&receiver, result)) {
     return -1;
-  return PushPlainResult(L, *signature.result, result, nullptr);
+  }
+  return PushPlainValue<kResult>(L, result);
+}
+
+// Any other getter, in the way of every plain form; a small record that it answers is made in its userdata.
+int CallGetterInGeneral(lua_State* L, const FunctionInfo& getter, int self) { return CallPlainly(L, getter, self, 1); }
+
+template <ValueType::Kind kReceiver>
+GetterCall ChooseByResult(ValueType::Kind result) {
+  switch (result) {
+    case ValueType::Kind::Bool: return &CallGetterAs<kReceiver, ValueType::Kind::Bool>;
+    case ValueType::Kind::Number: return &CallGetterAs<kReceiver, ValueType::Kind::Number>;
+    case ValueType::Kind::Integer:
+    case ValueType::Kind::Enum: return &CallGetterAs<kReceiver, ValueType::Kind::Integer>;
+    case ValueType::Kind::Text:
+    case ValueType::Kind::Bytes: return &CallGetterAs<kReceiver, ValueType::Kind::Text>;
+    default: return &CallGetterInGeneral;
+  }
+}
+
+}  // namespace
+
+GetterCall ChooseGetterCall(const FunctionInfo& getter) {
+  const FunctionInfo::Signature* signature = getter.signature;
+  if (!signature) return nullptr;
+  if (!signature->invokePlain || signature->parameters.size() != 1 || signature->byReference != 0 || getter.out != 0 ||
+      getter.isVariadic) {
+    return &CallGetterInGeneral;
+  }
+  switch (signature->parameters[0]->kind) {
+    case ValueType::Kind::Object: return ChooseByResult<ValueType::Kind::Object>(signature->result->kind);
+    case ValueType::Kind::Record: return ChooseByResult<ValueType::Kind::Record>(signature->result->kind);
+    default: return &CallGetterInGeneral;
+  }
 }
 
 int CallOverloads(lua_State* L) { return RunOverloads(L); }

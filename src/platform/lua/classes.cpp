@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <utility>
-#include <variant>
 
 #include "platform/lua/binding.h"
 #include "platform/reflection/type_registry.h"
@@ -12,16 +11,55 @@ namespace tarvex::lua {
 namespace {
 
 // The functions that serve a class, as a table or through its instances, have these upvalues: the members found so far
-// by name, each a function or the address of a Member, and the class.
+// by name, each a function or the address of a Member, and the userdata of a ServedClass.
 constexpr int kMembers = lua_upvalueindex(1);
 constexpr int kClass = lua_upvalueindex(2);
 
 // Its address is the key under which the metatable of a class's table holds the class.
 constexpr char kClassKey = 0;
 
-using Member = std::variant<const FieldInfo*, const EventInfo*>;
+// A field, property or event as the table of members holds it. A read of a field of instances goes straight to its
+// getter's call, which is chosen once, when the member is first found.
+struct Member {
+  const FieldInfo* field = nullptr;
+  const EventInfo* event = nullptr;
+  // Null for an event, a static field and a field without a getter.
+  GetterCall get = nullptr;
+};
 
-const ClassInfo& ServedClass(lua_State* L) { return *static_cast<const ClassInfo*>(lua_touserdata(L, kClass)); }
+// The class, and the fields, properties and events that a read found lately, by the address of their name's text.
+// Those names are the userdata's user values, kept there while their entries last: no other string can take such an
+// address meanwhile, so a name at that address is that very string. The table of members holds every entry's member
+// for good, so an entry never goes stale.
+struct ServedClass {
+  static constexpr int kRecent = 8;
+  struct Recent {
+    const char* name = nullptr;
+    const Member* member = nullptr;
+  };
+
+  // Two places for each name, so that two names that often take turns keep theirs.
+  static int Place(const char* name) {
+    return static_cast<int>(reinterpret_cast<std::uintptr_t>(name) >> 4) & (kRecent - 1);
+  }
+  const Member* Find(const char* name) const {
+    const int place = Place(name);
+    if (recent[place].name == name) return recent[place].member;
+    return recent[place ^ 1].name == name ? recent[place ^ 1].member : nullptr;
+  }
+
+  const ClassInfo* type;
+  Recent recent[kRecent];
+};
+
+ServedClass& Served(lua_State* L) { return *static_cast<ServedClass*>(lua_touserdata(L, kClass)); }
+
+const ClassInfo& ServedClassOf(lua_State* L) { return *Served(L).type; }
+
+// Pushes a new ServedClass for `type`.
+void PushServedClass(lua_State* L, const ClassInfo& type) {
+  new (lua_newuserdatauv(L, sizeof(ServedClass), ServedClass::kRecent)) ServedClass{&type, {}};
+}
 
 std::string Qualified(const ClassInfo& type, std::string_view member) {
   return fmt::format("{}.{}", type.ShortName(), member);
@@ -83,15 +121,17 @@ void PushEvent(lua_State* L, const EventInfo& event, Any owner) {
 
 void PushLockedMetatable(lua_State* L);
 
-void PushKept(lua_State* L, Member member) {
+void PushKept(lua_State* L, const Member& member) {
   const auto kept = std::make_shared<Member>(member);
   Runtime::Of(L).keptUntilClosed.push_back(kept);
   lua_pushlightuserdata(L, kept.get());
 }
 
 void PushNewMember(lua_State* L, const ClassInfo& type, std::string_view name) {
-  if (const FieldInfo* field = type.FindField(name); field && field->isScriptable) return PushKept(L, field);
-  if (const EventInfo* event = type.FindEvent(name)) return PushKept(L, event);
+  if (const FieldInfo* field = type.FindField(name); field && field->isScriptable) {
+    return PushKept(L, {.field = field, .get = field->isStatic ? nullptr : ChooseGetterCall(field->getter)});
+  }
+  if (const EventInfo* event = type.FindEvent(name)) return PushKept(L, {.event = event});
   if (type.FindMethods(name).empty()) return lua_pushnil(L);
   PushOverloads(L, type, std::string(name));
   lua_pushcclosure(L, CallOverloadsGuarded, 1);
@@ -103,7 +143,7 @@ int PushMember(lua_State* L) {
   const int known = lua_rawget(L, kMembers);
   if (known != LUA_TNIL || lua_type(L, 2) != LUA_TSTRING) return known;
   lua_pop(L, 1);
-  PushNewMember(L, ServedClass(L), TextAt(L, 2));
+  PushNewMember(L, ServedClassOf(L), TextAt(L, 2));
   lua_pushvalue(L, 2);
   lua_pushvalue(L, -2);
   lua_rawset(L, kMembers);
@@ -112,22 +152,46 @@ int PushMember(lua_State* L) {
 
 const Member& MemberOnTop(lua_State* L) { return *static_cast<const Member*>(lua_touserdata(L, -1)); }
 
+// The field, property or event that argument 2 names, first among those found lately; null, having pushed the method,
+// nested type or nil that the name stands for, for anything else.
+const Member* FindMember(lua_State* L) {
+  const bool is_text = lua_type(L, 2) == LUA_TSTRING;
+  const char* name = is_text ? lua_tolstring(L, 2, nullptr) : nullptr;
+  ServedClass& served = Served(L);
+  if (is_text) {
+    if (const Member* member = served.Find(name)) return member;
+  }
+  if (PushMember(L) != LUA_TLIGHTUSERDATA) return nullptr;
+  const Member* member = &MemberOnTop(L);
+  if (is_text) {
+    int place = ServedClass::Place(name);
+    if (served.recent[place].name && !served.recent[place ^ 1].name) place ^= 1;
+    lua_pushvalue(L, 2);
+    lua_setiuservalue(L, kClass, place + 1);
+    served.recent[place] = {name, member};
+  }
+  return member;
+}
+
 // `self` is where the value that the member is asked on lies.
 Any Receiver(lua_State* L, bool is_static, const FunctionInfo* user = nullptr, int self = 1) {
   if (is_static) return {};
   if (!lua_istable(L, self)) return Unbox(L, self, user);
-  throw Error(fmt::format("{} belongs to an instance, not to the class.", Qualified(ServedClass(L), TextAt(L, 2))));
+  throw Error(fmt::format("{} belongs to an instance, not to the class.", Qualified(ServedClassOf(L), TextAt(L, 2))));
 }
 
-void PushMemberValue(lua_State* L, int self = 1) {
-  const Member& member = MemberOnTop(L);
-  if (const auto* event = std::get_if<const EventInfo*>(&member)) {
-    return PushEvent(L, **event, Receiver(L, (*event)->isStatic, nullptr, self));
-  }
-  const FieldInfo& field = *std::get<const FieldInfo*>(member);
-  if (!field.isStatic && CallGetterPlainly(L, field.getter, self) >= 0) return;
+// Events, static fields, fields without a getter and receivers that a getter's call does not serve as they stand.
+[[gnu::noinline]] void PushMemberValueInGeneral(lua_State* L, const Member& member, int self) {
+  if (member.event) return PushEvent(L, *member.event, Receiver(L, member.event->isStatic, nullptr, self));
+  const FieldInfo& field = *member.field;
   Any receiver = Receiver(L, field.isStatic, &field.getter, self);
-  Push(L, field.isStatic ? field.Get(receiver) : field.getter.Invoke(&receiver), field.type);
+  // A field without a getter says that it is write-only.
+  Push(L, field.isStatic || !field.getter.signature ? field.Get(receiver) : field.getter.Invoke(&receiver), field.type);
+}
+
+void PushMemberValue(lua_State* L, const Member& member, int self = 1) {
+  if (member.get && member.get(L, member.field->getter, self) >= 0) return;
+  PushMemberValueInGeneral(L, member, self);
 }
 
 // An object whose methods scripts keep looking up gets a metatable of its own, whose __index is a table: the methods
@@ -165,11 +229,10 @@ int GetFoundMethod(lua_State* L) {
   luaL_checktype(L, 1, LUA_TTABLE);
   lua_settop(L, 2);
   lua_rawgetp(L, 1, &kOwnerKey);
-  const int type = PushMember(L);
-  if (type == LUA_TLIGHTUSERDATA) {
+  if (const Member* member = FindMember(L)) {
     ++Runtime::Of(L).memberReads;
-    PushMemberValue(L, kObject);
-  } else if (type == LUA_TFUNCTION) {
+    PushMemberValue(L, *member, kObject);
+  } else if (lua_type(L, -1) == LUA_TFUNCTION) {
     lua_pushvalue(L, 2);
     lua_pushvalue(L, -2);
     lua_rawset(L, 1);
@@ -253,17 +316,16 @@ void GiveOwnMetatable(lua_State* L) {
 // The table of members holds every member that the class had when the metatable was made. A class may go on being
 // described, and so may a base that was not described then: a name that the table misses is looked up in the class.
 int GetInstanceMember(lua_State* L) {
-  if (PushMember(L) == LUA_TLIGHTUSERDATA) PushMemberValue(L);
+  if (const Member* member = FindMember(L)) PushMemberValue(L, *member);
   return 1;
 }
 
 // The same for an object, which gets a metatable of its own once its methods are in heavy use.
 int GetObjectMember(lua_State* L) {
-  const int type = PushMember(L);
-  if (type == LUA_TLIGHTUSERDATA) {
+  if (const Member* member = FindMember(L)) {
     ++Runtime::Of(L).memberReads;
-    PushMemberValue(L);
-  } else if (Box* box = type == LUA_TFUNCTION ? Box::At(L, 1) : nullptr; box && IsInHeavyUse(L, *box)) {
+    PushMemberValue(L, *member);
+  } else if (Box* box = lua_type(L, -1) == LUA_TFUNCTION ? Box::At(L, 1) : nullptr; box && IsInHeavyUse(L, *box)) {
     luaL_checkstack(L, 8, nullptr);
     GiveOwnMetatable(L);
   }
@@ -273,10 +335,10 @@ int GetObjectMember(lua_State* L) {
 int GetClassMember(lua_State* L) {
   const int type = PushMember(L);
   if (type == LUA_TLIGHTUSERDATA) {
-    PushMemberValue(L);
+    PushMemberValue(L, MemberOnTop(L));
     return 1;
   }
-  if (type == LUA_TNIL && lua_type(L, 2) == LUA_TSTRING) PushScopeMember(L, ServedClass(L).fullName, TextAt(L, 2));
+  if (type == LUA_TNIL && lua_type(L, 2) == LUA_TSTRING) PushScopeMember(L, ServedClassOf(L).fullName, TextAt(L, 2));
   // From now on a method or nested type is found in the table itself.
   lua_pushvalue(L, 2);
   lua_pushvalue(L, -2);
@@ -285,18 +347,18 @@ int GetClassMember(lua_State* L) {
 }
 
 int SetMember(lua_State* L) {
-  const auto name = [L] { return Qualified(ServedClass(L), luaL_tolstring(L, 2, nullptr)); };
+  const auto name = [L] { return Qualified(ServedClassOf(L), luaL_tolstring(L, 2, nullptr)); };
   if (PushMember(L) != LUA_TLIGHTUSERDATA) throw Error(fmt::format("There is no field {}.", name()));
-  const auto* field = std::get_if<const FieldInfo*>(&MemberOnTop(L));
+  const FieldInfo* field = MemberOnTop(L).field;
   if (!field) throw Error(fmt::format("{} is an event: use :Add and :Remove.", name()));
-  if (!(*field)->isStatic && (*field)->IsWritable()) {
+  if (!field->isStatic && field->IsWritable()) {
     lua_pushvalue(L, 1);
     lua_pushvalue(L, 3);
-    if (CallPlainly(L, (*field)->setter, lua_gettop(L) - 1, 2) >= 0) return 0;
+    if (CallPlainly(L, field->setter, lua_gettop(L) - 1, 2) >= 0) return 0;
     lua_pop(L, 2);
   }
   try {
-    (*field)->Set(Receiver(L, (*field)->isStatic, &(*field)->setter), Read(L, 3, *(*field)->type));
+    field->Set(Receiver(L, field->isStatic, &field->setter), Read(L, 3, *field->type));
   } catch (const CastError& error) {
     throw Error(fmt::format("Bad value for {}: {}", name(), error.what()));
   }
@@ -329,13 +391,14 @@ void AddEveryMember(lua_State* L, const ClassInfo& type) {
 // Sets __index and __newindex of the metatable below the table on top, which holds the members found so far and which
 // both share.
 void ServeMembers(lua_State* L, const ClassInfo& type, lua_CFunction get) {
+  PushServedClass(L, type);
   for (const auto& [name, function] : {std::pair("__index", get), std::pair("__newindex", &Guarded<SetMember>)}) {
-    lua_pushvalue(L, -1);
-    lua_pushlightuserdata(L, const_cast<ClassInfo*>(&type));
+    lua_pushvalue(L, -2);
+    lua_pushvalue(L, -2);
     lua_pushcclosure(L, function, 2);
-    lua_setfield(L, -3, name);
+    lua_setfield(L, -4, name);
   }
-  lua_pop(L, 1);
+  lua_pop(L, 2);
 }
 
 // --- Construction
@@ -358,7 +421,7 @@ int CreateInstance(lua_State* L, const ClassInfo& type) {
 
 // Upvalues: the described constructors, and the class.
 int Construct(lua_State* L) {
-  const ClassInfo& type = ServedClass(L);
+  const ClassInfo& type = *static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(2)));
   const bool has_arguments = lua_gettop(L) > 1;
   if (!has_arguments && type.CanCreate() && !TakesNoArguments(L, lua_upvalueindex(1))) return CreateInstance(L, type);
   if (type.constructors.empty()) throw Error(fmt::format("Scripts cannot construct this {}.", type.fullName));

@@ -134,6 +134,9 @@ void RegisterTypes(TypeRegistry& types) {
       .Property("anything", &Hero::anything)
       .Property("notes", &Hero::notes)
       .Property("bonus", &Hero::bonus)
+      .Property("pin", nullptr, [](Hero& hero, int pin) { hero.secret = pin; })
+      // Longer than the texts that Lua keeps one string of.
+      .Property("xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxId", &Hero::id)
       .Event("OnHit", &Hero::OnHit)
       .Event("OnLoot", &Hero::OnLoot)
       .Method(
@@ -418,6 +421,7 @@ TEST_F(Binding, ValuesCrossBothWays) {
     hero.mood = Native.Mood.Angry
     assert(hero.title == nil and hero.secret == nil and hero.nothing == nil and hero[1] == nil)
     hero.title = ''
+    hero.pin = 7
     hero.bags = { left = { 1, 2 }, right = {} }
     assert(hero.bags.left[2] == 2)
     hero.Transform.Position = { x = 1, y = 2 }
@@ -430,9 +434,31 @@ TEST_F(Binding, ValuesCrossBothWays) {
   EXPECT_EQ(hero->id, 9007199254740993u);
   EXPECT_EQ(hero->mood, Mood::Angry);
   EXPECT_EQ(hero->title, "");
+  EXPECT_EQ(hero->secret, 7);
   EXPECT_THAT(hero->bags["left"], ElementsAre(1, 2));
   hero->id = ~std::uint64_t{0};
   EXPECT_EQ(script.Eval<int>("hero.id"), -1);
+}
+
+// Reads find the member that the name spells, however many names take turns and whichever string spells it: a long
+// name is a string of its own each time, which the collector may free and whose room another may take.
+TEST_F(Binding, AMemberIsFoundByItsNameWhicheverStringSpellsIt) {
+  script.Run(R"(
+    hero.id = 3
+    hero.title = 'sir'
+    local names = { 'id', 'mood', 'title', 'secret', 'spot', 'marks', 'bags', 'OnHit', 'nothing', 'IsCalm', 'level' }
+    for turn = 1, 3 do
+      for _, name in ipairs(names) do
+        local value = hero[name]
+        assert((value ~= nil) == (name ~= 'secret' and name ~= 'nothing'), name)
+      end
+      assert(hero.id == 3 and hero.title == 'sir' and hero.mood == Native.Mood.Calm)
+    end
+    for i = 1, 200 do
+      local name = string.rep('x', 45) .. (i % 2 == 0 and 'Id' or 'No')
+      assert(hero[name] == (i % 2 == 0 and 3 or nil), i)
+      collectgarbage()
+    end)");
 }
 
 TEST_F(Binding, PlainArgumentsAndResultsCrossAsTheyAre) {
@@ -830,6 +856,7 @@ TEST_F(Binding, MistakesAreErrorsThatNameThePlace) {
       {"hero.purse = hero", "Expected Game.Purse"},
       {"hero.secret = 1", "no field Hero.secret"},
       {"hero.InstanceId = 1", "read-only"},
+      {"return hero.pin", "pin is write-only"},
       {"hero.OnHit = print", ":Add"},
       {"hero.OnHit.Add(hero, print)", "bad argument"},
       {"hero.marks[2] = 1", "outside"},
