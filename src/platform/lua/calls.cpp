@@ -535,9 +535,13 @@ int CallOverloadsGuarded(lua_State* L) { return Guarded<RunOverloads>(L); }
 struct DescribedForms {
   explicit DescribedForms(Runtime& owner) : runtime(owner) {
     TypeRegistry::Instance().FormDescribed().Add(Bind(this, &DescribedForms::Take));
+    TypeRegistry::Instance().ClassDescribed().Add(Bind(this, &DescribedForms::TakeClass));
   }
   DescribedForms(const DescribedForms&) = delete;
-  ~DescribedForms() { TypeRegistry::Instance().FormDescribed().Remove(Bind(this, &DescribedForms::Take)); }
+  ~DescribedForms() {
+    TypeRegistry::Instance().FormDescribed().Remove(Bind(this, &DescribedForms::Take));
+    TypeRegistry::Instance().ClassDescribed().Remove(Bind(this, &DescribedForms::TakeClass));
+  }
 
   // A form of a class serves that class's constructors, or the methods of its name of every class derived from it.
   // A first form of an operator serves metatables made before it.
@@ -551,6 +555,8 @@ struct DescribedForms {
     }
     ServeNewOperator(runtime, type, form.name);
   }
+  // A class described after the state met its values, or those of a class derived from it.
+  void TakeClass(const ClassInfo& type) { ServeNewClass(runtime, type); }
 
   Runtime& runtime;
   // By the name that their forms have: a method's, or for constructors, the class's short name.

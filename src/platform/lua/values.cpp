@@ -348,20 +348,25 @@ const Runtime::SmallRecord* FindSmallRecord(lua_State* L, const std::type_info& 
   auto& known = runtime.smallRecords;
   auto found = known.find(&type);
   if (found == known.end()) {
-    Runtime::SmallRecord record;
+    // A class that is not described yet may be a small record once it is.
+    KeepFormsUpToDate(L);
+    const std::uint64_t descriptions = runtime.descriptions;
     if (const ClassInfo* info = TypeRegistry::Instance().FindClass(type); info && info->smallSize) {
       PushSmallRecordMetatable(L, *info);
       // A finaliser that a step of the collector ran meanwhile may have made a record of the class, whose metatable
       // then stays the one of the class.
-      found = known.find(&type);
-      if (found == known.end()) {
+      if (!known.contains(&type)) {
         const void* address = lua_topointer(L, -1);
-        record = {info, luaL_ref(L, LUA_REGISTRYINDEX), address};
-      } else {
-        lua_pop(L, 1);
+        lua_pushvalue(L, -1);
+        known.emplace(&type, Runtime::SmallRecord{info, luaL_ref(L, LUA_REGISTRYINDEX), address});
+        // Kept, it hears of what is described from now on.
+        ServeDescribedMeanwhile(L, type, descriptions);
       }
+      lua_pop(L, 1);
+      found = known.find(&type);
+    } else {
+      found = known.emplace(&type, Runtime::SmallRecord{}).first;
     }
-    if (found == known.end()) found = known.emplace(&type, record).first;
   }
   runtime.lastSmallRecordType = &type;
   return runtime.lastSmallRecord = found->second.type ? &found->second : nullptr;
