@@ -280,12 +280,22 @@ template <ValueType::Kind kKind>
   }
 }
 
-// What Read would give, where it needs no conversion. Only the first value can be an object's receiver.
+// Room for a small record that a table stands for.
+struct RecordRoom {
+  alignas(double) unsigned char bytes[kSmallRecordSize];
+};
+
+bool FillRecord(lua_State* L, int table, const ValueType& type, RecordRoom& room, FunctionInfo::Plain& value);
+
+// What Read would give, where it needs no conversion. Only the first value can be an object's receiver. A small record
+// that a table stands for is made in `room`.
 [[gnu::always_inline]] inline bool ReadPlain(lua_State* L, int index, const ValueType& type, bool is_first,
-                                             FunctionInfo::Plain& value) {
+                                             FunctionInfo::Plain& value, RecordRoom& room) {
   switch (type.kind) {
     case ValueType::Kind::Object: return is_first && ReadPlainReceiver<ValueType::Kind::Object>(L, index, type, value);
-    case ValueType::Kind::Record: return ReadPlainReceiver<ValueType::Kind::Record>(L, index, type, value);
+    case ValueType::Kind::Record:
+      return ReadPlainReceiver<ValueType::Kind::Record>(L, index, type, value) ||
+             (lua_type(L, index) == LUA_TTABLE && FillRecord(L, index, type, room, value));
     case ValueType::Kind::Bool: value.boolean = lua_toboolean(L, index) != 0; return lua_type(L, index) == LUA_TBOOLEAN;
     case ValueType::Kind::Integer:
     case ValueType::Kind::Enum: {
@@ -306,6 +316,32 @@ template <ValueType::Kind kKind>
     }
     default: return false;
   }
+}
+
+// A table such as { x = 1, y = 2 } for a small record, made as Read makes it: the class's default, then each field that
+// the table names. False, having made nothing that lasts, where a key or value does not suit as it stands, so that
+// Read gives the error it gives.
+[[gnu::noinline]] bool FillRecord(lua_State* L, int table, const ValueType& type, RecordRoom& room,
+                                  FunctionInfo::Plain& value) {
+  const Runtime::SmallRecord* record = FindSmallRecord(L, *type.cpp);
+  const ClassInfo* info = record ? record->type : nullptr;
+  if (!info || !info->createSmallIn || ClassAt(L, table) || !lua_checkstack(L, 3)) return false;
+  info->createSmallIn(room.bytes);
+  value.record = room.bytes;
+  const int key = lua_gettop(L) + 1;
+  for (lua_pushnil(L); lua_next(L, table); lua_pop(L, 1)) {
+    const FieldInfo* field = FieldForKey(L, key, *info);
+    FunctionInfo::Plain args[2];
+    args[0].record = room.bytes;
+    FunctionInfo::Plain done;
+    RecordRoom inner;
+    if (!field || !field->setter.signature->invokePlain ||
+        !ReadPlain(L, key + 1, *field->type, false, args[1], inner) || !field->setter.InvokePlain(args, done)) {
+      lua_settop(L, key - 1);
+      return false;
+    }
+  }
+  return true;
 }
 
 [[noreturn]] void RefuseArguments(lua_State* L, const Overloads& overloads) {
@@ -382,8 +418,9 @@ template <class Form>
 [[gnu::always_inline]] inline int RunPlainly(lua_State* L, const Form& form, int first, int given) {
   if (given > form.count || given < form.fewest) return -1;
   FunctionInfo::Plain args[FunctionInfo::kPlainCapacity];
+  RecordRoom rooms[FunctionInfo::kPlainCapacity];
   for (int i = 0; i < given; ++i) {
-    if (!ReadPlain(L, first + i, *form.parameters[i], i == 0, args[i])) return -1;
+    if (!ReadPlain(L, first + i, *form.parameters[i], i == 0, args[i], rooms[i])) return -1;
   }
   for (int i = given; i < form.count; ++i) {
     if (!form.Default(i, args[i])) return -1;

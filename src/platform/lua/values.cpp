@@ -181,11 +181,6 @@ const ClassInfo* FillableClass(const ValueType& type) {
   return info && info->CanCreate() ? info : nullptr;
 }
 
-const FieldInfo* FieldForKey(lua_State* L, int key, const ClassInfo& info) {
-  const FieldInfo* field = lua_type(L, key) == LUA_TSTRING ? info.FindField(TextAt(L, key)) : nullptr;
-  return field && field->isScriptable && !field->isStatic && field->IsWritable() ? field : nullptr;
-}
-
 Any ReadRecord(lua_State* L, int table, const ClassInfo& info, int depth) {
   const Any record = info.Create();
   const int key = lua_gettop(L) + 1;
@@ -333,6 +328,11 @@ void* BoxedAs(lua_State* L, const Any& value, const std::type_info& type) {
 }
 
 }  // namespace
+
+const FieldInfo* FieldForKey(lua_State* L, int key, const ClassInfo& info) {
+  const FieldInfo* field = lua_type(L, key) == LUA_TSTRING ? info.FindField(TextAt(L, key)) : nullptr;
+  return field && field->isScriptable && !field->isStatic && field->IsWritable() ? field : nullptr;
+}
 
 const ClassInfo* SmallRecordAt(lua_State* L, int index) {
   if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) return nullptr;

@@ -192,7 +192,8 @@ void RegisterTypes(TypeRegistry& types) {
       .StaticMethod(
           "Count", [](const std::string&, const std::vector<int>& rest) { return rest.size(); }, Variadic())
       .StaticMethod("Doubler", [] { return Callback<int(int)>([](int x) { return 2 * x; }); })
-      .StaticMethod("Call", [](Purse, const Action& action) { action(); });
+      .StaticMethod("Call", [](Purse, const Action& action) { action(); })
+      .StaticMethod("Reach", [](const Ray& ray) { return ray.origin.x + ray.direction.z; });
 }
 
 class Binding : public ::testing::Test {
@@ -613,6 +614,36 @@ TEST_F(Binding, SmallRecordsAreCopiesThatChangeOnlyThemselves) {
   EXPECT_EQ(script.ErrorOf("return Native.Engine.Vector3().w"), "");
 }
 
+// A table stands for a small record wherever one is taken: it is the class's default with the fields that it names, and
+// a key or value that does not suit is refused with the same words in every way of calling.
+TEST_F(Binding, ATableStandsForASmallRecordWhereverOneIsTaken) {
+  script.Run(R"(
+    local E = Native.Engine
+    local V, t = E.Vector3, hero.Transform
+    t.Position = { x = 1, y = 2 }
+    t.Rotation = { y = 0 }
+    assert(t.Position == V(1, 2, 0) and t.Rotation.w == 1 and V(1, 2, 3) + { z = 1 } == V(1, 2, 4))
+    assert(V.Distance(V(), { y = 2 }) == 2 and E.Ray({ x = 1 }, { z = 1 }).origin == V(1, 0, 0))
+    assert(Native.Tools.Reach({ origin = { x = 2 }, direction = V(0, 0, 3) }) == 5)
+    assert(Native.Tools.Reach(setmetatable({ origin = { x = 1 } }, { __pairs = error })) == 1))");
+  const std::pair<const char*, const char*> cases[] = {
+      {"hero.Transform.Position = { q = 1 }", "Bad value for Transform.Position: Engine.Vector3 has no field \"q\"."},
+      {"hero.Transform.Position = { x = 'a' }", "Bad value for Transform.Position: Expected number but got string."},
+      {"hero.Transform.Position = { x = 1, [1] = 2 }", "Engine.Vector3 has no field \"1\"."},
+      {"return Native.Engine.Vector3() + { x = true }",
+       "Bad argument #1 of Vector3.__add: Expected number but got boolean."},
+      {"return Native.Engine.Vector3() + Native.Engine.Vector3",
+       "Bad argument #1 of Vector3.__add: Expected Engine.Vector3 but got table."},
+      {"return Native.Engine.Vector3.Distance({ Magnitude = 1 }, {})",
+       "Bad argument #1 of Vector3.Distance: Engine.Vector3 has no field \"Magnitude\"."},
+      {"return Native.Engine.Ray({}, { w = 1 })", "Bad argument #2 of Ray: Engine.Vector3 has no field \"w\"."},
+      {"return Native.Tools.Reach({ origin = { x = 'a' } })",
+       "Bad argument #1 of Tools.Reach: Expected number but got string."},
+      {"return Native.Tools.Reach({ origin = 1 })", "Bad argument #1 of Tools.Reach: Expected Engine.Vector3 but got"},
+  };
+  for (const auto& [code, reason] : cases) EXPECT_THAT(script.ErrorOf(code), HasSubstr(reason)) << code;
+}
+
 // Made by a constructor that takes no arguments or, where none does, by the class's factory.
 TEST_F(Binding, ARecordMadeWithoutArgumentsIsItsClassDefaultInAUserdataOfItsOwn) {
   script.Run(R"(
@@ -647,6 +678,9 @@ TEST_F(Binding, MakingAddingAndReadingRecordsAllocatesNothing) {
         transform.Position = transform.Position + v
         v.y = v.x + transform.Position.z
         local _, _, _, _, _, _ = E.Vector2(), E.Quaternion(), E.Color(), E.Rect(), E.Bounds(), E.Ray(V(), v)
+        transform.Position = { x = i, y = 2 }
+        local _, _, _ = v + { z = i }, V.Distance(v, { y = 1 }), E.Ray({ x = 1 }, { z = 1 })
+        local _ = Native.Tools.Reach({ origin = { x = i }, direction = v })
       end
     end
     Turns(hero.Transform))");
