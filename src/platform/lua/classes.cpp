@@ -275,6 +275,7 @@ void RecordOwnMetatable(lua_State* L, int shared, int own) {
 // Gives the object at 1, whose metatable is still its class's, a metatable of its own with the method on top as the
 // first that its table holds. Every other entry is the shared metatable's.
 void GiveOwnMetatable(lua_State* L) {
+  const std::uint64_t descriptions = Runtime::Of(L).descriptions;
   lua_getmetatable(L, 1);
   const int shared = lua_gettop(L);
   PushFoundMethodsMetatable(L);
@@ -309,7 +310,13 @@ void GiveOwnMetatable(lua_State* L) {
   lua_pushvalue(L, shared);
   lua_rawsetp(L, own, &kSharedKey);
   RecordOwnMetatable(L, shared, own);
-  lua_setmetatable(L, 1);
+  // A class or operator described by a finaliser while it was made may have passed it over: the object then keeps the
+  // shared metatable, which serves it, and gets its own at its next run of method look-ups.
+  if (Runtime::Of(L).descriptions == descriptions) {
+    lua_setmetatable(L, 1);
+  } else {
+    Box::At(L, 1)->methodReads = 0;
+  }
   lua_settop(L, shared - 1);
 }
 

@@ -917,6 +917,53 @@ TEST_F(Binding, AnOperatorDescribedByAFinaliserWhileItsMetatableIsMadeServes) {
     end)");
 }
 
+// Objects whose class gets its first operator from a script's finaliser while the first of them is given a metatable
+// of its own, for its methods in heavy use.
+template <int kIndex>
+struct Relic : Component {};
+std::vector<void (*)()> arm_relic;
+
+template <int kIndex>
+void DescribeRelic(TypeRegistry& types) {
+  static const std::string name = fmt::format("Game.Relic{}", kIndex);
+  static const Ref<Relic<kIndex>> made = SceneObject::Create(name)->AddComponent<Relic<kIndex>>();
+  types.Class<Relic<kIndex>, Component>(name)
+      .StaticMethod("Get", [] { return made; })
+      .Method("Touch", [](const Relic<kIndex>&) { return 1; });
+  arm_relic.push_back([] {
+    TypeRegistry::Instance().Class<Relic<kIndex>, Component>(name).Method(
+        "__add", [](const Relic<kIndex>&, int by) { return by; });
+  });
+}
+
+template <int... kIndex>
+void DescribeRelics(TypeRegistry& types, std::integer_sequence<int, kIndex...>) {
+  (DescribeRelic<kIndex>(types), ...);
+}
+
+TEST_F(Binding, AnOperatorDescribedByAFinaliserWhileAnObjectGetsItsOwnMetatableServes) {
+  struct Armoury {};
+  TypeRegistry& types = TypeRegistry::Instance();
+  DescribeRelics(types, std::make_integer_sequence<int, kPieces>());
+  types.Class<Armoury>("Game.Armoury").StaticMethod("Arm", [](int i) { arm_relic.at(static_cast<std::size_t>(i))(); });
+  script.Run(kPlanFinaliser);
+  script.Set("pieces", kPieces);
+  script.Run(R"(
+    local Arm = Native.Armoury.Arm
+    local passed = 0
+    for i = 0, pieces - 1 do
+      local relic = Native['Relic' .. i].Get()
+      for _ = 1, 3 do assert(relic:Touch() == 1) end
+      armed = false
+      PlanFinaliser(function() Arm(i) armed = true end, 10 * i, 100)
+      collectgarbage('restart')
+      local touch = relic.Touch
+      if armed then passed = passed + 1 else collectgarbage() end
+      assert(armed and touch(relic) == 1 and relic + 2 == 2 and relic:Touch() == 1, i)
+    end
+    assert(passed > 0 and passed < pieces, 'the finalisers ran in each step of the making, and after it'))");
+}
+
 // And when the finaliser names a class or an enumeration while its table is made the first time: the type stays one
 // table, which scripts may keep as a key.
 TEST_F(Binding, ATypeNamedByAFinaliserWhileItsTableIsMadeIsOneTable) {
