@@ -342,9 +342,11 @@ const ClassInfo* SmallRecordAt(lua_State* L, int index) {
   return type && lua_rawlen(L, index) == type->smallSize ? type : nullptr;
 }
 
-const Runtime::SmallRecord* FindSmallRecord(lua_State* L, const std::type_info& type) {
+namespace {
+
+// The entry of a type other than the one asked for last, made when first asked for.
+[[gnu::noinline]] const Runtime::SmallRecord* FindOtherSmallRecord(lua_State* L, const std::type_info& type) {
   Runtime& runtime = Runtime::Of(L);
-  if (runtime.lastSmallRecordType == &type) return runtime.lastSmallRecord;
   auto& known = runtime.smallRecords;
   auto found = known.find(&type);
   if (found == known.end()) {
@@ -370,6 +372,13 @@ const Runtime::SmallRecord* FindSmallRecord(lua_State* L, const std::type_info& 
   }
   runtime.lastSmallRecordType = &type;
   return runtime.lastSmallRecord = found->second.type ? &found->second : nullptr;
+}
+
+}  // namespace
+
+const Runtime::SmallRecord* FindSmallRecord(lua_State* L, const std::type_info& type) {
+  const Runtime& runtime = Runtime::Of(L);
+  return runtime.lastSmallRecordType == &type ? runtime.lastSmallRecord : FindOtherSmallRecord(L, type);
 }
 
 void PushSmallRecord(lua_State* L, const Runtime::SmallRecord& type, const void* record) {
