@@ -593,6 +593,8 @@ void ReturnOwnMetatables(lua_State* L, int metatable) {
 // now, when that is a class described since: the values' own, or an object's nearer base. Answers whether it did.
 bool ServeClassDescribedSince(lua_State* L, int metatable, const std::type_info& cpp) {
   const ClassInfo* served = ServedClassIn(L, metatable);
+  // Most often the values' own class, which nothing can come nearer to.
+  if (served && *served->cpp == cpp) return false;
   const TypeRegistry& types = TypeRegistry::Instance();
   const ClassInfo* now = served && served->isObject ? types.ClassOfObject(cpp) : types.FindClass(cpp);
   if (!now || now == served) return false;
