@@ -30,8 +30,17 @@ void PushMetatable(lua_State* L, const Any& value);
 // state has made for a class derived from `type` without that operator gets it, and so do the objects' own.
 void ServeNewOperator(Runtime& runtime, const ClassInfo& type, std::string_view method);
 
+// For a class just described: each metatable that the state has made for its values, or for objects of a class derived
+// from it whose nearest described base it now is, serves its members and operators from now on, and so do the objects'
+// own; its values made from now on may be small records.
+void ServeNewClass(Runtime& runtime, const ClassInfo& type);
+
 // Pushes a new metatable for the userdata of a small record of `type`.
 void PushSmallRecordMetatable(lua_State* L, const ClassInfo& type);
+// For the metatable on top, just kept for values of the C++ class `cpp`, whose making began when the runtime's count
+// of descriptions stood at `descriptions`: a class or operator described while it was made, which its making may have
+// passed over, serves it too.
+void ServeDescribedMeanwhile(lua_State* L, const std::type_info& cpp, std::uint64_t descriptions);
 
 // Calls `function` without an Any when it has a plain form and the `given` values from `first` on suit it as they
 // stand, and answers how many results it pushed. Answers -1, having called nothing, otherwise.

@@ -280,12 +280,23 @@ template <ValueType::Kind kKind>
   }
 }
 
-// What Read would give, where it needs no conversion. Only the first value can be an object's receiver.
+// Room for a small record that a table stands for.
+struct RecordRoom {
+  alignas(double) unsigned char bytes[kSmallRecordSize];
+};
+
+bool FillRecord(lua_State* L, int table, const ValueType& type, RecordRoom& room, FunctionInfo::Plain& value);
+
+// What Read would give, where it needs no conversion. Only the first value can be an object's receiver. A small record
+// that a table stands for is made in `room`, which is then null; with none, such a table does not suit.
 [[gnu::always_inline]] inline bool ReadPlain(lua_State* L, int index, const ValueType& type, bool is_first,
-                                             FunctionInfo::Plain& value) {
+                                             FunctionInfo::Plain& value, RecordRoom*& room) {
   switch (type.kind) {
     case ValueType::Kind::Object: return is_first && ReadPlainReceiver<ValueType::Kind::Object>(L, index, type, value);
-    case ValueType::Kind::Record: return ReadPlainReceiver<ValueType::Kind::Record>(L, index, type, value);
+    case ValueType::Kind::Record:
+      return ReadPlainReceiver<ValueType::Kind::Record>(L, index, type, value) ||
+             (room && lua_type(L, index) == LUA_TTABLE &&
+              FillRecord(L, index, type, *std::exchange(room, nullptr), value));
     case ValueType::Kind::Bool: value.boolean = lua_toboolean(L, index) != 0; return lua_type(L, index) == LUA_TBOOLEAN;
     case ValueType::Kind::Integer:
     case ValueType::Kind::Enum: {
@@ -306,6 +317,33 @@ template <ValueType::Kind kKind>
     }
     default: return false;
   }
+}
+
+// A table such as { x = 1, y = 2 } for a small record, made as Read makes it: the class's default, then each field that
+// the table names. False, having made nothing that lasts, where a key or value does not suit as it stands, so that
+// Read gives the error it gives.
+[[gnu::noinline]] bool FillRecord(lua_State* L, int table, const ValueType& type, RecordRoom& room,
+                                  FunctionInfo::Plain& value) {
+  const Runtime::SmallRecord* record = FindSmallRecord(L, *type.cpp);
+  const ClassInfo* info = record ? record->type : nullptr;
+  if (!info || !info->createSmallIn || ClassAt(L, table) || !lua_checkstack(L, 3)) return false;
+  info->createSmallIn(room.bytes);
+  value.record = room.bytes;
+  const int key = lua_gettop(L) + 1;
+  for (lua_pushnil(L); lua_next(L, table); lua_pop(L, 1)) {
+    const FieldInfo* field = FieldForKey(L, key, *info);
+    FunctionInfo::Plain args[2];
+    args[0].record = room.bytes;
+    FunctionInfo::Plain done;
+    RecordRoom inner;
+    RecordRoom* inner_room = &inner;
+    if (!field || !field->setter.signature->invokePlain ||
+        !ReadPlain(L, key + 1, *field->type, false, args[1], inner_room) || !field->setter.InvokePlain(args, done)) {
+      lua_settop(L, key - 1);
+      return false;
+    }
+  }
+  return true;
 }
 
 [[noreturn]] void RefuseArguments(lua_State* L, const Overloads& overloads) {
@@ -376,14 +414,26 @@ template <ValueType::Kind kKind>
   }
 }
 
-// Answers how many results it pushed, or -1, having called nothing, when the `given` values from `first` on do not
-// suit the form as they stand. Inline in the call of overloads, which is the hottest path of all.
 template <class Form>
+int RunPlainlyWithRooms(lua_State* L, const Form& form, int first, int given);
+
+// Answers how many results it pushed, or -1, having called nothing, when the `given` values from `first` on do not
+// suit the form as they stand. Inline in the call of overloads, which is the hottest path of all, where it has room for
+// the record of one table; with `kEveryTable`, for one record of each.
+template <class Form, bool kEveryTable = false>
 [[gnu::always_inline]] inline int RunPlainly(lua_State* L, const Form& form, int first, int given) {
   if (given > form.count || given < form.fewest) return -1;
   FunctionInfo::Plain args[FunctionInfo::kPlainCapacity];
+  RecordRoom rooms[kEveryTable ? FunctionInfo::kPlainCapacity : 1];
+  RecordRoom* room = rooms;
   for (int i = 0; i < given; ++i) {
-    if (!ReadPlain(L, first + i, *form.parameters[i], i == 0, args[i])) return -1;
+    if constexpr (kEveryTable) room = &rooms[i];
+    if (!ReadPlain(L, first + i, *form.parameters[i], i == 0, args[i], room)) {
+      if (!kEveryTable && !room && lua_type(L, first + i) == LUA_TTABLE) {
+        return RunPlainlyWithRooms(L, form, first, given);
+      }
+      return -1;
+    }
   }
   for (int i = given; i < form.count; ++i) {
     if (!form.Default(i, args[i])) return -1;
@@ -401,6 +451,12 @@ template <class Form>
     return -1;
   }
   return PushPlainResult(L, result_type, result, record);
+}
+
+// The same for a second table among the arguments.
+template <class Form>
+[[gnu::noinline]] int RunPlainlyWithRooms(lua_State* L, const Form& form, int first, int given) {
+  return RunPlainly<Form, true>(L, form, first, given);
 }
 
 // A method of an object with only real numbers besides: the object and the numbers as they stand, in one pass.
@@ -535,9 +591,13 @@ int CallOverloadsGuarded(lua_State* L) { return Guarded<RunOverloads>(L); }
 struct DescribedForms {
   explicit DescribedForms(Runtime& owner) : runtime(owner) {
     TypeRegistry::Instance().FormDescribed().Add(Bind(this, &DescribedForms::Take));
+    TypeRegistry::Instance().ClassDescribed().Add(Bind(this, &DescribedForms::TakeClass));
   }
   DescribedForms(const DescribedForms&) = delete;
-  ~DescribedForms() { TypeRegistry::Instance().FormDescribed().Remove(Bind(this, &DescribedForms::Take)); }
+  ~DescribedForms() {
+    TypeRegistry::Instance().FormDescribed().Remove(Bind(this, &DescribedForms::Take));
+    TypeRegistry::Instance().ClassDescribed().Remove(Bind(this, &DescribedForms::TakeClass));
+  }
 
   // A form of a class serves that class's constructors, or the methods of its name of every class derived from it.
   // A first form of an operator serves metatables made before it.
@@ -551,6 +611,8 @@ struct DescribedForms {
     }
     ServeNewOperator(runtime, type, form.name);
   }
+  // A class described after the state met its values, or those of a class derived from it.
+  void TakeClass(const ClassInfo& type) { ServeNewClass(runtime, type); }
 
   Runtime& runtime;
   // By the name that their forms have: a method's, or for constructors, the class's short name.

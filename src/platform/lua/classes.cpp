@@ -275,6 +275,7 @@ void RecordOwnMetatable(lua_State* L, int shared, int own) {
 // Gives the object at 1, whose metatable is still its class's, a metatable of its own with the method on top as the
 // first that its table holds. Every other entry is the shared metatable's.
 void GiveOwnMetatable(lua_State* L) {
+  const std::uint64_t descriptions = Runtime::Of(L).descriptions;
   lua_getmetatable(L, 1);
   const int shared = lua_gettop(L);
   PushFoundMethodsMetatable(L);
@@ -309,7 +310,13 @@ void GiveOwnMetatable(lua_State* L) {
   lua_pushvalue(L, shared);
   lua_rawsetp(L, own, &kSharedKey);
   RecordOwnMetatable(L, shared, own);
-  lua_setmetatable(L, 1);
+  // A class or operator described by a finaliser while it was made may have passed it over: the object then keeps the
+  // shared metatable, which serves it, and gets its own at its next run of method look-ups.
+  if (Runtime::Of(L).descriptions == descriptions) {
+    lua_setmetatable(L, 1);
+  } else {
+    Box::At(L, 1)->methodReads = 0;
+  }
   lua_settop(L, shared - 1);
 }
 
@@ -554,6 +561,51 @@ void ServeOperatorIn(lua_State* L, int reference, const ClassInfo& type, const O
   lua_settop(L, shared - 1);
 }
 
+// The class that serves the shared metatable at `metatable`; null for values of a class that was not described.
+const ClassInfo* ServedClassIn(lua_State* L, int metatable) {
+  lua_rawgetp(L, metatable, &kServedClassKey);
+  const auto* served = static_cast<const ClassInfo*>(lua_touserdata(L, -1));
+  lua_pop(L, 1);
+  return served;
+}
+
+// Gives the objects that have metatables of their own made from the shared one at `metatable` that one back. Their own
+// tables of methods hold what the class served before; they get new ones once their methods are in heavy use again.
+void ReturnOwnMetatables(lua_State* L, int metatable) {
+  if (lua_rawgetp(L, metatable, &kOwnMetatablesKey) == LUA_TTABLE) {
+    const int owners = lua_gettop(L);
+    for (lua_pushnil(L); lua_next(L, owners); lua_pop(L, 1)) {
+      lua_getfield(L, -2, "__index");
+      lua_rawgetp(L, -1, &kOwnerKey);
+      lua_pushvalue(L, metatable);
+      lua_setmetatable(L, -2);
+      lua_pop(L, 2);
+    }
+  }
+  lua_pop(L, 1);
+  for (const char* key : {&kOwnMetatablesKey, &kFoundMethodsKey}) {
+    lua_pushnil(L);
+    lua_rawsetp(L, metatable, key);
+  }
+}
+
+// Makes the shared metatable at `metatable`, made for values of the C++ class `cpp`, serve the class that serves them
+// now, when that is a class described since: the values' own, or an object's nearer base. Answers whether it did.
+bool ServeClassDescribedSince(lua_State* L, int metatable, const std::type_info& cpp) {
+  const ClassInfo* served = ServedClassIn(L, metatable);
+  // Most often the values' own class, which nothing can come nearer to.
+  if (served && *served->cpp == cpp) return false;
+  const TypeRegistry& types = TypeRegistry::Instance();
+  const ClassInfo* now = served && served->isObject ? types.ClassOfObject(cpp) : types.FindClass(cpp);
+  if (!now || now == served) return false;
+  luaL_checkstack(L, 8, nullptr);
+  lua_pushvalue(L, metatable);
+  ServeInstances(L, *now, now->isObject ? Guarded<GetObjectMember> : Guarded<GetInstanceMember>);
+  lua_pop(L, 1);
+  ReturnOwnMetatables(L, metatable);
+  return true;
+}
+
 // --- Shared lists
 
 class ListView {
@@ -631,6 +683,8 @@ void PushCommonMetatable(lua_State* L) {
 }
 
 void PushNewMetatable(lua_State* L, const Any& value) {
+  // Its class may be described later.
+  KeepFormsUpToDate(L);
   PushCommonMetatable(L);
   SetFunction(L, "__gc", Collect);
   if (value.GetKind() == Any::Kind::SharedList) {
@@ -655,7 +709,9 @@ void PushSmallRecordMetatable(lua_State* L, const ClassInfo& type) {
 
 void ServeNewOperator(Runtime& runtime, const ClassInfo& type, std::string_view method) {
   const auto* served = std::ranges::find(kOperators, method, &Operator::method);
-  if (served == std::end(kOperators) || (runtime.metatables.empty() && runtime.smallRecords.empty())) return;
+  if (served == std::end(kOperators)) return;
+  ++runtime.descriptions;
+  if (runtime.metatables.empty() && runtime.smallRecords.empty()) return;
   // A finaliser that runs meanwhile may make further metatables, which then have every operator.
   std::vector<int> references;
   for (const auto& [_, reference] : runtime.metatables) references.push_back(reference);
@@ -668,6 +724,40 @@ void ServeNewOperator(Runtime& runtime, const ClassInfo& type, std::string_view 
   });
 }
 
+void ServeNewClass(Runtime& runtime, const ClassInfo& type) {
+  ++runtime.descriptions;
+  // A value of the class that was not a small record may be one now.
+  std::erase_if(runtime.smallRecords,
+                [&type](const auto& known) { return !known.second.type && *known.first == *type.cpp; });
+  runtime.lastSmallRecordType = nullptr;
+  runtime.lastSmallRecord = nullptr;
+  runtime.lastNative = {};
+  if (runtime.metatables.empty()) return;
+  // A finaliser that runs meanwhile may make further metatables, which then serve the class from the start.
+  std::vector<std::pair<const std::type_info*, int>> metatables(runtime.metatables.begin(), runtime.metatables.end());
+  runtime.Protect([&](lua_State* L) {
+    luaL_checkstack(L, 4, nullptr);
+    for (const auto& [cpp, reference] : metatables) {
+      lua_rawgeti(L, LUA_REGISTRYINDEX, reference);
+      ServeClassDescribedSince(L, lua_gettop(L), *cpp);
+      lua_pop(L, 1);
+    }
+  });
+}
+
+void ServeDescribedMeanwhile(lua_State* L, const std::type_info& cpp, std::uint64_t descriptions) {
+  if (Runtime::Of(L).descriptions == descriptions) return;
+  luaL_checkstack(L, 8, nullptr);
+  const int metatable = lua_gettop(L);
+  // A class described meanwhile gets every operator that it has now.
+  if (ServeClassDescribedSince(L, metatable, cpp)) return;
+  if (const ClassInfo* served = ServedClassIn(L, metatable)) {
+    for (const Operator& op : kOperators) {
+      if (!ServesMethods(L, metatable, op.name)) SetOperator(L, *served, op);
+    }
+  }
+}
+
 void PushMetatable(lua_State* L, const Any& value) {
   const Object* object = value.GetKind() == Any::Kind::Object ? &*value.GetObject() : nullptr;
   const std::type_info* type = object ? &typeid(*object) : &value.NativeType();
@@ -678,23 +768,31 @@ void PushMetatable(lua_State* L, const Any& value) {
   }
   auto& metatables = runtime.metatables;
   auto known = metatables.find(type);
-  if (known == metatables.end()) {
-    PushNewMetatable(L, value);
-    // A finaliser that a step of the collector ran meanwhile may have pushed an object of the class, whose metatable
-    // then stays the one of the class.
-    known = metatables.find(type);
-    if (known == metatables.end()) {
-      lua_pushvalue(L, -1);
-      known = metatables.emplace(type, luaL_ref(L, LUA_REGISTRYINDEX)).first;
-    } else {
-      lua_pop(L, 1);
-      lua_rawgeti(L, LUA_REGISTRYINDEX, known->second);
-    }
-  } else {
+  if (known != metatables.end()) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, known->second);
+    runtime.lastMetatableType = type;
+    runtime.lastMetatable = known->second;
+    return;
   }
+  const std::uint64_t descriptions = runtime.descriptions;
+  PushNewMetatable(L, value);
+  // A finaliser that a step of the collector ran meanwhile may have pushed an object of the class, whose metatable
+  // then stays the one of the class.
+  known = metatables.find(type);
+  if (known != metatables.end()) {
+    lua_pop(L, 1);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, known->second);
+    runtime.lastMetatableType = type;
+    runtime.lastMetatable = known->second;
+    return;
+  }
+  lua_pushvalue(L, -1);
+  const int reference = luaL_ref(L, LUA_REGISTRYINDEX);
+  metatables.emplace(type, reference);
   runtime.lastMetatableType = type;
-  runtime.lastMetatable = known->second;
+  runtime.lastMetatable = reference;
+  // Kept, it hears of what is described from now on.
+  ServeDescribedMeanwhile(L, *type, descriptions);
 }
 
 void PushClass(lua_State* L, const ClassInfo& type) {

@@ -228,6 +228,9 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
   std::vector<std::shared_ptr<void>> keptUntilClosed;
   // Keeps the forms of methods and constructors that closures call up to date.
   std::shared_ptr<DescribedForms> describedForms;
+  // How many classes and first forms of operators have been described while this state heard of them, which tells a
+  // metatable that was being made meanwhile whether its making may have passed one over.
+  std::uint64_t descriptions = 0;
 
  private:
   template <class Body>

@@ -181,11 +181,6 @@ const ClassInfo* FillableClass(const ValueType& type) {
   return info && info->CanCreate() ? info : nullptr;
 }
 
-const FieldInfo* FieldForKey(lua_State* L, int key, const ClassInfo& info) {
-  const FieldInfo* field = lua_type(L, key) == LUA_TSTRING ? info.FindField(TextAt(L, key)) : nullptr;
-  return field && field->isScriptable && !field->isStatic && field->IsWritable() ? field : nullptr;
-}
-
 Any ReadRecord(lua_State* L, int table, const ClassInfo& info, int depth) {
   const Any record = info.Create();
   const int key = lua_gettop(L) + 1;
@@ -334,6 +329,11 @@ void* BoxedAs(lua_State* L, const Any& value, const std::type_info& type) {
 
 }  // namespace
 
+const FieldInfo* FieldForKey(lua_State* L, int key, const ClassInfo& info) {
+  const FieldInfo* field = lua_type(L, key) == LUA_TSTRING ? info.FindField(TextAt(L, key)) : nullptr;
+  return field && field->isScriptable && !field->isStatic && field->IsWritable() ? field : nullptr;
+}
+
 const ClassInfo* SmallRecordAt(lua_State* L, int index) {
   if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) return nullptr;
   lua_rawgetp(L, -1, &kSmallRecordKey);
@@ -342,29 +342,43 @@ const ClassInfo* SmallRecordAt(lua_State* L, int index) {
   return type && lua_rawlen(L, index) == type->smallSize ? type : nullptr;
 }
 
-const Runtime::SmallRecord* FindSmallRecord(lua_State* L, const std::type_info& type) {
+namespace {
+
+// The entry of a type other than the one asked for last, made when first asked for.
+[[gnu::noinline]] const Runtime::SmallRecord* FindOtherSmallRecord(lua_State* L, const std::type_info& type) {
   Runtime& runtime = Runtime::Of(L);
-  if (runtime.lastSmallRecordType == &type) return runtime.lastSmallRecord;
   auto& known = runtime.smallRecords;
   auto found = known.find(&type);
   if (found == known.end()) {
-    Runtime::SmallRecord record;
+    // A class that is not described yet may be a small record once it is.
+    KeepFormsUpToDate(L);
+    const std::uint64_t descriptions = runtime.descriptions;
     if (const ClassInfo* info = TypeRegistry::Instance().FindClass(type); info && info->smallSize) {
       PushSmallRecordMetatable(L, *info);
       // A finaliser that a step of the collector ran meanwhile may have made a record of the class, whose metatable
       // then stays the one of the class.
-      found = known.find(&type);
-      if (found == known.end()) {
+      if (!known.contains(&type)) {
         const void* address = lua_topointer(L, -1);
-        record = {info, luaL_ref(L, LUA_REGISTRYINDEX), address};
-      } else {
-        lua_pop(L, 1);
+        lua_pushvalue(L, -1);
+        known.emplace(&type, Runtime::SmallRecord{info, luaL_ref(L, LUA_REGISTRYINDEX), address});
+        // Kept, it hears of what is described from now on.
+        ServeDescribedMeanwhile(L, type, descriptions);
       }
+      lua_pop(L, 1);
+      found = known.find(&type);
+    } else {
+      found = known.emplace(&type, Runtime::SmallRecord{}).first;
     }
-    if (found == known.end()) found = known.emplace(&type, record).first;
   }
   runtime.lastSmallRecordType = &type;
   return runtime.lastSmallRecord = found->second.type ? &found->second : nullptr;
+}
+
+}  // namespace
+
+const Runtime::SmallRecord* FindSmallRecord(lua_State* L, const std::type_info& type) {
+  const Runtime& runtime = Runtime::Of(L);
+  return runtime.lastSmallRecordType == &type ? runtime.lastSmallRecord : FindOtherSmallRecord(L, type);
 }
 
 void PushSmallRecord(lua_State* L, const Runtime::SmallRecord& type, const void* record) {

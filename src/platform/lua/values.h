@@ -73,6 +73,10 @@ inline void Push(lua_State* L, const Any& value, const ValueType* declared = nul
 void PushTaken(lua_State* L, Any& value);
 void PushSlot(lua_State* L, const Slot* slot);
 
+// The field of `info` that the key at `key` of a table names, as a table that stands for a record fills it: one that
+// scripts can write. Null for any other key.
+const FieldInfo* FieldForKey(lua_State* L, int key, const ClassInfo& info);
+
 // Throws CastError for a value that cannot become a `type`. The class of a boxed value is left for Any::As to check.
 Any Read(lua_State* L, int index, const ValueType& type, int depth = 0);
 // As Read, checking that class too, and taking any value as a condition where a boolean is wanted.

@@ -491,7 +491,8 @@ class ClassBuilder : detail::ClassEditor {
 
 template <class T, class... Bases>
 ClassBuilder<T> TypeRegistry::Class(std::string_view full_name) {
-  ClassInfo& info = AddClass(full_name, typeid(T));
+  bool is_new = false;
+  ClassInfo& info = AddClass(full_name, typeid(T), is_new);
   info.isObject = std::derived_from<T, Object>;
   if constexpr (detail::SmallRecord<T>) {
     info.smallSize = sizeof(T);
@@ -508,6 +509,7 @@ ClassBuilder<T> TypeRegistry::Class(std::string_view full_name) {
     (info.bases.push_back({&typeid(Bases), [](void* p) -> void* { return static_cast<Bases*>(static_cast<T*>(p)); }}),
      ...);
   }
+  if (is_new) ClassDescribed()(info);
   return ClassBuilder<T>(info);
 }
 

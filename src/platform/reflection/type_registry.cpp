@@ -31,6 +31,7 @@ struct TypeRegistry::Tables {
   std::vector<void (*)(TypeRegistry&)> included;
   std::string module;
   Event<const ClassInfo&, const FunctionInfo&> formDescribed;
+  Event<const ClassInfo&> classDescribed;
   // Tells this registry from one made later at the same address.
   std::uint64_t serial = NextSerial();
 
@@ -54,12 +55,13 @@ void TypeRegistry::Include(void (*registration)(TypeRegistry&)) {
   registration(*this);
 }
 
-ClassInfo& TypeRegistry::AddClass(std::string_view full_name, const std::type_info& type) {
+ClassInfo& TypeRegistry::AddClass(std::string_view full_name, const std::type_info& type, bool& is_new) {
   Tables& tables = *m_Tables;
   ClassInfo* const named = tables.Find(tables.byFullName, full_name);
   if (named != tables.Find(tables.byType, type)) {
     throw Error(fmt::format("The class name {} is taken, or its class has another name already.", full_name));
   }
+  is_new = !named;
   if (named) return *named;
 
   const std::unique_lock lock(tables.mutex);
@@ -108,10 +110,13 @@ const EnumInfo* TypeRegistry::FindEnum(const std::type_info& type) const {
 const ClassInfo* TypeRegistry::ClassOf(const Any& value) const {
   if (value.GetKind() == Any::Kind::Native) return FindClass(value.NativeType());
   if (value.GetKind() != Any::Kind::Object || !value.GetObject()) return nullptr;
-
-  // The compiler's own record of a class names its bases.
   const Object& object = *value.GetObject();
-  for (const std::type_info* type = &typeid(object); type;) {
+  return ClassOfObject(typeid(object));
+}
+
+const ClassInfo* TypeRegistry::ClassOfObject(const std::type_info& object) const {
+  // The compiler's own record of a class names its bases.
+  for (const std::type_info* type = &object; type;) {
     if (const ClassInfo* info = FindClass(*type)) return info;
     const auto* single = dynamic_cast<const abi::__si_class_type_info*>(type);
     const auto* several = dynamic_cast<const abi::__vmi_class_type_info*>(type);
@@ -124,6 +129,7 @@ const std::deque<ClassInfo>& TypeRegistry::Classes() const { return m_Tables->cl
 const std::deque<EnumInfo>& TypeRegistry::Enums() const { return m_Tables->enums; }
 void TypeRegistry::SetCurrentModule(std::string module) { m_Tables->module = std::move(module); }
 Event<const ClassInfo&, const FunctionInfo&>& TypeRegistry::FormDescribed() { return m_Tables->formDescribed; }
+Event<const ClassInfo&>& TypeRegistry::ClassDescribed() { return m_Tables->classDescribed; }
 
 std::string FullTypeName(const std::type_info& type) {
   if (const TypeInfo* info = TypeRegistry::Instance().FindClass(type)) return info->fullName;

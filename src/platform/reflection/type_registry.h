@@ -36,6 +36,8 @@ class TypeRegistry {
   const EnumInfo* FindEnum(const std::type_info& type) const;
   // The class of an Object or Native value. For an Object whose own class is not described, its nearest described base.
   const ClassInfo* ClassOf(const Any& value) const;
+  // The same for an Object of the class `type`.
+  const ClassInfo* ClassOfObject(const std::type_info& type) const;
   // In the order of description.
   const std::deque<ClassInfo>& Classes() const;
   const std::deque<EnumInfo>& Enums() const;
@@ -46,12 +48,16 @@ class TypeRegistry {
   // Raised on the main thread once a method or constructor has been described with all its options, for those who
   // keep the forms that they found of a class: a class may go on being described, and so may its bases.
   Event<const ClassInfo&, const FunctionInfo&>& FormDescribed();
+  // Raised on the main thread when a class is first described, once its kind is set and before its members are, for
+  // those who keep what they found of the values of a class that was not described yet, or of its nearest base.
+  Event<const ClassInfo&>& ClassDescribed();
 
  private:
   struct Tables;
 
   TypeRegistry();
-  ClassInfo& AddClass(std::string_view full_name, const std::type_info& type);
+  // `is_new` tells whether the class was not described before.
+  ClassInfo& AddClass(std::string_view full_name, const std::type_info& type, bool& is_new);
   EnumInfo& AddEnum(std::string_view full_name, const std::type_info& type);
 
   std::unique_ptr<Tables> m_Tables;

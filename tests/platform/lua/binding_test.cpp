@@ -57,6 +57,17 @@ struct Junior : Elder {
   int grade = 0;
 };
 
+// Met by scripts before they are described at all: an object, a record that native code shares, and a small record.
+struct Scout : Component {
+  int rank = 0;
+};
+struct Scroll {
+  std::string text = "old";
+};
+struct Token {
+  int n = 0;
+};
+
 // Given further forms of their methods and constructors after scripts have called the first.
 struct Chest : Component {
   int count = 0;
@@ -181,7 +192,8 @@ void RegisterTypes(TypeRegistry& types) {
       .StaticMethod(
           "Count", [](const std::string&, const std::vector<int>& rest) { return rest.size(); }, Variadic())
       .StaticMethod("Doubler", [] { return Callback<int(int)>([](int x) { return 2 * x; }); })
-      .StaticMethod("Call", [](Purse, const Action& action) { action(); });
+      .StaticMethod("Call", [](Purse, const Action& action) { action(); })
+      .StaticMethod("Reach", [](const Ray& ray) { return ray.origin.x + ray.direction.z; });
 }
 
 class Binding : public ::testing::Test {
@@ -218,6 +230,46 @@ TEST_F(Binding, MembersDescribedAfterAnInstanceCrossedServeIt) {
   types.Class<Elder, Component>("Game.Elder").Field("age", &Elder::age);
   types.Class<Junior, Elder>("Game.Junior").Method("Promote", [](Junior& self) { ++self.grade; });
   script.Run("assert(junior.age == 7) junior:Promote() assert(junior.grade == 1 and junior:Grade() == 1)");
+}
+
+// A class described after scripts have met its values serves them as one described from the start: values pushed
+// before and after, an object served through its own tables meanwhile, a shared record and a small record, which is
+// then made in its own userdata.
+TEST_F(Binding, AClassDescribedAfterScriptsMetItsValuesServesThem) {
+  const auto scout = [](int rank) {
+    const Ref<Scout> made = SceneObject::Create("Scout")->AddComponent<Scout>();
+    made->rank = rank;
+    return made;
+  };
+  const auto scroll = std::make_shared<Scroll>();
+  script.Set("scout", scout(3));
+  script.Set("busy", scout(4));
+  script.Set("scroll", scroll);
+  script.Set("token", Token{5});
+  script.Run(R"(
+    for i = 1, 8 do assert(busy:GetComponent('Transform') == busy.Transform) end
+    assert(type(debug.getmetatable(busy).__index) == 'table')
+    assert(scout.rank == nil and busy.rank == nil and scout.Promote == nil)
+    assert(not pcall(function() return token + 1 end)))");
+
+  TypeRegistry& types = TypeRegistry::Instance();
+  types.Class<Scout, Component>("Game.Scout").Field("rank", &Scout::rank).Method("Promote", [](Scout& self) {
+    return ++self.rank;
+  });
+  types.Class<Scroll>("Game.Scroll").Field("text", &Scroll::text);
+  types.Class<Token>("Game.Token").Field("n", &Token::n).Method("__add", [](const Token& self, int by) {
+    return Token{self.n + by};
+  });
+  script.Set("later", scout(6));
+  script.Set("fresh", Token{7});
+  script.Run(R"(
+    assert(scout.rank == 3 and scout:Promote() == 4 and busy:Promote() == 5 and later:Promote() == 7)
+    for i = 1, 8 do assert(busy:Promote() == 5 + i) end
+    assert(busy:GetComponent('Scout') == busy and scout ~= busy and getmetatable(busy) == false)
+    scroll.text = 'new'
+    assert(scroll.text == 'new' and token.n == 5 and (token + 1).n == 6 and fresh.n == 7 and (fresh + 1).n == 8)
+    assert(debug.getmetatable(fresh).__gc == nil and debug.getmetatable(fresh).__name == 'Game.Token'))");
+  EXPECT_EQ(scroll->text, "new");
 }
 
 // A form described after scripts have called a method is chosen as if it had been there from the start: on an object
@@ -562,6 +614,36 @@ TEST_F(Binding, SmallRecordsAreCopiesThatChangeOnlyThemselves) {
   EXPECT_EQ(script.ErrorOf("return Native.Engine.Vector3().w"), "");
 }
 
+// A table stands for a small record wherever one is taken: it is the class's default with the fields that it names, and
+// a key or value that does not suit is refused with the same words in every way of calling.
+TEST_F(Binding, ATableStandsForASmallRecordWhereverOneIsTaken) {
+  script.Run(R"(
+    local E = Native.Engine
+    local V, t = E.Vector3, hero.Transform
+    t.Position = { x = 1, y = 2 }
+    t.Rotation = { y = 0 }
+    assert(t.Position == V(1, 2, 0) and t.Rotation.w == 1 and V(1, 2, 3) + { z = 1 } == V(1, 2, 4))
+    assert(V.Distance(V(), { y = 2 }) == 2 and E.Ray({ x = 1 }, { z = 1 }).origin == V(1, 0, 0))
+    assert(Native.Tools.Reach({ origin = { x = 2 }, direction = V(0, 0, 3) }) == 5)
+    assert(Native.Tools.Reach(setmetatable({ origin = { x = 1 } }, { __pairs = error })) == 1))");
+  const std::pair<const char*, const char*> cases[] = {
+      {"hero.Transform.Position = { q = 1 }", "Bad value for Transform.Position: Engine.Vector3 has no field \"q\"."},
+      {"hero.Transform.Position = { x = 'a' }", "Bad value for Transform.Position: Expected number but got string."},
+      {"hero.Transform.Position = { x = 1, [1] = 2 }", "Engine.Vector3 has no field \"1\"."},
+      {"return Native.Engine.Vector3() + { x = true }",
+       "Bad argument #1 of Vector3.__add: Expected number but got boolean."},
+      {"return Native.Engine.Vector3() + Native.Engine.Vector3",
+       "Bad argument #1 of Vector3.__add: Expected Engine.Vector3 but got table."},
+      {"return Native.Engine.Vector3.Distance({ Magnitude = 1 }, {})",
+       "Bad argument #1 of Vector3.Distance: Engine.Vector3 has no field \"Magnitude\"."},
+      {"return Native.Engine.Ray({}, { w = 1 })", "Bad argument #2 of Ray: Engine.Vector3 has no field \"w\"."},
+      {"return Native.Tools.Reach({ origin = { x = 'a' } })",
+       "Bad argument #1 of Tools.Reach: Expected number but got string."},
+      {"return Native.Tools.Reach({ origin = 1 })", "Bad argument #1 of Tools.Reach: Expected Engine.Vector3 but got"},
+  };
+  for (const auto& [code, reason] : cases) EXPECT_THAT(script.ErrorOf(code), HasSubstr(reason)) << code;
+}
+
 // Made by a constructor that takes no arguments or, where none does, by the class's factory.
 TEST_F(Binding, ARecordMadeWithoutArgumentsIsItsClassDefaultInAUserdataOfItsOwn) {
   script.Run(R"(
@@ -596,6 +678,9 @@ TEST_F(Binding, MakingAddingAndReadingRecordsAllocatesNothing) {
         transform.Position = transform.Position + v
         v.y = v.x + transform.Position.z
         local _, _, _, _, _, _ = E.Vector2(), E.Quaternion(), E.Color(), E.Rect(), E.Bounds(), E.Ray(V(), v)
+        transform.Position = { x = i, y = 2 }
+        local _, _, _ = v + { z = i }, V.Distance(v, { y = 1 }), E.Ray({ x = 1 }, { z = 1 })
+        local _ = Native.Tools.Reach({ origin = { x = i }, direction = v })
       end
     end
     Turns(hero.Transform))");
@@ -686,13 +771,14 @@ TEST_F(Binding, AnObjectIsOneValueWhileObjectsBesideItComeAndGo) {
 
 // Stops the collector where the finaliser `fetch` of a table is the next to run, once `later` others have run before
 // it, in the first step of the collector after collectgarbage('restart'): from now on each step is a single one, which
-// runs the finalisers ten at a time, newest first.
+// runs the finalisers ten at a time, newest first. The steps come about 8 KB of allocation apart, or that divided by
+// `often`.
 constexpr const char* kPlanFinaliser = R"(
-  function PlanFinaliser(fetch, later)
+  function PlanFinaliser(fetch, later, often)
     ran = 0
     collectgarbage()
     collectgarbage('stop')
-    collectgarbage('incremental', 100, 1, 1)
+    collectgarbage('incremental', 100, often or 1, 1)
     local function litter()
       setmetatable({}, { __gc = fetch })
       for _ = 1, 10 + later do setmetatable({}, { __gc = function() ran = ran + 1 end }) end
@@ -764,6 +850,118 @@ TEST_F(Binding, ARecordMadeByAFinaliserWhileItsMetatableIsMadeLeavesOneMetatable
       if type(value) == 'table' and rawget(value, '__name') == 'Game.Pebble' then kept = kept + 1 end
     end
     assert(kept == 1, kept .. ' metatables kept'))");
+}
+
+// Records whose first operator a script's finaliser describes while a state makes their class's metatable: a small
+// record, or one in a box. Each class has every other operator, which the making serves after passing the name of the
+// one described, so that it takes steps of the collector past it.
+template <int kIndex, bool kSmall>
+struct Piece {
+  int size = 0;
+  std::conditional_t<kSmall, int, std::string> rest{};
+};
+constexpr int kPieces = 40;
+std::vector<void (*)()> arm_piece;
+
+template <int kIndex, bool kSmall>
+void DescribePiece(TypeRegistry& types) {
+  using Made = Piece<kIndex, kSmall>;
+  static const std::string name = fmt::format("Game.{}{}", kSmall ? "Shard" : "Slab", kIndex);
+  const auto compare = [](const Made&, const Made&) { return false; };
+  const auto measure = [](const Made&) { return 0; };
+  types.Class<Made>(name)
+      .Field("size", &Made::size)
+      .Method("__sub", measure)
+      .Method("__mul", measure)
+      .Method("__div", measure)
+      .Method("__lt", compare)
+      .Method("__le", compare)
+      .Method("__unm", measure)
+      .Method("__len", measure)
+      .Method("__eq", compare)
+      .Method("ToString", [](const Made&) { return std::string("piece"); });
+  arm_piece.push_back([] {
+    TypeRegistry::Instance().Class<Made>(name).Method("__add", [](const Made& self, int by) { return self.size + by; });
+  });
+}
+
+template <bool kSmall, int... kIndex>
+void DescribePieces(TypeRegistry& types, std::integer_sequence<int, kIndex...>) {
+  (DescribePiece<kIndex, kSmall>(types), ...);
+}
+
+// A finaliser that describes an operator while the metatable is made, in any step of the making, leaves it serving that
+// operator by the time the record is made.
+TEST_F(Binding, AnOperatorDescribedByAFinaliserWhileItsMetatableIsMadeServes) {
+  struct Armoury {};
+  TypeRegistry& types = TypeRegistry::Instance();
+  DescribePieces<true>(types, std::make_integer_sequence<int, kPieces>());
+  DescribePieces<false>(types, std::make_integer_sequence<int, kPieces>());
+  types.Class<Armoury>("Game.Armoury").StaticMethod("Arm", [](int i) { arm_piece.at(static_cast<std::size_t>(i))(); });
+  script.Run(kPlanFinaliser);
+  script.Set("pieces", kPieces);
+  script.Run(R"(
+    local Arm = Native.Armoury.Arm
+    for family, name in ipairs { 'Shard', 'Slab' } do
+      local passed = 0
+      for i = 0, pieces - 1 do
+        local Make = Native[name .. i]
+        armed = false
+        PlanFinaliser(function() Arm((family - 1) * pieces + i) armed = true end, 10 * i, 100)
+        collectgarbage('restart')
+        local piece = Make()
+        if armed then passed = passed + 1 else collectgarbage() end
+        assert(armed and piece + 2 == 2 and tostring(piece) == 'piece' and #piece == 0, name .. i)
+      end
+      assert(passed > 0 and passed < pieces, 'the finalisers ran in each step of the making, and after it')
+    end)");
+}
+
+// Objects whose class gets its first operator from a script's finaliser while the first of them is given a metatable
+// of its own, for its methods in heavy use.
+template <int kIndex>
+struct Relic : Component {};
+std::vector<void (*)()> arm_relic;
+
+template <int kIndex>
+void DescribeRelic(TypeRegistry& types) {
+  static const std::string name = fmt::format("Game.Relic{}", kIndex);
+  static const Ref<Relic<kIndex>> made = SceneObject::Create(name)->AddComponent<Relic<kIndex>>();
+  types.Class<Relic<kIndex>, Component>(name)
+      .StaticMethod("Get", [] { return made; })
+      .Method("Touch", [](const Relic<kIndex>&) { return 1; });
+  arm_relic.push_back([] {
+    TypeRegistry::Instance().Class<Relic<kIndex>, Component>(name).Method(
+        "__add", [](const Relic<kIndex>&, int by) { return by; });
+  });
+}
+
+template <int... kIndex>
+void DescribeRelics(TypeRegistry& types, std::integer_sequence<int, kIndex...>) {
+  (DescribeRelic<kIndex>(types), ...);
+}
+
+TEST_F(Binding, AnOperatorDescribedByAFinaliserWhileAnObjectGetsItsOwnMetatableServes) {
+  struct Armoury {};
+  TypeRegistry& types = TypeRegistry::Instance();
+  DescribeRelics(types, std::make_integer_sequence<int, kPieces>());
+  types.Class<Armoury>("Game.Armoury").StaticMethod("Arm", [](int i) { arm_relic.at(static_cast<std::size_t>(i))(); });
+  script.Run(kPlanFinaliser);
+  script.Set("pieces", kPieces);
+  script.Run(R"(
+    local Arm = Native.Armoury.Arm
+    local passed = 0
+    for i = 0, pieces - 1 do
+      local relic = Native['Relic' .. i].Get()
+      for _ = 1, 3 do assert(relic:Touch() == 1) end
+      armed = false
+      PlanFinaliser(function() Arm(i) armed = true end, 10 * i, 100)
+      collectgarbage('restart')
+      local touch = relic.Touch
+      if armed then passed = passed + 1 else collectgarbage() end
+      assert(armed and touch(relic) == 1 and relic + 2 == 2 and relic:Touch() == 1, i)
+    end
+    assert(passed > 0 and passed < pieces, 'the finalisers ran in each step of the making, and after it'))");
 }
 
 // And when the finaliser names a class or an enumeration while its table is made the first time: the type stays one
