@@ -419,6 +419,77 @@ TEST_F(Shadows, TwoCamerasInOneMapEachShowWhatTheyShowAlone) {
   }
 }
 
+// A mirror below the ground, its near plane the ground as a planar reflection sets it, under a low sun that throws
+// shadows far across the map: what lies between the mirror camera and the ground, which it cannot show, is no part of
+// its sight. The mirror's picture, and the view's beside it in the same map, are those of drawing whole cascades,
+// while casters move through the mirror's sight and out of it.
+TEST_F(Shadows, AMirrorReadsWhatWholeCascadesHold) {
+  AddLight(LightType::Directional, {0, 10, 0}, {25, -60, 0})->shadows = LightShadows::Soft;
+  asset->SetShadowDistance(20);
+  camera->fieldOfView = 40;
+  camera->GetTransform().SetPosition({0, 2.5f, -8});
+  camera->GetTransform().SetEulerAngles({12, 0, 0});
+  RenderTextureDescriptor descriptor;
+  descriptor.width = descriptor.height = 48;
+  descriptor.graphicsFormat = GraphicsFormat::R8G8B8A8_UNorm;
+  descriptor.depthBufferBits = 24;
+  const Ref<Camera> mirror = AddCamera(kForwardRenderer, Color::Black());
+  mirror->targetTexture = New<RenderTexture>(descriptor);
+  mirror->depth = -1;
+  mirror->fieldOfView = 40;
+  mirror->GetTransform().SetPosition({0, -2.5f, -8});
+  mirror->GetTransform().SetEulerAngles({-12, 0, 0});
+  const Vector4 ground_plane = glm::transpose(glm::inverse(mirror->WorldToCameraMatrix())) * Vector4(0, 1, 0, 0);
+  mirror->SetProjectionMatrix(mirror->CalculateObliqueMatrix(ground_plane));
+  const Ref<MeshRenderer> mover = AddShape(PrimitiveType::Cube, "Vantor/Lit", Color::White(), {});
+  const std::vector<Vector3> path{{-3, 1, 2}, {4, 0.5f, -6}, {20, 1, 20}, {1, 2, -2}, {-2, 0.5f, -7}, {20, 1, 20}};
+  auto& init =
+      dynamic_cast<HCascadedShadowCasterPassInitData&>(*FindPass(Graph(), "HCascadedShadowCasterPass").InitData);
+  for (const ShadowCascadesOption cascades : {ShadowCascadesOption::NoCascades, ShadowCascadesOption::FourCascades}) {
+    SCOPED_TRACE(static_cast<int>(cascades));
+    asset->SetShadowCascadeOption(cascades);
+    // Each way on a graph made anew: only what each camera can read, and whole cascades.
+    const auto run = [&](unsigned policy) {
+      init.CascadeDrawPolicy = {policy, policy, policy, policy};
+      asset->isGraphDirty = true;
+      std::vector<Picture> pictures;
+      for (const Vector3& at : path) {
+        mover->GetTransform().SetPosition(at);
+        pictures.push_back(Draw());
+        pictures.push_back(Picture::Of(mirror->targetTexture));
+      }
+      return pictures;
+    };
+    const std::vector<Picture> seen = run(0), whole = run(1);
+    for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(MaxDifference(seen[i], whole[i]), 0) << i;
+    // The mirror shows the casters' shadows.
+    EXPECT_GT(MaxDifference(whole[1], whole[5]), 0.1f);
+  }
+}
+
+// A caster between the mirror camera and the ground, in its cone but before its near plane, is not drawn: no pixel of
+// the mirror shows what it would throw.
+TEST_F(Shadows, ACasterBeforeAMirrorsNearPlaneLeavesTheMapAsWithoutIt) {
+  AddLight(LightType::Directional, {0, 10, 0}, {25, -60, 0});
+  asset->SetShadowDistance(20);
+  ground->shadowCastingMode = ShadowCastingMode::Off;
+  camera->fieldOfView = 40;
+  camera->GetTransform().SetPosition({0, -2.5f, -8});
+  camera->GetTransform().SetEulerAngles({-12, 0, 0});
+  const Vector4 ground_plane = glm::transpose(glm::inverse(camera->WorldToCameraMatrix())) * Vector4(0, 1, 0, 0);
+  camera->SetProjectionMatrix(camera->CalculateObliqueMatrix(ground_plane));
+  caster->GetTransform().SetPosition({0, 1, 4});
+  Draw();
+  Draw();
+  const std::vector<float> without = SampledShadowDepth();
+  AddShape(PrimitiveType::Cube, "Vantor/Lit", Color::White(), {0, -1.2f, -4})
+      ->GetTransform()
+      .SetLocalScale(Vector3(0.5f));
+  Draw();
+  Draw();
+  EXPECT_EQ(SampledShadowDepth(), without);
+}
+
 // Four cascades in a 2 x 2 map of 256 texels, a sun straight above whose axes run along the picture's diagonals, and a
 // view straight down at the ground where the second cascade's sphere ends: the picture's corners lie on that sphere's
 // rim, and the soft filter at the top left one reads a texel of the first cascade's tile beside it, which this camera
