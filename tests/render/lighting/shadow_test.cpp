@@ -108,6 +108,24 @@ class Shadows : public RenderTest {
     return spot;
   }
 
+  // A camera that draws before the main one, into a 48 x 48 texture of its own, as a mirror does.
+  Ref<Camera> AddMirror(float field_of_view) {
+    RenderTextureDescriptor descriptor;
+    descriptor.width = descriptor.height = 48;
+    descriptor.graphicsFormat = GraphicsFormat::R8G8B8A8_UNorm;
+    descriptor.depthBufferBits = 24;
+    const Ref<Camera> mirror = AddCamera(kForwardRenderer, Color::Black());
+    mirror->targetTexture = New<RenderTexture>(descriptor);
+    mirror->depth = -1;
+    mirror->fieldOfView = field_of_view;
+    return mirror;
+  }
+  // An oblique near plane on the ground, y = 0, as a planar reflection gives its camera below it.
+  static void ClipAtTheGround(Camera& below) {
+    const Vector4 plane = glm::transpose(glm::inverse(below.WorldToCameraMatrix())) * Vector4(0, 1, 0, 0);
+    below.SetProjectionMatrix(below.CalculateObliqueMatrix(plane));
+  }
+
   float Brightness(const Picture& picture, const Vector3& point) const {
     const Vector3 pixel = camera->WorldToScreenPoint(point);
     return picture.At(static_cast<int>(pixel.x), static_cast<int>(pixel.y)).r;
@@ -382,14 +400,7 @@ TEST_F(Shadows, TwoCamerasInOneMapEachShowWhatTheyShowAlone) {
   camera->fieldOfView = 30;
   camera->GetTransform().SetPosition({0, 2, -8});
   camera->GetTransform().SetEulerAngles({10, 0, 0});
-  RenderTextureDescriptor descriptor;
-  descriptor.width = descriptor.height = 48;
-  descriptor.graphicsFormat = GraphicsFormat::R8G8B8A8_UNorm;
-  descriptor.depthBufferBits = 24;
-  const Ref<Camera> mirror = AddCamera(kForwardRenderer, Color::Black());
-  mirror->targetTexture = New<RenderTexture>(descriptor);
-  mirror->depth = -1;
-  mirror->fieldOfView = 30;
+  const Ref<Camera> mirror = AddMirror(30);
   mirror->GetTransform().SetPosition({-10, 2, 4});
   mirror->GetTransform().SetEulerAngles({10, 90, 0});
   mirror->SetProjectionMatrix(mirror->CalculateObliqueMatrix({0, -0.3f, -1, -3}));
@@ -429,18 +440,10 @@ TEST_F(Shadows, AMirrorReadsWhatWholeCascadesHold) {
   camera->fieldOfView = 40;
   camera->GetTransform().SetPosition({0, 2.5f, -8});
   camera->GetTransform().SetEulerAngles({12, 0, 0});
-  RenderTextureDescriptor descriptor;
-  descriptor.width = descriptor.height = 48;
-  descriptor.graphicsFormat = GraphicsFormat::R8G8B8A8_UNorm;
-  descriptor.depthBufferBits = 24;
-  const Ref<Camera> mirror = AddCamera(kForwardRenderer, Color::Black());
-  mirror->targetTexture = New<RenderTexture>(descriptor);
-  mirror->depth = -1;
-  mirror->fieldOfView = 40;
+  const Ref<Camera> mirror = AddMirror(40);
   mirror->GetTransform().SetPosition({0, -2.5f, -8});
   mirror->GetTransform().SetEulerAngles({-12, 0, 0});
-  const Vector4 ground_plane = glm::transpose(glm::inverse(mirror->WorldToCameraMatrix())) * Vector4(0, 1, 0, 0);
-  mirror->SetProjectionMatrix(mirror->CalculateObliqueMatrix(ground_plane));
+  ClipAtTheGround(*mirror);
   const Ref<MeshRenderer> mover = AddShape(PrimitiveType::Cube, "Vantor/Lit", Color::White(), {});
   const std::vector<Vector3> path{{-3, 1, 2}, {4, 0.5f, -6}, {20, 1, 20}, {1, 2, -2}, {-2, 0.5f, -7}, {20, 1, 20}};
   auto& init =
@@ -476,8 +479,7 @@ TEST_F(Shadows, ACasterBeforeAMirrorsNearPlaneLeavesTheMapAsWithoutIt) {
   camera->fieldOfView = 40;
   camera->GetTransform().SetPosition({0, -2.5f, -8});
   camera->GetTransform().SetEulerAngles({-12, 0, 0});
-  const Vector4 ground_plane = glm::transpose(glm::inverse(camera->WorldToCameraMatrix())) * Vector4(0, 1, 0, 0);
-  camera->SetProjectionMatrix(camera->CalculateObliqueMatrix(ground_plane));
+  ClipAtTheGround(*camera);
   caster->GetTransform().SetPosition({0, 1, 4});
   Draw();
   Draw();
