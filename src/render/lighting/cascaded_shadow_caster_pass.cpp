@@ -158,10 +158,15 @@ class SightInSphere {
       const float distance = glm::dot(m_Centre, normal) + m_Planes[i].w;
       const float squared = m_Radius * m_Radius - distance * distance;
       const Vector3 along = axis - normal * glm::dot(axis, normal);
+      const Vector3 centre = m_Centre - normal * distance;
       if (squared >= 0 && glm::dot(along, along) > 1e-20f) {
-        const Vector3 centre = m_Centre - normal * distance, reach = glm::normalize(along) * std::sqrt(squared);
+        const Vector3 reach = glm::normalize(along) * std::sqrt(squared);
         take(centre + reach);
         take(centre - reach);
+      } else if (squared >= 0) {
+        // Square to the axis the whole circle has one value, which its centre has too: inside when all of it is, and
+        // otherwise found where other planes cut it.
+        take(centre);
       }
       for (std::size_t j = i + 1; j < m_Planes.size(); ++j) {
         // The line of the two planes, where it meets the ball.
