@@ -128,8 +128,7 @@ class SightInSphere {
     const float length = glm::length(Vector3(near));
     if (!(length > 1e-20f)) return false;
     m_Planes[4] = near / length;
-    // A body that no finite numbers frame (no field of view, a camera or sphere out of range) bounds nothing, and
-    // neither does one that holds no point; the apex stands for the cone's tip, which the near plane may cut off.
+    // A cone that no finite numbers frame (no field of view, a camera or sphere out of range) bounds nothing.
     const auto finite = [](const Vector4& v) {
       return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
     };
