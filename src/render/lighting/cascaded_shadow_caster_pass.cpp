@@ -86,8 +86,10 @@ TexelArea Footprint(const Bounds& casters, const ShadowSliceData& slice) {
 }
 
 // What a camera shows inside a cascade's split sphere: the cone from its position through the corners of its
-// picture, whatever near plane the projection has, within the sphere. The lit shaders read a cascade only at such
-// points, since a point outside every sphere reads nothing.
+// picture, on the far side of its near plane, within the sphere. The lit shaders read a cascade only at such points,
+// since a point outside every sphere reads nothing and the rasteriser clips what lies before the near plane. The near
+// plane counts for a mirror most: its oblique near plane is the mirror, and the part of the cone on the camera's side
+// of it, which no pixel shows, reaches far across the map under a low sun.
 class SightInSphere {
  public:
   // False for a projection that is not a plain perspective one.
@@ -101,31 +103,43 @@ class SightInSphere {
     const float determinant = projection[0][0] * projection[1][1] - projection[1][0] * projection[0][1];
     if (!(std::abs(determinant) > 1e-12f)) return false;
     const Matrix4x4 to_world = glm::inverse(camera.GetViewMatrix());
-    m_Apex = Vector3(to_world[3]);
+    const Vector3 apex = Vector3(to_world[3]);
     m_Centre = Vector3(sphere);
     m_Radius = sphere.w;
     // The corners in turn round the picture, as directions of view depth 1.
     const std::array<Vector2, 4> corners{Vector2(-1, -1), Vector2(1, -1), Vector2(1, 1), Vector2(-1, 1)};
+    std::array<Vector3, 4> edges;
     for (std::size_t k = 0; k < 4; ++k) {
       const float bx = corners[k].x + projection[2][0], by = corners[k].y + projection[2][1];
       const float x = (bx * projection[1][1] - projection[1][0] * by) / determinant;
       const float y = (projection[0][0] * by - bx * projection[0][1]) / determinant;
-      m_Edges[k] = Vector3(to_world * Vector4(x, y, -1, 0));
+      edges[k] = Vector3(to_world * Vector4(x, y, -1, 0));
     }
-    const Vector3 inward = m_Edges[0] + m_Edges[1] + m_Edges[2] + m_Edges[3];
+    const Vector3 inward = edges[0] + edges[1] + edges[2] + edges[3];
     for (std::size_t k = 0; k < 4; ++k) {
-      const Vector3 normal = glm::normalize(glm::cross(m_Edges[k], m_Edges[(k + 1) % 4]));
-      m_Normals[k] = glm::dot(normal, inward) < 0 ? -normal : normal;
+      Vector3 normal = glm::normalize(glm::cross(edges[k], edges[(k + 1) % 4]));
+      if (glm::dot(normal, inward) < 0) normal = -normal;
+      m_Planes[k] = Vector4(normal, -glm::dot(normal, apex));
     }
+    // Clip z at least -w: the sum of the rows of z and w, in view space, taken to the world.
+    const Vector4 near_in_view(projection[0][2] + projection[0][3], projection[1][2] + projection[1][3],
+                               projection[2][2] + projection[2][3], projection[3][2] + projection[3][3]);
+    const Vector4 near = glm::transpose(camera.GetViewMatrix()) * near_in_view;
+    const float length = glm::length(Vector3(near));
+    if (!(length > 1e-20f)) return false;
+    m_Planes[4] = near / length;
     // A cone that no finite numbers frame (no field of view, a camera or sphere out of range) bounds nothing.
-    const auto finite = [](const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
-    return finite(m_Apex) && finite(m_Centre) && std::isfinite(m_Radius) && std::ranges::all_of(m_Edges, finite) &&
-           std::ranges::all_of(m_Normals, finite);
+    const auto finite = [](const Vector4& v) {
+      return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
+    };
+    m_Apex = apex;
+    return finite(Vector4(m_Centre, m_Radius)) && finite(Vector4(apex, 0)) && std::ranges::all_of(m_Planes, finite);
   }
 
   // The least and greatest of dot(p, axis) over the points p that the camera shows in the sphere; none when it shows
-  // none of it. Those of a linear function over the meeting of a cone and a ball lie where the ball's own lie, or on
-  // the disc of a face, or on an edge, or at the apex.
+  // none of it. Those of a linear function over the meeting of a ball and half-spaces lie where the ball's own lie,
+  // on the circle where a plane meets the ball, where the line of two planes meets the ball, or where three planes
+  // meet.
   std::optional<Vector2> Range(const Vector3& axis) const {
     Vector2 range(std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest());
     const auto take = [&](const Vector3& point) {
@@ -137,42 +151,69 @@ class SightInSphere {
     take(m_Centre + unit * m_Radius);
     take(m_Centre - unit * m_Radius);
     take(m_Apex);
-    for (std::size_t k = 0; k < 4; ++k) {
-      // The edge's stretch within the sphere.
-      const Vector3 edge = m_Edges[k], offset = m_Apex - m_Centre;
-      const float a = glm::dot(edge, edge), b = glm::dot(edge, offset);
-      const float c = glm::dot(offset, offset) - m_Radius * m_Radius;
-      const float discriminant = b * b - a * c;
-      if (discriminant >= 0) {
-        const float root = std::sqrt(discriminant);
-        for (const float t : {(-b - root) / a, (-b + root) / a}) take(m_Apex + edge * std::max(t, 0.0f));
-      }
-      // The face's disc, at its least and greatest along the axis within the face's plane.
-      const Vector3& normal = m_Normals[k];
-      const float distance = glm::dot(m_Centre - m_Apex, normal);
+    for (std::size_t i = 0; i < m_Planes.size(); ++i) {
+      // The plane's circle on the ball, at its least and greatest along the axis within the plane.
+      const Vector3 normal(m_Planes[i]);
+      const float distance = glm::dot(m_Centre, normal) + m_Planes[i].w;
       const float squared = m_Radius * m_Radius - distance * distance;
       const Vector3 along = axis - normal * glm::dot(axis, normal);
-      if (squared < 0 || !(glm::dot(along, along) > 1e-20f)) continue;
-      const Vector3 centre = m_Centre - normal * distance, reach = glm::normalize(along) * std::sqrt(squared);
-      take(centre + reach);
-      take(centre - reach);
+      const Vector3 centre = m_Centre - normal * distance;
+      if (squared >= 0 && glm::dot(along, along) > 1e-20f) {
+        const Vector3 reach = glm::normalize(along) * std::sqrt(squared);
+        take(centre + reach);
+        take(centre - reach);
+      } else if (squared >= 0) {
+        // Square to the axis the whole circle has one value, which its centre has too: inside when all of it is, and
+        // otherwise found where other planes cut it.
+        take(centre);
+      }
+      for (std::size_t j = i + 1; j < m_Planes.size(); ++j) {
+        // The line of the two planes, where it meets the ball.
+        const Vector3 other(m_Planes[j]);
+        const Vector3 direction = glm::cross(normal, other);
+        const float squared_length = glm::dot(direction, direction);
+        if (!(squared_length > 1e-20f)) continue;
+        const Vector3 point =
+            (glm::cross(other, direction) * -m_Planes[i].w + glm::cross(direction, normal) * -m_Planes[j].w) /
+            squared_length;
+        const Vector3 offset = point - m_Centre;
+        const float b = glm::dot(direction, offset), c = glm::dot(offset, offset) - m_Radius * m_Radius;
+        const float discriminant = b * b - squared_length * c;
+        if (discriminant >= 0) {
+          const float root = std::sqrt(discriminant);
+          for (const float t : {(-b - root) / squared_length, (-b + root) / squared_length}) {
+            take(point + direction * t);
+          }
+        }
+        for (std::size_t k = j + 1; k < m_Planes.size(); ++k) {
+          // The corner of the three planes.
+          const Vector3 third(m_Planes[k]);
+          const float volume = glm::dot(normal, glm::cross(other, third));
+          if (!(std::abs(volume) > 1e-12f)) continue;
+          take((glm::cross(other, third) * -m_Planes[i].w + glm::cross(third, normal) * -m_Planes[j].w +
+                direction * -m_Planes[k].w) /
+               volume);
+        }
+      }
     }
     if (range.x > range.y) return std::nullopt;
     return range;
   }
 
  private:
-  // Within the sphere and the cone, a little generously for rounding.
+  // Within the sphere and on the inner side of every plane, a little generously for rounding.
   bool Holds(const Vector3& point) const {
     const float slack = 1e-4f * (m_Radius + glm::length(m_Centre - m_Apex));
     if (glm::length(point - m_Centre) > m_Radius + slack) return false;
-    return std::ranges::all_of(m_Normals,
-                               [&](const Vector3& normal) { return glm::dot(point - m_Apex, normal) >= -slack; });
+    return std::ranges::all_of(
+        m_Planes, [&](const Vector4& plane) { return glm::dot(point, Vector3(plane)) + plane.w >= -slack; });
   }
 
   Vector3 m_Apex{}, m_Centre{};
   float m_Radius = 0;
-  std::array<Vector3, 4> m_Edges{}, m_Normals{};
+  // Inside where dot(normal, p) + w is at least 0, normals of unit length: the four sides of the cone, then its near
+  // plane.
+  std::array<Vector4, 5> m_Planes{};
 };
 
 // The reach of the soft filter's four taps and of their comparisons (a texel and a half) and the rasteriser's rounding.

@@ -108,6 +108,24 @@ class Shadows : public RenderTest {
     return spot;
   }
 
+  // A camera that draws before the main one, into a 48 x 48 texture of its own, as a mirror does.
+  Ref<Camera> AddMirror(float field_of_view) {
+    RenderTextureDescriptor descriptor;
+    descriptor.width = descriptor.height = 48;
+    descriptor.graphicsFormat = GraphicsFormat::R8G8B8A8_UNorm;
+    descriptor.depthBufferBits = 24;
+    const Ref<Camera> mirror = AddCamera(kForwardRenderer, Color::Black());
+    mirror->targetTexture = New<RenderTexture>(descriptor);
+    mirror->depth = -1;
+    mirror->fieldOfView = field_of_view;
+    return mirror;
+  }
+  // An oblique near plane on the ground, y = 0, as a planar reflection gives its camera below it.
+  static void ClipAtTheGround(Camera& below) {
+    const Vector4 plane = glm::transpose(glm::inverse(below.WorldToCameraMatrix())) * Vector4(0, 1, 0, 0);
+    below.SetProjectionMatrix(below.CalculateObliqueMatrix(plane));
+  }
+
   float Brightness(const Picture& picture, const Vector3& point) const {
     const Vector3 pixel = camera->WorldToScreenPoint(point);
     return picture.At(static_cast<int>(pixel.x), static_cast<int>(pixel.y)).r;
@@ -382,14 +400,7 @@ TEST_F(Shadows, TwoCamerasInOneMapEachShowWhatTheyShowAlone) {
   camera->fieldOfView = 30;
   camera->GetTransform().SetPosition({0, 2, -8});
   camera->GetTransform().SetEulerAngles({10, 0, 0});
-  RenderTextureDescriptor descriptor;
-  descriptor.width = descriptor.height = 48;
-  descriptor.graphicsFormat = GraphicsFormat::R8G8B8A8_UNorm;
-  descriptor.depthBufferBits = 24;
-  const Ref<Camera> mirror = AddCamera(kForwardRenderer, Color::Black());
-  mirror->targetTexture = New<RenderTexture>(descriptor);
-  mirror->depth = -1;
-  mirror->fieldOfView = 30;
+  const Ref<Camera> mirror = AddMirror(30);
   mirror->GetTransform().SetPosition({-10, 2, 4});
   mirror->GetTransform().SetEulerAngles({10, 90, 0});
   mirror->SetProjectionMatrix(mirror->CalculateObliqueMatrix({0, -0.3f, -1, -3}));
@@ -417,6 +428,68 @@ TEST_F(Shadows, TwoCamerasInOneMapEachShowWhatTheyShowAlone) {
     EXPECT_EQ(MaxDifference(main[i], main_alone[i]), 0) << i;
     EXPECT_EQ(MaxDifference(reflected[i], mirror_alone[i]), 0) << i;
   }
+}
+
+// A mirror below the ground, its near plane the ground as a planar reflection sets it, under a low sun that throws
+// shadows far across the map: what lies between the mirror camera and the ground, which it cannot show, is no part of
+// its sight. The mirror's picture, and the view's beside it in the same map, are those of drawing whole cascades,
+// while casters move through the mirror's sight and out of it.
+TEST_F(Shadows, AMirrorReadsWhatWholeCascadesHold) {
+  AddLight(LightType::Directional, {0, 10, 0}, {25, -60, 0})->shadows = LightShadows::Soft;
+  asset->SetShadowDistance(20);
+  camera->fieldOfView = 40;
+  camera->GetTransform().SetPosition({0, 2.5f, -8});
+  camera->GetTransform().SetEulerAngles({12, 0, 0});
+  const Ref<Camera> mirror = AddMirror(40);
+  mirror->GetTransform().SetPosition({0, -2.5f, -8});
+  mirror->GetTransform().SetEulerAngles({-12, 0, 0});
+  ClipAtTheGround(*mirror);
+  const Ref<MeshRenderer> mover = AddShape(PrimitiveType::Cube, "Vantor/Lit", Color::White(), {});
+  const std::vector<Vector3> path{{-3, 1, 2}, {4, 0.5f, -6}, {20, 1, 20}, {1, 2, -2}, {-2, 0.5f, -7}, {20, 1, 20}};
+  auto& init =
+      dynamic_cast<HCascadedShadowCasterPassInitData&>(*FindPass(Graph(), "HCascadedShadowCasterPass").InitData);
+  for (const ShadowCascadesOption cascades : {ShadowCascadesOption::NoCascades, ShadowCascadesOption::FourCascades}) {
+    SCOPED_TRACE(static_cast<int>(cascades));
+    asset->SetShadowCascadeOption(cascades);
+    // Each way on a graph made anew: only what each camera can read, and whole cascades.
+    const auto run = [&](unsigned policy) {
+      init.CascadeDrawPolicy = {policy, policy, policy, policy};
+      asset->isGraphDirty = true;
+      std::vector<Picture> pictures;
+      for (const Vector3& at : path) {
+        mover->GetTransform().SetPosition(at);
+        pictures.push_back(Draw());
+        pictures.push_back(Picture::Of(mirror->targetTexture));
+      }
+      return pictures;
+    };
+    const std::vector<Picture> seen = run(0), whole = run(1);
+    for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(MaxDifference(seen[i], whole[i]), 0) << i;
+    // The mirror shows the casters' shadows.
+    EXPECT_GT(MaxDifference(whole[1], whole[5]), 0.1f);
+  }
+}
+
+// A caster between the mirror camera and the ground, in its cone but before its near plane, is not drawn: no pixel of
+// the mirror shows what it would throw.
+TEST_F(Shadows, ACasterBeforeAMirrorsNearPlaneLeavesTheMapAsWithoutIt) {
+  AddLight(LightType::Directional, {0, 10, 0}, {25, -60, 0});
+  asset->SetShadowDistance(20);
+  ground->shadowCastingMode = ShadowCastingMode::Off;
+  camera->fieldOfView = 40;
+  camera->GetTransform().SetPosition({0, -2.5f, -8});
+  camera->GetTransform().SetEulerAngles({-12, 0, 0});
+  ClipAtTheGround(*camera);
+  caster->GetTransform().SetPosition({0, 1, 4});
+  Draw();
+  Draw();
+  const std::vector<float> without = SampledShadowDepth();
+  AddShape(PrimitiveType::Cube, "Vantor/Lit", Color::White(), {0, -1.2f, -4})
+      ->GetTransform()
+      .SetLocalScale(Vector3(0.5f));
+  Draw();
+  Draw();
+  EXPECT_EQ(SampledShadowDepth(), without);
 }
 
 // Four cascades in a 2 x 2 map of 256 texels, a sun straight above whose axes run along the picture's diagonals, and a
