@@ -695,6 +695,10 @@ void PushNewMetatable(lua_State* L, const Any& value) {
   } else if (const ClassInfo* type = TypeRegistry::Instance().ClassOf(value)) {
     const bool is_object = value.GetKind() == Any::Kind::Object;
     ServeInstances(L, *type, is_object ? Guarded<GetObjectMember> : Guarded<GetInstanceMember>);
+  } else {
+    // A value of a class that is not described has no members yet: reading one gives nil, and writing one stays an
+    // error.
+    SetFunction(L, "__index", [](lua_State*) { return 0; });
   }
 }
 

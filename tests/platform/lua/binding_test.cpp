@@ -250,6 +250,7 @@ TEST_F(Binding, AClassDescribedAfterScriptsMetItsValuesServesThem) {
     for i = 1, 8 do assert(busy:GetComponent('Transform') == busy.Transform) end
     assert(type(debug.getmetatable(busy).__index) == 'table')
     assert(scout.rank == nil and busy.rank == nil and scout.Promote == nil)
+    assert(token.n == nil and scroll.text == nil and not pcall(function() scroll.text = 'x' end))
     assert(not pcall(function() return token + 1 end)))");
 
   TypeRegistry& types = TypeRegistry::Instance();
@@ -942,14 +943,16 @@ void DescribeRelics(TypeRegistry& types, std::integer_sequence<int, kIndex...>) 
 }
 
 TEST_F(Binding, AnOperatorDescribedByAFinaliserWhileAnObjectGetsItsOwnMetatableServes) {
-  struct Armoury {};
+  struct Reliquary {};
   TypeRegistry& types = TypeRegistry::Instance();
   DescribeRelics(types, std::make_integer_sequence<int, kPieces>());
-  types.Class<Armoury>("Game.Armoury").StaticMethod("Arm", [](int i) { arm_relic.at(static_cast<std::size_t>(i))(); });
+  types.Class<Reliquary>("Game.Reliquary").StaticMethod("Arm", [](int i) {
+    arm_relic.at(static_cast<std::size_t>(i))();
+  });
   script.Run(kPlanFinaliser);
   script.Set("pieces", kPieces);
   script.Run(R"(
-    local Arm = Native.Armoury.Arm
+    local Arm = Native.Reliquary.Arm
     local passed = 0
     for i = 0, pieces - 1 do
       local relic = Native['Relic' .. i].Get()
