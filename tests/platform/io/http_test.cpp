@@ -1,7 +1,12 @@
 #include "platform/io/http.h"
 
 #include <fmt/core.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <set>
 #include <thread>
 
@@ -244,6 +249,75 @@ TEST_F(Http, CanBeAwaitedAndLeftRunningAtShutdown) {
   std::string text;
   RoutineHandle::Start(Await(server.Url("/hello"), &text));
   EXPECT_TRUE(RunUntil([&] { return text == "world"; }));
+}
+
+// A server that keeps every connection open and answers each request on it, counting the connections it accepted.
+class KeptAliveServer {
+ public:
+  KeptAliveServer() {
+    m_Listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
+    socklen_t length = sizeof(address);
+    if (bind(m_Listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(m_Listener, 16) != 0 ||
+        getsockname(m_Listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      throw std::runtime_error("Cannot listen.");
+    }
+    m_Port = ntohs(address.sin_port);
+    m_Thread = std::thread([this] { Serve(); });
+  }
+  ~KeptAliveServer() {
+    m_Stopping = true;
+    m_Thread.join();
+    close(m_Listener);
+  }
+  std::string Url() const { return fmt::format("http://127.0.0.1:{}/kept", m_Port); }
+  int Accepted() const { return m_Accepted; }
+
+ private:
+  void Serve() {
+    std::vector<pollfd> sockets{{m_Listener, POLLIN, 0}};
+    std::vector<std::string> pending(1);
+    while (!m_Stopping) {
+      if (poll(sockets.data(), sockets.size(), 20) <= 0) continue;
+      for (std::size_t i = sockets.size(); i-- > 0;) {
+        if (!(sockets[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        if (i == 0) {
+          sockets.push_back({accept4(m_Listener, nullptr, nullptr, SOCK_CLOEXEC), POLLIN, 0});
+          pending.emplace_back();
+          ++m_Accepted;
+          continue;
+        }
+        char buffer[4096];
+        const ssize_t got = read(sockets[i].fd, buffer, sizeof(buffer));
+        if (got <= 0) {
+          close(sockets[i].fd);
+          sockets.erase(sockets.begin() + static_cast<std::ptrdiff_t>(i));
+          pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
+          continue;
+        }
+        pending[i].append(buffer, static_cast<std::size_t>(got));
+        for (std::size_t end; (end = pending[i].find("\r\n\r\n")) != std::string::npos;) {
+          pending[i].erase(0, end + 4);
+          constexpr std::string_view kAnswer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+          if (write(sockets[i].fd, kAnswer.data(), kAnswer.size()) != std::ssize(kAnswer)) break;
+        }
+      }
+    }
+    for (std::size_t i = 1; i < sockets.size(); ++i) close(sockets[i].fd);
+  }
+
+  int m_Listener = -1;
+  int m_Port = 0;
+  std::atomic<int> m_Accepted = 0;
+  std::atomic<bool> m_Stopping = false;
+  std::thread m_Thread;
+};
+
+// Transfers one after another to a server that keeps its connections open share one connection.
+TEST_F(Http, ReusesAConnectionTheServerKeepsOpen) {
+  const KeptAliveServer kept;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Fetch(HttpRequest::Get(kept.Url())).Text(), "ok");
+  EXPECT_EQ(kept.Accepted(), 1);
 }
 
 TEST_F(Http, TheServerStaysInItsFolderAndInjectsFaultsInOrder) {
