@@ -97,7 +97,7 @@ class PacketPool::Recycler {
     if (t_HeldBack.Holds(*m_State)) t_HeldBack.Hand();
     const int wanted = kHasBody ? ClassOf(body_length) : 0;
     if (m_NonEmpty >> wanted == 0 && m_State->anyReturned.load(std::memory_order_relaxed)) Refill();
-    Slot* slot = m_NonEmpty == 0 ? NewSlot().release() : Pop(Pick(wanted));
+    Slot* slot = m_NonEmpty == 0 ? NewSlot().release() : Pop(Pick(wanted), body_length);
     Renew(slot->value);
     return std::shared_ptr<T>(&slot->value, Clearer{}, Allocator<T>(slot));
   }
@@ -206,20 +206,29 @@ class PacketPool::Recycler {
 
   // The last of the class that came back, whose lines are the likeliest to be in a cache still. The next one of the
   // class was last written or read on the thread that let it go: its lines are asked for now, while this one is
-  // filled.
-  Slot* Pop(int size_class) {
-    std::vector<Kept>& list = m_ByClass[static_cast<std::size_t>(size_class)];
+  // filled. This one's body, which the caller is about to write `body_length` bytes of, was asked for so when it was
+  // the next; when it was not (it came back since, or its class is another than the one wanted), it is asked for now,
+  // all at once, rather than line by line as the writes reach it.
+  Slot* Pop(int size_class, std::size_t body_length) {
+    const auto index = static_cast<std::size_t>(size_class);
+    std::vector<Kept>& list = m_ByClass[index];
+    const Kept& taken = list.back();
+    if (kHasBody && m_AskedAhead[index] != taken.slot.get()) {
+      PrefetchForWrite(taken.body, std::min({body_length, taken.keptBytes, kPrefetchedBody}));
+    }
     Slot* const slot = list.back().slot.release();
     m_WaitingBytes -= list.back().keptBytes;
     list.pop_back();
     --m_Waiting;
     if (list.empty()) {
       m_NonEmpty &= ~(1u << size_class);
+      m_AskedAhead[index] = nullptr;
     } else {
       const Kept& next = list.back();
       PrefetchForWrite(next.slot.get(), sizeof(Slot));
       if (next.header) PrefetchForWrite(next.header, kCacheLine);
       PrefetchForWrite(next.body, std::min(next.bodyLength, kPrefetchedBody));
+      m_AskedAhead[index] = next.slot.get();
     }
     return slot;
   }
@@ -330,6 +339,8 @@ class PacketPool::Recycler {
   // The taker's: what came back, by class, to take without a lock, the classes that have some, and how many they are.
   std::array<std::vector<Kept>, kClasses> m_ByClass;
   std::uint32_t m_NonEmpty = 0;
+  // By class, the slot whose lines Pop asked for last, which is the class's last unless more came back since.
+  std::array<const Slot*, kClasses> m_AskedAhead{};
   std::size_t m_Waiting = 0;
   std::size_t m_WaitingBytes = 0;
   // Swapped for what came back, and left empty.

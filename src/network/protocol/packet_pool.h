@@ -27,7 +27,8 @@ class PacketPool {
 
   // A packet with no header, id 0, no message and no custom data. Its `rawData` is none or holds the bytes of an
   // earlier use: the caller sets it. It picks one whose body is within a power of two of `body_length` bytes, else
-  // the least longer, else the longest, so that setting the body to that length has little or nothing to clear.
+  // the least longer, else the longest, so that setting the body to that length has little or nothing to clear. The
+  // lines of the body that were there have been asked for, for writing, up to `body_length` bytes or 16 KiB.
   std::shared_ptr<BasicPacket> Packet(std::size_t body_length);
   HeaderPtr Header(int header_length, int packet_length);
   // Gives back, to whichever pools they came from, the packets and headers that the calling thread let go of and
