@@ -134,6 +134,37 @@ TEST(PacketPool, AHeaderComesBackOnceItsPacketIsTakenAgainUnlessSomebodyHoldsIt)
   EXPECT_EQ(kept->PacketLength(), 12);
 }
 
+// A header that only its packet held is handed out again as it is, filled anew; one of another kind, which a holder
+// of the packet put there, is let go of instead (one that another holder shares is left to it: see above).
+TEST(PacketPool, OnlyAPoolHeaderThatNobodyElseHoldsIsHandedOutAgainAsItIs) {
+  struct OtherHeader final : IPacketHeader {
+    int HeaderByteLength() const override { return 4; }
+    void SetHeaderByteLength(int) override {}
+    int PacketLength() const override { return 1; }
+    void SetPacketLength(int) override {}
+  };
+  PacketPool pool;
+  std::shared_ptr<BasicPacket> packet = pool.Packet(0);
+  packet->header = pool.Header(4, 10);
+  const void* address = packet->header.get();
+  packet = nullptr;
+  packet = pool.Packet(0);
+  const HeaderPtr again = pool.Header(8, 20);
+  EXPECT_EQ(again.get(), address);
+  EXPECT_EQ(again->HeaderByteLength(), 8);
+  EXPECT_EQ(again->PacketLength(), 20);
+
+  packet->header = std::make_shared<OtherHeader>();
+  const std::weak_ptr<IPacketHeader> other = packet->header;
+  packet = nullptr;
+  packet = pool.Packet(0);
+  EXPECT_FALSE(packet->header);
+  EXPECT_TRUE(other.expired());
+  const HeaderPtr made = pool.Header(4, 30);
+  EXPECT_NE(dynamic_cast<BasicPacketHeader*>(made.get()), nullptr);
+  EXPECT_EQ(made->PacketLength(), 30);
+}
+
 // The connection's thread takes packets and headers while the main thread lets them go, now and then keeping a header
 // or letting it go first: each arrives as it was filled, and a kept header is never handed out again.
 TEST(PacketPool, WhatAnotherThreadLetsGoOfComesBackWithoutTouchingWhatItKeeps) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <mutex>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -48,13 +49,10 @@ void Clear(BasicPacket& packet) {
   if (!packet.customData.IsNone()) packet.customData = {};
 }
 void Clear(BasicPacketHeader&) {}
-// What the taker's thread clears when it takes a packet again: its id, and its header, which is let go of here, so
-// that the thread that let go of the packet neither changes the header's count nor gives the header back. The body
-// stays for the next use.
-void Renew(BasicPacket& packet) {
-  packet.header = nullptr;
-  packet.Id = 0;
-}
+// What the taker's thread clears when it takes a packet again: its id. Its header is the pool's to let go of (see
+// PacketPool::Packet), on this thread, so that the thread that let go of the packet neither changes the header's count
+// nor gives the header back. The body stays for the next use.
+void Renew(BasicPacket& packet) { packet.Id = 0; }
 void Renew(BasicPacketHeader&) {}
 
 }  // namespace
@@ -358,13 +356,28 @@ void PacketPool::GiveBackHeldHere() noexcept {
   Recycler<BasicPacketHeader>::GiveBackHeldHere();
 }
 
+// The header that a packet held from its last use is let go of here. When the packet was the only holder of such a
+// header as Header makes, nobody else can reach it, so it is kept as it is, count and all, for the next Header, which
+// is most often the very next call:
+// the connection reads each packet's header just before the packet. Otherwise, and when one is kept already, it goes
+// back to the headers' recycler, or to whoever holds it.
 std::shared_ptr<BasicPacket> PacketPool::Packet(std::size_t body_length) {
-  const Recycler<BasicPacketHeader>::TakingHere headers(*m_Headers);
-  return m_Packets->Take(body_length);
+  std::shared_ptr<BasicPacket> packet = m_Packets->Take(body_length);
+  if (HeaderPtr& header = packet->header) {
+    if (!m_NextHeader && header.use_count() == 1 && typeid(*header) == typeid(BasicPacketHeader)) {
+      // Whatever the last other holder did with it comes before what the next use writes.
+      std::atomic_thread_fence(std::memory_order_acquire);
+      m_NextHeader = std::move(header);
+    } else {
+      const Recycler<BasicPacketHeader>::TakingHere headers(*m_Headers);
+      header = nullptr;
+    }
+  }
+  return packet;
 }
 
 HeaderPtr PacketPool::Header(int header_length, int packet_length) {
-  std::shared_ptr<BasicPacketHeader> header = m_Headers->Take(0);
+  HeaderPtr header = m_NextHeader ? std::move(m_NextHeader) : HeaderPtr(m_Headers->Take(0));
   header->SetHeaderByteLength(header_length);
   header->SetPacketLength(packet_length);
   return header;
