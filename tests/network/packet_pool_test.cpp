@@ -121,7 +121,10 @@ TEST(PacketPool, AHeaderComesBackOnceItsPacketIsTakenAgainUnlessSomebodyHoldsIt)
   packet = nullptr;
   packet = pool.Packet(0);
   EXPECT_FALSE(packet->header);
-  EXPECT_EQ(pool.Header(4, 11).get(), address);
+  const HeaderPtr again = pool.Header(8, 11);
+  EXPECT_EQ(again.get(), address);
+  EXPECT_EQ(again->HeaderByteLength(), 8);
+  EXPECT_EQ(again->PacketLength(), 11);
 
   packet->header = pool.Header(4, 12);
   const HeaderPtr kept = packet->header;
@@ -134,9 +137,9 @@ TEST(PacketPool, AHeaderComesBackOnceItsPacketIsTakenAgainUnlessSomebodyHoldsIt)
   EXPECT_EQ(kept->PacketLength(), 12);
 }
 
-// A header that only its packet held is handed out again as it is, filled anew; one of another kind, which a holder
-// of the packet put there, is let go of instead (one that another holder shares is left to it: see above).
-TEST(PacketPool, OnlyAPoolHeaderThatNobodyElseHoldsIsHandedOutAgainAsItIs) {
+// A header of another kind, which a holder of the packet put there, is let go of when the packet is taken again, even
+// when nobody else holds it, rather than handed out as one of the pool's.
+TEST(PacketPool, AHeaderOfAnotherKindIsNeverHandedOutAgain) {
   struct OtherHeader final : IPacketHeader {
     int HeaderByteLength() const override { return 4; }
     void SetHeaderByteLength(int) override {}
@@ -145,15 +148,6 @@ TEST(PacketPool, OnlyAPoolHeaderThatNobodyElseHoldsIsHandedOutAgainAsItIs) {
   };
   PacketPool pool;
   std::shared_ptr<BasicPacket> packet = pool.Packet(0);
-  packet->header = pool.Header(4, 10);
-  const void* address = packet->header.get();
-  packet = nullptr;
-  packet = pool.Packet(0);
-  const HeaderPtr again = pool.Header(8, 20);
-  EXPECT_EQ(again.get(), address);
-  EXPECT_EQ(again->HeaderByteLength(), 8);
-  EXPECT_EQ(again->PacketLength(), 20);
-
   packet->header = std::make_shared<OtherHeader>();
   const std::weak_ptr<IPacketHeader> other = packet->header;
   packet = nullptr;
