@@ -121,7 +121,10 @@ TEST(PacketPool, AHeaderComesBackOnceItsPacketIsTakenAgainUnlessSomebodyHoldsIt)
   packet = nullptr;
   packet = pool.Packet(0);
   EXPECT_FALSE(packet->header);
-  EXPECT_EQ(pool.Header(4, 11).get(), address);
+  const HeaderPtr again = pool.Header(8, 11);
+  EXPECT_EQ(again.get(), address);
+  EXPECT_EQ(again->HeaderByteLength(), 8);
+  EXPECT_EQ(again->PacketLength(), 11);
 
   packet->header = pool.Header(4, 12);
   const HeaderPtr kept = packet->header;
@@ -132,6 +135,28 @@ TEST(PacketPool, AHeaderComesBackOnceItsPacketIsTakenAgainUnlessSomebodyHoldsIt)
     EXPECT_NE(packet->header, kept);
   }
   EXPECT_EQ(kept->PacketLength(), 12);
+}
+
+// A header of another kind, which a holder of the packet put there, is let go of when the packet is taken again, even
+// when nobody else holds it, rather than handed out as one of the pool's.
+TEST(PacketPool, AHeaderOfAnotherKindIsNeverHandedOutAgain) {
+  struct OtherHeader final : IPacketHeader {
+    int HeaderByteLength() const override { return 4; }
+    void SetHeaderByteLength(int) override {}
+    int PacketLength() const override { return 1; }
+    void SetPacketLength(int) override {}
+  };
+  PacketPool pool;
+  std::shared_ptr<BasicPacket> packet = pool.Packet(0);
+  packet->header = std::make_shared<OtherHeader>();
+  const std::weak_ptr<IPacketHeader> other = packet->header;
+  packet = nullptr;
+  packet = pool.Packet(0);
+  EXPECT_FALSE(packet->header);
+  EXPECT_TRUE(other.expired());
+  const HeaderPtr made = pool.Header(4, 30);
+  EXPECT_NE(dynamic_cast<BasicPacketHeader*>(made.get()), nullptr);
+  EXPECT_EQ(made->PacketLength(), 30);
 }
 
 // The connection's thread takes packets and headers while the main thread lets them go, now and then keeping a header

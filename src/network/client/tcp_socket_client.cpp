@@ -201,13 +201,18 @@ void TCPSocketClient::DeliverReceived(std::size_t packets, bool was_active, int 
   settle();
 }
 
+// An empty queue takes the parsed packets' vector whole and gives its own, whose room the next read fills; a queue
+// that still holds packets takes them after its own.
 bool TCPSocketClient::QueueParsed(bool may_pause) {
   const std::lock_guard lock(m_Mutex);
-  for (PacketPtr& packet : m_Parsed) {
-    m_ReceiveQueueBytes += QueueCost(packet);
-    m_ReceivePacketPool.push_back(std::move(packet));
+  if (m_ReceivePacketPool.empty()) {
+    m_ReceivePacketPool.swap(m_Parsed);
+  } else {
+    m_ReceivePacketPool.insert(m_ReceivePacketPool.end(), std::make_move_iterator(m_Parsed.begin()),
+                               std::make_move_iterator(m_Parsed.end()));
   }
   m_Parsed.clear();
+  m_ReceiveQueueBytes += std::exchange(m_ParsedCost, 0);
   if (may_pause) m_ReadingPaused = m_ReceiveQueueBytes > MaxReceiveQueueBytes;
   return m_ReadingPaused;
 }
@@ -298,6 +303,11 @@ std::span<std::uint8_t> TCPSocketClient::OnReceived(std::error_code error, std::
 // that it brought in part is collected in the receive state, at the pace the bytes arrive. The packets of one read
 // join the queue together, under one lock, and before any error that the read ends with.
 std::span<std::uint8_t> TCPSocketClient::ParseAndMakeRoom() {
+  // However the loop ends, the inbox is whole for the read that may follow, now or once reading resumes.
+  struct Whole {
+    ~Whole() { client.WholeInbox(); }
+    TCPSocketClient& client;
+  } const whole{*this};
   std::size_t taken = 0;
   for (;;) {
     while (m_ReceiveState.IsComplete()) {
@@ -325,16 +335,25 @@ std::span<std::uint8_t> TCPSocketClient::ParseAndMakeRoom() {
   }
   m_InboxLength = 0;
   if (QueueParsed(true)) return {};
+  WholeInbox();
   return m_Inbox.Data();
 }
 
 // The inbox seen as the `count` bytes at `at`: its length is cut to their end, which leaves the bytes beyond it as
-// they are, and ProcessCollected gives it back its whole length.
+// they are. The parts of one read follow each other, so the inbox most often ends where the next part begins, and then
+// grows over it without clearing; ParseAndMakeRoom gives it back its whole length before the next read.
 MemoryStream& TCPSocketClient::InboxPart(std::size_t at, std::size_t count) {
-  m_Inbox.SetLength(static_cast<std::int64_t>(at + count));
-  m_Inbox.SetPosition(static_cast<std::int64_t>(at));
+  if (m_Inbox.Data().size() == at) {
+    m_Inbox.Extend(count);
+  } else {
+    WholeInbox();
+    m_Inbox.SetLength(static_cast<std::int64_t>(at + count));
+  }
+  if (m_Inbox.Position() != static_cast<std::int64_t>(at)) m_Inbox.SetPosition(static_cast<std::int64_t>(at));
   return m_Inbox;
 }
+
+void TCPSocketClient::WholeInbox() { m_Inbox.Extend(DefaultBufferLength - m_Inbox.Data().size()); }
 
 bool TCPSocketClient::ProcessCollected(MemoryStream& source) {
   const bool is_packet = m_ReceiveState.PacketHeader() != nullptr;
@@ -345,7 +364,6 @@ bool TCPSocketClient::ProcessCollected(MemoryStream& source) {
   m_Collected = &source;
   const bool goes_on = is_packet ? ProcessPacket() : ProcessPacketHeader();
   m_Collected = nullptr;
-  if (&source == &m_Inbox) m_Inbox.Extend(DefaultBufferLength - m_Inbox.Data().size());
   return goes_on;
 }
 
@@ -381,6 +399,7 @@ bool TCPSocketClient::ProcessPacket() {
     const int next_header_length = m_ReceiveState.PacketHeader()->HeaderByteLength();
     PacketPtr packet = deserializePacketHandler(m_ReceiveState.TakePacketHeader(), Collected(), custom_error_data);
     m_ReceiveState.PrepareForPacketHeader(next_header_length);
+    m_ParsedCost += QueueCost(packet);
     m_Parsed.push_back(std::move(packet));
     return true;
   } catch (const std::exception& error) {

@@ -66,6 +66,8 @@ class TCPSocketClient : public INetClient {
   std::span<std::uint8_t> OnReceived(std::error_code error, std::size_t count);
   std::span<std::uint8_t> ParseAndMakeRoom();
   MemoryStream& InboxPart(std::size_t at, std::size_t count);
+  // Gives the inbox its whole length again, for the next read.
+  void WholeInbox();
   // Reads the header or packet that `source` holds from its position on, and counts a packet.
   bool ProcessCollected(MemoryStream& source);
   bool ProcessPacketHeader();
@@ -106,6 +108,8 @@ class TCPSocketClient : public INetClient {
   std::size_t m_InboxLength = 0;
   MemoryStream* m_Collected = nullptr;
   std::vector<PacketPtr> m_Parsed;
+  // What the parsed packets will cost in the queue.
+  std::int64_t m_ParsedCost = 0;
   std::atomic<int> m_ReceivedPacketCount = 0;
   alignas(kCacheLine) std::atomic<bool> m_Active = false;
   std::atomic<int> m_SentPacketCount = 0;

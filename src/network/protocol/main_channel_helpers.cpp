@@ -92,11 +92,8 @@ PacketPtr XPacketDeserializerHelper::DeserializePacketCore(const IPacketHeader& 
   if (expanded_length == 0) {
     CopyBody(*packet, sent);
   } else {
-    // The body was last read on the main thread, by a handler: all its lines are asked for at once, for writing,
-    // rather than one after the other as the expansion reaches them.
-    const std::span<std::uint8_t> body = SizeBody(*packet, body_length);
-    PrefetchForWrite(body.data(), body.size());
-    Lz4Expand(sent, body);
+    // The pool asked for the body's lines, which a handler on the main thread read last, before it handed it out.
+    Lz4Expand(sent, SizeBody(*packet, body_length));
   }
   host::GlobalDataMgr::MsgIndex.store(index, std::memory_order_relaxed);
   // Moved, not copied (the packet is not const): a count changed here would wait for the body's writes to reach their

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <mutex>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -48,13 +49,10 @@ void Clear(BasicPacket& packet) {
   if (!packet.customData.IsNone()) packet.customData = {};
 }
 void Clear(BasicPacketHeader&) {}
-// What the taker's thread clears when it takes a packet again: its id, and its header, which is let go of here, so
-// that the thread that let go of the packet neither changes the header's count nor gives the header back. The body
-// stays for the next use.
-void Renew(BasicPacket& packet) {
-  packet.header = nullptr;
-  packet.Id = 0;
-}
+// What the taker's thread clears when it takes a packet again: its id. Its header is the pool's to let go of (see
+// PacketPool::Packet), on this thread, so that the thread that let go of the packet neither changes the header's count
+// nor gives the header back. The body stays for the next use.
+void Renew(BasicPacket& packet) { packet.Id = 0; }
 void Renew(BasicPacketHeader&) {}
 
 }  // namespace
@@ -97,7 +95,7 @@ class PacketPool::Recycler {
     if (t_HeldBack.Holds(*m_State)) t_HeldBack.Hand();
     const int wanted = kHasBody ? ClassOf(body_length) : 0;
     if (m_NonEmpty >> wanted == 0 && m_State->anyReturned.load(std::memory_order_relaxed)) Refill();
-    Slot* slot = m_NonEmpty == 0 ? NewSlot().release() : Pop(Pick(wanted));
+    Slot* slot = m_NonEmpty == 0 ? NewSlot().release() : Pop(Pick(wanted), body_length);
     Renew(slot->value);
     return std::shared_ptr<T>(&slot->value, Clearer{}, Allocator<T>(slot));
   }
@@ -206,20 +204,29 @@ class PacketPool::Recycler {
 
   // The last of the class that came back, whose lines are the likeliest to be in a cache still. The next one of the
   // class was last written or read on the thread that let it go: its lines are asked for now, while this one is
-  // filled.
-  Slot* Pop(int size_class) {
-    std::vector<Kept>& list = m_ByClass[static_cast<std::size_t>(size_class)];
+  // filled. This one's body, which the caller is about to write `body_length` bytes of, was asked for so when it was
+  // the next; when it was not (it came back since, or its class is another than the one wanted), it is asked for now,
+  // all at once, rather than line by line as the writes reach it.
+  Slot* Pop(int size_class, std::size_t body_length) {
+    const auto index = static_cast<std::size_t>(size_class);
+    std::vector<Kept>& list = m_ByClass[index];
+    const Kept& taken = list.back();
+    if (kHasBody && m_AskedAhead[index] != taken.slot.get()) {
+      PrefetchForWrite(taken.body, std::min({body_length, taken.keptBytes, kPrefetchedBody}));
+    }
     Slot* const slot = list.back().slot.release();
     m_WaitingBytes -= list.back().keptBytes;
     list.pop_back();
     --m_Waiting;
     if (list.empty()) {
       m_NonEmpty &= ~(1u << size_class);
+      m_AskedAhead[index] = nullptr;
     } else {
       const Kept& next = list.back();
       PrefetchForWrite(next.slot.get(), sizeof(Slot));
       if (next.header) PrefetchForWrite(next.header, kCacheLine);
       PrefetchForWrite(next.body, std::min(next.bodyLength, kPrefetchedBody));
+      m_AskedAhead[index] = next.slot.get();
     }
     return slot;
   }
@@ -330,6 +337,8 @@ class PacketPool::Recycler {
   // The taker's: what came back, by class, to take without a lock, the classes that have some, and how many they are.
   std::array<std::vector<Kept>, kClasses> m_ByClass;
   std::uint32_t m_NonEmpty = 0;
+  // By class, the slot whose lines Pop asked for last, which is the class's last unless more came back since.
+  std::array<const Slot*, kClasses> m_AskedAhead{};
   std::size_t m_Waiting = 0;
   std::size_t m_WaitingBytes = 0;
   // Swapped for what came back, and left empty.
@@ -347,13 +356,28 @@ void PacketPool::GiveBackHeldHere() noexcept {
   Recycler<BasicPacketHeader>::GiveBackHeldHere();
 }
 
+// The header that a packet held from its last use is let go of here. When the packet was the only holder of such a
+// header as Header makes, nobody else can reach it, so it is kept as it is, count and all, for the next Header, which
+// is most often the very next call:
+// the connection reads each packet's header just before the packet. Otherwise, and when one is kept already, it goes
+// back to the headers' recycler, or to whoever holds it.
 std::shared_ptr<BasicPacket> PacketPool::Packet(std::size_t body_length) {
-  const Recycler<BasicPacketHeader>::TakingHere headers(*m_Headers);
-  return m_Packets->Take(body_length);
+  std::shared_ptr<BasicPacket> packet = m_Packets->Take(body_length);
+  if (HeaderPtr& header = packet->header) {
+    if (!m_NextHeader && header.use_count() == 1 && typeid(*header) == typeid(BasicPacketHeader)) {
+      // Whatever the last other holder did with it comes before what the next use writes.
+      std::atomic_thread_fence(std::memory_order_acquire);
+      m_NextHeader = std::move(header);
+    } else {
+      const Recycler<BasicPacketHeader>::TakingHere headers(*m_Headers);
+      header = nullptr;
+    }
+  }
+  return packet;
 }
 
 HeaderPtr PacketPool::Header(int header_length, int packet_length) {
-  std::shared_ptr<BasicPacketHeader> header = m_Headers->Take(0);
+  HeaderPtr header = m_NextHeader ? std::move(m_NextHeader) : HeaderPtr(m_Headers->Take(0));
   header->SetHeaderByteLength(header_length);
   header->SetPacketLength(packet_length);
   return header;

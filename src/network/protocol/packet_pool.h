@@ -10,8 +10,9 @@ namespace tarvex::network {
 // anew for each frame, so that the connection's thread neither allocates nor leaves the main thread memory to free.
 // A packet comes back when its last holder lets it go, be that the end of the frame's handlers or a script that kept
 // it and later dropped it; while anybody holds it, nothing of it is used again. The header that a packet held when it
-// came back is let go of when the packet is taken again, on the taking thread. The pool keeps at most 8,192 packets
-// and 16 MiB of their bodies, as much as the receive queue may hold; what it cannot keep is freed. Beyond that, each
+// came back is let go of when the packet is taken again, on the taking thread, or, when that packet was its only
+// holder, kept as it is for the next header to be taken. The pool keeps at most 8,192 packets and 16 MiB of their
+// bodies, as much as the receive queue may hold, and that one header; what it cannot keep is freed. Beyond that, each
 // thread other than the taker's holds back at most a batch of packets and one of headers (below) until it gives them
 // back.
 //
@@ -27,7 +28,8 @@ class PacketPool {
 
   // A packet with no header, id 0, no message and no custom data. Its `rawData` is none or holds the bytes of an
   // earlier use: the caller sets it. It picks one whose body is within a power of two of `body_length` bytes, else
-  // the least longer, else the longest, so that setting the body to that length has little or nothing to clear.
+  // the least longer, else the longest, so that setting the body to that length has little or nothing to clear. The
+  // lines of the body that were there have been asked for, for writing, up to `body_length` bytes or 16 KiB.
   std::shared_ptr<BasicPacket> Packet(std::size_t body_length);
   HeaderPtr Header(int header_length, int packet_length);
   // Gives back, to whichever pools they came from, the packets and headers that the calling thread let go of and
@@ -40,6 +42,8 @@ class PacketPool {
 
   std::unique_ptr<Recycler<BasicPacket>> m_Packets;
   std::unique_ptr<Recycler<BasicPacketHeader>> m_Headers;
+  // A header that nobody held but the packet that was taken last, for the next Header to hand out as it is.
+  HeaderPtr m_NextHeader;
 };
 
 // From `pool` when there is one, else new.
