@@ -492,6 +492,39 @@ TEST_F(Shadows, ACasterBeforeAMirrorsNearPlaneLeavesTheMapAsWithoutIt) {
   EXPECT_EQ(SampledShadowDepth(), without);
 }
 
+// A level sun whose map's y runs exactly along the view, and an oblique near plane square to the view that cuts the
+// third cascade's sphere in a circle the view holds whole: all of that circle has one y in the map, the least that the
+// camera can read in that cascade. The shadow on a wall just beyond the near plane is the one that whole cascades give.
+TEST_F(Shadows, ANearPlaneSquareToAnAxisOfTheMapBoundsTheSight) {
+  LoadFields(Json::Parse(R"({"m_MainLightShadowmapResolution": 256, "m_Cascade4Split": [0.1, 0.2, 0.5]})"), asset);
+  asset->SetShadowCascadeOption(ShadowCascadesOption::FourCascades);
+  asset->SetShadowDistance(20);
+  // Shining along +x, its map's x along +y and its y along +z, each exactly.
+  AddLight(LightType::Directional, {}, {})->GetTransform().SetRotation(Quaternion(0.5f, 0.5f, 0.5f, 0.5f));
+  ground->shadowCastingMode = ShadowCastingMode::Off;
+  camera->fieldOfView = 40;
+  camera->GetTransform().SetPosition({0, 1, 0});
+  camera->GetTransform().SetEulerAngles({0, 0, 0});
+  camera->SetProjectionMatrix(camera->CalculateObliqueMatrix({0, 0, -1, -12.5f}));
+  AddShape(PrimitiveType::Cube, "Vantor/Lit", Color::White(), {1.8f, 1, 13.8f}, {1.2f, 2, 1.2f})
+      ->GetTransform()
+      .SetEulerAngles({0, 45, 0});
+  caster->GetTransform().SetPosition({-1, 1, 13.2f});
+  caster->GetTransform().SetLocalScale(Vector3(0.4f));
+  auto& init =
+      dynamic_cast<HCascadedShadowCasterPassInitData&>(*FindPass(Graph(), "HCascadedShadowCasterPass").InitData);
+  std::array<Picture, 2> pictures;
+  for (const unsigned policy : {0u, 1u}) {
+    init.CascadeDrawPolicy = {policy, policy, policy, policy};
+    asset->isGraphDirty = true;
+    Draw();
+    pictures[policy] = Draw();
+  }
+  EXPECT_EQ(MaxDifference(pictures[0], pictures[1]), 0);
+  caster->shadowCastingMode = ShadowCastingMode::Off;
+  EXPECT_GT(MaxDifference(Draw(), pictures[1]), 0.1f) << "the caster's shadow is on the wall";
+}
+
 // Four cascades in a 2 x 2 map of 256 texels, a sun straight above whose axes run along the picture's diagonals, and a
 // view straight down at the ground where the second cascade's sphere ends: the picture's corners lie on that sphere's
 // rim, and the soft filter at the top left one reads a texel of the first cascade's tile beside it, which this camera
