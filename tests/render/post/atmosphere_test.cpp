@@ -183,6 +183,33 @@ TEST_P(VolumetricFog, AirInTheShadowOfACasterIsDarker) {
   EXPECT_LT(shaded, open * 0.6f);
 }
 
+// A mirror's camera has its near plane tilted onto the mirror, and with it its far plane. What it sees beyond that
+// plane must be fogged and shadowed as through the plain projection, in the low rows as much as in the high ones.
+TEST_P(VolumetricFog, AnObliqueNearPlaneLeavesTheFogBeyondItAsItWas) {
+  AddSun({0, -1, 0}, 4);
+  AddShape(PrimitiveType::Quad, "Vantor/Lit", Color::Black(), {0, 0, 30}, Vector3(60));
+  AddShape(PrimitiveType::Cube, "Vantor/Lit", Color::Black(), {-15, 5, 15}, {30, 1, 30});
+  const Ref<HVolumetricFog> fog = AddVolumeComponent<HVolumetricFog>();
+  fog->fogHeightFalloff.Override(0.001f);
+  fog->fogDensity.Override(0.1f);
+  fog->fogScatterPhase.Override(0);
+  const Picture plain = Draw();
+  ASSERT_LT(Luminance(plain, 16, 26), Luminance(plain, 48, 26) * 0.6f);
+
+  // A plane 4 ahead that leans back and to the left, as a mirror's does across its camera's view; all the wall lies
+  // beyond it.
+  const Vector3 normal = glm::normalize(Vector3(0.2f, 0.6f, 1));
+  const Vector4 plane(normal, -glm::dot(normal, Vector3(0, 0, 4)));
+  const Vector4 view_plane = glm::transpose(glm::inverse(camera->WorldToCameraMatrix())) * plane;
+  camera->SetProjectionMatrix(camera->CalculateObliqueMatrix(view_plane));
+  const Picture oblique = Draw();
+  for (int y = 0; y < 64; y += 3) {
+    for (int x = 0; x < 64; x += 3) {
+      EXPECT_NEAR(Luminance(oblique, x, y), Luminance(plain, x, y), kTolerance) << x << ", " << y;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Graphs, VolumetricFog, ::testing::Values(kForwardRenderer, kDeferredRenderer));
 
 TEST(VolumetricFogGrid, SlicesRunFromJustBeyondTheNearPlaneToTheFarPlane) {

@@ -6,18 +6,22 @@ uniform vec4 _VolumetricFogRTInvSize;
 
 const float kMaxHalf = 65504.0;
 
-// From the camera through a place of the picture, one unit of view depth long.
+// From the camera through a place of the picture, one unit of view depth long. Every point of the picture's far plane
+// lies on that line, but a camera whose near plane is tilted (a mirror's) tilts its far plane too, which for part of
+// the picture then meets the line behind the camera or at infinity: so the far point is kept homogeneous, and the line
+// is taken forwards whichever side of the camera it lies on.
 vec3 FogRay(vec2 uv) {
-  vec3 far_point = WorldFromDepth(uv, 1.0);
-  vec3 camera = _InvViewSpaceMatrix[3].xyz;
+  vec4 far_point = _InvViewProjectionMatrix * vec4(uv * 2.0 - 1.0, 1.0, 1.0);
   vec3 forward = -_InvViewSpaceMatrix[2].xyz;
-  vec3 ray = far_point - camera;
-  return ray / max(dot(ray, forward), 1e-6);
+  vec3 ray = far_point.xyz - _InvViewSpaceMatrix[3].xyz * far_point.w;
+  float depth = dot(ray, forward);
+  return ray / (abs(depth) > 1e-20 ? depth : 1e-20);
 }
 
 // The view depth at which a slice begins, the inverse of log2(z * B + O) * 32.
 float SliceDepth(float slice) {
-  return max((exp2(slice / _VolumetricFogGridZParams.z) - _VolumetricFogGridZParams.y) / _VolumetricFogGridZParams.x, 0.0);
+  return max((exp2(slice / _VolumetricFogGridZParams.z) - _VolumetricFogGridZParams.y) / _VolumetricFogGridZParams.x,
+             0.0);
 }
 
 // Kept within a half float, however far below the origin a cell lies.
