@@ -1,4 +1,5 @@
 #include <cmath>
+#include <tuple>
 
 #include "platform/graphics/components/light.h"
 #include "platform/scene/scene_object.h"
@@ -139,6 +140,18 @@ class VolumetricFog : public Atmosphere, public ::testing::WithParamInterface<in
     const Color c = picture.At(x, y).Linear();
     return (c.r + c.g + c.b) / 3;
   }
+  // A black wall 30 ahead, which only the fog lightens, under a sun straight above, and above the left half of the
+  // view a slab that shades the air below.
+  static Picture DrawShadedAir() {
+    AddSun({0, -1, 0}, 4);
+    AddShape(PrimitiveType::Quad, "Vantor/Lit", Color::Black(), {0, 0, 30}, Vector3(60));
+    AddShape(PrimitiveType::Cube, "Vantor/Lit", Color::Black(), {-15, 5, 15}, {30, 1, 30});
+    const Ref<HVolumetricFog> fog = AddVolumeComponent<HVolumetricFog>();
+    fog->fogHeightFalloff.Override(0.001f);
+    fog->fogDensity.Override(0.1f);
+    fog->fogScatterPhase.Override(0);
+    return Draw();
+  }
 };
 
 TEST_P(VolumetricFog, FarObjectsLoseMoreContrastThanNearOnes) {
@@ -169,31 +182,16 @@ TEST_P(VolumetricFog, FarObjectsLoseMoreContrastThanNearOnes) {
 }
 
 TEST_P(VolumetricFog, AirInTheShadowOfACasterIsDarker) {
-  AddSun({0, -1, 0}, 4);
-  // A black wall, which only the fog lightens, and above the left half of the view a slab that shades the air below.
-  AddShape(PrimitiveType::Quad, "Vantor/Lit", Color::Black(), {0, 0, 30}, Vector3(60));
-  AddShape(PrimitiveType::Cube, "Vantor/Lit", Color::Black(), {-15, 5, 15}, {30, 1, 30});
-  const Ref<HVolumetricFog> fog = AddVolumeComponent<HVolumetricFog>();
-  fog->fogHeightFalloff.Override(0.001f);
-  fog->fogDensity.Override(0.1f);
-  fog->fogScatterPhase.Override(0);
-  const Picture foggy = Draw();
+  const Picture foggy = DrawShadedAir();
   const float shaded = Luminance(foggy, 16, 26), open = Luminance(foggy, 48, 26);
   EXPECT_GT(open, 0.05f);
   EXPECT_LT(shaded, open * 0.6f);
 }
 
 // A mirror's camera has its near plane tilted onto the mirror, and with it its far plane. What it sees beyond that
-// plane must be fogged and shadowed as through the plain projection, in the low rows as much as in the high ones.
+// plane must be fogged and shadowed as through the plain projection.
 TEST_P(VolumetricFog, AnObliqueNearPlaneLeavesTheFogBeyondItAsItWas) {
-  AddSun({0, -1, 0}, 4);
-  AddShape(PrimitiveType::Quad, "Vantor/Lit", Color::Black(), {0, 0, 30}, Vector3(60));
-  AddShape(PrimitiveType::Cube, "Vantor/Lit", Color::Black(), {-15, 5, 15}, {30, 1, 30});
-  const Ref<HVolumetricFog> fog = AddVolumeComponent<HVolumetricFog>();
-  fog->fogHeightFalloff.Override(0.001f);
-  fog->fogDensity.Override(0.1f);
-  fog->fogScatterPhase.Override(0);
-  const Picture plain = Draw();
+  const Picture plain = DrawShadedAir();
   ASSERT_LT(Luminance(plain, 16, 26), Luminance(plain, 48, 26) * 0.6f);
 
   // A plane 4 ahead that leans back and to the left, as a mirror's does across its camera's view; all the wall lies
@@ -203,11 +201,15 @@ TEST_P(VolumetricFog, AnObliqueNearPlaneLeavesTheFogBeyondItAsItWas) {
   const Vector4 view_plane = glm::transpose(glm::inverse(camera->WorldToCameraMatrix())) * plane;
   camera->SetProjectionMatrix(camera->CalculateObliqueMatrix(view_plane));
   const Picture oblique = Draw();
-  for (int y = 0; y < 64; y += 3) {
-    for (int x = 0; x < 64; x += 3) {
-      EXPECT_NEAR(Luminance(oblique, x, y), Luminance(plain, x, y), kTolerance) << x << ", " << y;
+  float worst = 0;
+  Vector2 where{};
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const float difference = std::abs(Luminance(oblique, x, y) - Luminance(plain, x, y));
+      if (difference > worst) std::tie(worst, where) = std::pair(difference, Vector2(x, y));
     }
   }
+  EXPECT_LE(worst, kTolerance) << "at " << where.x << ", " << where.y;
 }
 
 INSTANTIATE_TEST_SUITE_P(Graphs, VolumetricFog, ::testing::Values(kForwardRenderer, kDeferredRenderer));
