@@ -334,8 +334,10 @@ std::span<std::uint8_t> TCPSocketClient::ParseAndMakeRoom() {
     m_ReceiveState.Advance(count);
   }
   m_InboxLength = 0;
-  if (QueueParsed(true)) return {};
+  // Before the packets join the queue: once the queue is full, the main thread that drains it starts the next read
+  // with the inbox as it then is.
   WholeInbox();
+  if (QueueParsed(true)) return {};
   return m_Inbox.Data();
 }
 
@@ -353,7 +355,12 @@ MemoryStream& TCPSocketClient::InboxPart(std::size_t at, std::size_t count) {
   return m_Inbox;
 }
 
-void TCPSocketClient::WholeInbox() { m_Inbox.Extend(DefaultBufferLength - m_Inbox.Data().size()); }
+// Leaves a whole inbox untouched, so that the guard of a read that paused only reads it while the main thread may.
+void TCPSocketClient::WholeInbox() {
+  if (const std::size_t length = m_Inbox.Data().size(); length != DefaultBufferLength) {
+    m_Inbox.Extend(DefaultBufferLength - length);
+  }
+}
 
 bool TCPSocketClient::ProcessCollected(MemoryStream& source) {
   const bool is_packet = m_ReceiveState.PacketHeader() != nullptr;
