@@ -406,8 +406,9 @@ bool TCPSocketClient::ProcessPacket() {
     const int next_header_length = m_ReceiveState.PacketHeader()->HeaderByteLength();
     PacketPtr packet = deserializePacketHandler(m_ReceiveState.TakePacketHeader(), Collected(), custom_error_data);
     m_ReceiveState.PrepareForPacketHeader(next_header_length);
-    m_ParsedCost += QueueCost(packet);
+    const std::int64_t cost = QueueCost(packet);
     m_Parsed.push_back(std::move(packet));
+    m_ParsedCost += cost;  // once the packet is in the list, so that a failed push counts nothing
     return true;
   } catch (const std::exception& error) {
     QueueParsed(false);
