@@ -212,6 +212,18 @@ TEST_P(VolumetricFog, AnObliqueNearPlaneLeavesTheFogBeyondItAsItWas) {
   EXPECT_LE(worst, kTolerance) << "at " << where.x << ", " << where.y;
 }
 
+// An orthographic camera's rays run parallel, each from its own place on the camera's plane: seen from 2 to the right
+// of the slab's edge, the air below the slab lies left of that edge on the picture, and beyond it the air is open.
+TEST_P(VolumetricFog, AnOrthographicCameraShadesTheAirBelowTheCaster) {
+  camera->orthographic = true;
+  camera->orthographicSize = 8;
+  camera->GetTransform().SetPosition({2, 0, 0});
+  const Picture foggy = DrawShadedAir();
+  const float shaded = Luminance(foggy, 12, 26), open = Luminance(foggy, 48, 26);
+  EXPECT_GT(open, 0.05f);
+  EXPECT_LT(shaded, open * 0.6f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Graphs, VolumetricFog, ::testing::Values(kForwardRenderer, kDeferredRenderer));
 
 TEST(VolumetricFogGrid, SlicesRunFromJustBeyondTheNearPlaneToTheFarPlane) {
