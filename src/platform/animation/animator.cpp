@@ -48,7 +48,11 @@ void Animator::StepAll() {
 
 void Animator::OnEnable() {
   Animators& animators = GetAnimators();
-  if (!std::exchange(animators.hooked, true)) FrameLoop::Hook(FramePhase::Animation, &Animator::StepAll);
+  if (!std::exchange(animators.hooked, true)) {
+    FrameLoop::Hook(FramePhase::Animation, &Animator::StepAll);
+    // Shut-down drops the hook; the next start's first animator hooks it again.
+    FrameLoop::AtShutdown(FrameLoop::Stage::Devices, [] { GetAnimators().hooked = false; });
+  }
   animators.enabled.push_back(this);
 }
 

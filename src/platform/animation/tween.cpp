@@ -63,6 +63,7 @@ class TweenPlayer {
  public:
   static TweenPlayer& Get() {
     static TweenPlayer player;
+    player.Hook();
     return player;
   }
 
@@ -76,11 +77,14 @@ class TweenPlayer {
   std::size_t Count() const { return static_cast<std::size_t>(std::ranges::count_if(m_Tweens, IsOurs)); }
 
  private:
-  TweenPlayer() {
+  // Shut-down drops the hook, so the first use after it hooks again.
+  void Hook() {
+    if (std::exchange(m_Hooked, true)) return;
     FrameLoop::Hook(FramePhase::Animation, [this] { Update(); });
     FrameLoop::AtShutdown(FrameLoop::Stage::Services, [this] {
       for (const TweenHandle& tween : std::exchange(m_Tweens, {})) tween->Kill();
     });
+    FrameLoop::AtShutdown(FrameLoop::Stage::Devices, [this] { m_Hooked = false; });
   }
 
   static bool IsOurs(const TweenHandle& tween) { return tween->m_Active && !tween->m_Nested; }
@@ -101,6 +105,7 @@ class TweenPlayer {
   }
 
   std::vector<TweenHandle> m_Tweens;
+  bool m_Hooked = false;
 };
 
 float Eased(Ease ease, float progress) {

@@ -68,6 +68,7 @@ class Engine {
  public:
   static Engine& Get() {
     static Engine engine;
+    engine.Hook();
     return engine;
   }
   // Null once terminated.
@@ -140,9 +141,17 @@ class Engine {
   Event<std::span<const float>> mixed;
 
  private:
-  Engine() {
+  // Shut-down ends all sound and drops the hook; the first use after it starts the engine afresh.
+  void Hook() {
+    if (std::exchange(m_Hooked, true)) return;
     FrameLoop::Hook(FramePhase::PreRender, Bind(this, &Engine::Update));
     FrameLoop::AtShutdown(FrameLoop::Stage::Services, Bind(this, &Engine::Terminate));
+    FrameLoop::AtShutdown(FrameLoop::Stage::Devices, [this] {
+      m_Hooked = false;
+      m_Terminated = false;
+      basePaths.clear();
+      language.clear();
+    });
   }
 
   BankId IdOf(std::string_view name) {
@@ -263,6 +272,7 @@ class Engine {
     }
   }
 
+  bool m_Hooked = false;
   bool m_Terminated = false;
   TextMap<BankId> m_BankIds;
   std::vector<Bank> m_Banks;

@@ -90,6 +90,7 @@ class Store {
   // The values of the writable area that is set now.
   static Store& Current() {
     static Store store;
+    store.Hook();
     const std::filesystem::path& area = Application::Settings().persistentDataPath;
     if (area.native() != store.m_Area.native()) store.MoveTo(area);
     return store;
@@ -125,15 +126,23 @@ class Store {
 
  private:
   Store() {
+    Application::PauseChanged().Add([this](bool paused) {
+      if (paused) SaveIfAreaExists();
+    });
+  }
+
+  // Shut-down drops the hook, so the first use after it hooks again.
+  void Hook() {
+    if (std::exchange(m_Hooked, true)) return;
     FrameLoop::Hook(FramePhase::Destruction, [this] {
       if (!m_SaveTime || Clock::RealTime() < *m_SaveTime) return;
       m_SaveTime.reset();
       Save();
     });
     // The last stage, because objects store their settings as they end.
-    FrameLoop::AtShutdown(FrameLoop::Stage::Devices, [this] { SaveIfAreaExists(); });
-    Application::PauseChanged().Add([this](bool paused) {
-      if (paused) SaveIfAreaExists();
+    FrameLoop::AtShutdown(FrameLoop::Stage::Devices, [this] {
+      SaveIfAreaExists();
+      m_Hooked = false;
     });
   }
 
@@ -202,6 +211,7 @@ class Store {
   std::filesystem::path m_Area;
   Values m_Values;
   bool m_Changed = false;
+  bool m_Hooked = false;
   std::optional<double> m_SaveTime;
 };
 

@@ -24,7 +24,9 @@ struct LifecycleState {
   std::array<TickList, Lifecycle::kTickCount> lists;
   std::vector<Ref<Component>> starting;
   double unsteppedTime = 0;
+  // Shut-down drops the frame's hooks: the next start hooks them again. The application's events outlive it.
   bool installed = false;
+  bool listening = false;
 };
 
 LifecycleState& State() {
@@ -47,6 +49,11 @@ void Lifecycle::Install() {
   FrameLoop::Hook(FramePhase::Physics, &RunFixedSteps);
   FrameLoop::Hook(FramePhase::Update, [] { Run(kUpdate); });
   FrameLoop::Hook(FramePhase::LateUpdate, [] { Run(kLateUpdate); });
+  FrameLoop::AtShutdown(FrameLoop::Stage::Devices, [] {
+    State().installed = false;
+    State().unsteppedTime = 0;
+  });
+  if (std::exchange(State().listening, true)) return;
   Application::PauseChanged().Add([](bool paused) { Broadcast([paused](Component& c) { c.OnPause(paused); }); });
   Application::FocusChanged().Add([](bool focused) { Broadcast([focused](Component& c) { c.OnFocus(focused); }); });
   Application::LowMemory().Add([] { Broadcast([](Component& c) { c.OnLowMemory(); }); });

@@ -39,6 +39,7 @@ std::vector<Timer>& Timers() {
   if (!std::exchange(hooked, true)) {
     FrameLoop::Hook(FramePhase::Routines, [] { Update(timers); });
     FrameLoop::AtShutdown(FrameLoop::Stage::Services, [] { timers.clear(); });
+    FrameLoop::AtShutdown(FrameLoop::Stage::Devices, [] { hooked = false; });
   }
   return timers;
 }

@@ -57,6 +57,7 @@ void Hook() {
   work.hooked = true;
   FrameLoop::Hook(FramePhase::EndOfFrame, Action(&DrawAfterFrame));
   FrameLoop::AtShutdown(FrameLoop::Stage::Services, [] { Work().material = nullptr; });
+  FrameLoop::AtShutdown(FrameLoop::Stage::Devices, [] { Work().hooked = false; });
 }
 
 // Blurs by sampling around each pixel as far as the texture is smaller than the display, and tones.

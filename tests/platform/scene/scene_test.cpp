@@ -88,6 +88,18 @@ TEST_F(SceneTest, CallbacksRunInTheStatedOrder) {
   EXPECT_THAT(TakeTrace(), ElementsAre("a.pause", "a.quit", "a.disable", "a.destroy"));
 }
 
+TEST_F(SceneTest, AStartAfterAShutDownRunsItsComponentsAndHearsTheApplicationOnce) {
+  Load(R"({"name": "a", "components": [{"$type": "Probe"}]})");
+  StepFrames(1, 0.025);
+  FrameLoop::Shutdown();
+  TakeTrace();
+
+  Load(R"({"name": "b", "components": [{"$type": "Probe"}]})");
+  StepFrames(1, 0.025);
+  Application::PauseChanged()(true);
+  EXPECT_THAT(TakeTrace(), ElementsAre("b.create", "b.enable", "b.start", "b.fixed", "b.update", "b.late", "b.pause"));
+}
+
 TEST_F(SceneTest, AnInactiveObjectWaitsAndDeactivationEndsRoutines) {
   const Ref<SceneObject> parent = SceneObject::Create("parent");
   parent->SetActive(false);

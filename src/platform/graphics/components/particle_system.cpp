@@ -51,7 +51,11 @@ void ParticleSystem::StepAll() {
 void ParticleSystem::OnEnable() {
   Renderer::OnEnable();
   Systems& systems = GetSystems();
-  if (!std::exchange(systems.hooked, true)) FrameLoop::Hook(FramePhase::Animation, &ParticleSystem::StepAll);
+  if (!std::exchange(systems.hooked, true)) {
+    FrameLoop::Hook(FramePhase::Animation, &ParticleSystem::StepAll);
+    // Shut-down drops the hook; the next start's first system hooks it again.
+    FrameLoop::AtShutdown(FrameLoop::Stage::Devices, [] { GetSystems().hooked = false; });
+  }
   systems.enabled.push_back(this);
   if (playOnAwake && !std::exchange(m_Awoken, true)) Play();
 }
