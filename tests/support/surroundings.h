@@ -10,8 +10,8 @@
 
 namespace tarvex::testing {
 
-// What each test, and each fuzz target, starts with: the platform's types described, a clock driven by `frame_seconds`,
-// and the application's package, data, cache and project folders made below `root`.
+// What each test, and each fuzz target, starts with: the platform's types described, a clock driven by `frame_seconds`
+// at the time scale 1 and unpaced, and the application's package, data, cache and project folders made below `root`.
 inline void SetUpSurroundings(const std::filesystem::path& root, double frame_seconds) {
   const auto folder = [&root](std::string_view name) {
     std::filesystem::create_directories(root / name);
@@ -23,6 +23,8 @@ inline void SetUpSurroundings(const std::filesystem::path& root, double frame_se
   settings.cachePath = folder("cache");
   settings.dataPath = folder("project/Assets");
   Clock::Drive(frame_seconds);
+  Clock::SetTimeScale(1);
+  Clock::SetTargetFrameRate(0);
   TypeRegistry::Instance().Include(&RegisterPlatformTypes);
 }
 

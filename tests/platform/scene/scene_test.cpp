@@ -54,6 +54,9 @@ struct Probe : Component {
 class SceneTest : public ::testing::Test {
  protected:
   SceneTest() {
+    // The last test's shut-down ended its probes after it had read the trace.
+    trace.clear();
+    Probe::action = nullptr;
     TypeRegistry::Instance()
         .Class<Probe, Component>("Test.Probe")
         .Field("trigger", &Probe::trigger)
