@@ -6,6 +6,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/engine_log.h"
 #include "platform/core/frame_loop.h"
+#include "platform/core/shared_state.h"
 #include "platform/scene/transform.h"
 
 namespace tarvex {
@@ -79,12 +80,12 @@ class TweenPlayer {
  private:
   // Shut-down drops the hook, so the first use after it hooks again.
   void Hook() {
-    if (std::exchange(m_Hooked, true)) return;
-    FrameLoop::Hook(FramePhase::Animation, [this] { Update(); });
-    FrameLoop::AtShutdown(FrameLoop::Stage::Services, [this] {
-      for (const TweenHandle& tween : std::exchange(m_Tweens, {})) tween->Kill();
+    detail::OncePerStart(m_Hooked, [this] {
+      FrameLoop::Hook(FramePhase::Animation, [this] { Update(); });
+      FrameLoop::AtShutdown(FrameLoop::Stage::Services, [this] {
+        for (const TweenHandle& tween : std::exchange(m_Tweens, {})) tween->Kill();
+      });
     });
-    FrameLoop::AtShutdown(FrameLoop::Stage::Devices, [this] { m_Hooked = false; });
   }
 
   static bool IsOurs(const TweenHandle& tween) { return tween->m_Active && !tween->m_Nested; }

@@ -12,6 +12,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/engine_log.h"
 #include "platform/core/frame_loop.h"
+#include "platform/core/shared_state.h"
 #include "platform/core/threads.h"
 #include "platform/io/file.h"
 
@@ -143,14 +144,14 @@ class Engine {
  private:
   // Shut-down ends all sound and drops the hook; the first use after it starts the engine afresh.
   void Hook() {
-    if (std::exchange(m_Hooked, true)) return;
-    FrameLoop::Hook(FramePhase::PreRender, Bind(this, &Engine::Update));
-    FrameLoop::AtShutdown(FrameLoop::Stage::Services, Bind(this, &Engine::Terminate));
-    FrameLoop::AtShutdown(FrameLoop::Stage::Devices, [this] {
-      m_Hooked = false;
-      m_Terminated = false;
-      basePaths.clear();
-      language.clear();
+    detail::OncePerStart(m_Hooked, [this] {
+      FrameLoop::Hook(FramePhase::PreRender, Bind(this, &Engine::Update));
+      FrameLoop::AtShutdown(FrameLoop::Stage::Services, Bind(this, &Engine::Terminate));
+      FrameLoop::AtShutdown(FrameLoop::Stage::Devices, [this] {
+        m_Terminated = false;
+        basePaths.clear();
+        language.clear();
+      });
     });
   }
 

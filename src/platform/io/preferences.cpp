@@ -12,6 +12,7 @@
 #include "platform/core/engine_log.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/json_library.h"
+#include "platform/core/shared_state.h"
 #include "platform/io/file.h"
 
 namespace tarvex {
@@ -133,16 +134,14 @@ class Store {
 
   // Shut-down drops the hook, so the first use after it hooks again.
   void Hook() {
-    if (std::exchange(m_Hooked, true)) return;
-    FrameLoop::Hook(FramePhase::Destruction, [this] {
-      if (!m_SaveTime || Clock::RealTime() < *m_SaveTime) return;
-      m_SaveTime.reset();
-      Save();
-    });
-    // The last stage, because objects store their settings as they end.
-    FrameLoop::AtShutdown(FrameLoop::Stage::Devices, [this] {
-      SaveIfAreaExists();
-      m_Hooked = false;
+    detail::OncePerStart(m_Hooked, [this] {
+      FrameLoop::Hook(FramePhase::Destruction, [this] {
+        if (!m_SaveTime || Clock::RealTime() < *m_SaveTime) return;
+        m_SaveTime.reset();
+        Save();
+      });
+      // The last stage, because objects store their settings as they end.
+      FrameLoop::AtShutdown(FrameLoop::Stage::Devices, [this] { SaveIfAreaExists(); });
     });
   }
 

@@ -6,6 +6,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/engine_log.h"
 #include "platform/core/frame_loop.h"
+#include "platform/core/shared_state.h"
 #include "platform/scene/scene_manager.h"
 
 namespace tarvex {
@@ -44,14 +45,12 @@ void Lifecycle::Broadcast(const Call& call) {
 }
 
 void Lifecycle::Install() {
-  if (std::exchange(State().installed, true)) return;
-  FrameLoop::Hook(FramePhase::Start, &RunStarts);
-  FrameLoop::Hook(FramePhase::Physics, &RunFixedSteps);
-  FrameLoop::Hook(FramePhase::Update, [] { Run(kUpdate); });
-  FrameLoop::Hook(FramePhase::LateUpdate, [] { Run(kLateUpdate); });
-  FrameLoop::AtShutdown(FrameLoop::Stage::Devices, [] {
-    State().installed = false;
-    State().unsteppedTime = 0;
+  detail::OncePerStart(State().installed, [] {
+    FrameLoop::Hook(FramePhase::Start, &RunStarts);
+    FrameLoop::Hook(FramePhase::Physics, &RunFixedSteps);
+    FrameLoop::Hook(FramePhase::Update, [] { Run(kUpdate); });
+    FrameLoop::Hook(FramePhase::LateUpdate, [] { Run(kLateUpdate); });
+    FrameLoop::AtShutdown(FrameLoop::Stage::Devices, [] { State().unsteppedTime = 0; });
   });
   if (std::exchange(State().listening, true)) return;
   Application::PauseChanged().Add([](bool paused) { Broadcast([paused](Component& c) { c.OnPause(paused); }); });

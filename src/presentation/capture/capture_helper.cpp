@@ -5,6 +5,7 @@
 
 #include "platform/core/engine_log.h"
 #include "platform/core/frame_loop.h"
+#include "platform/core/shared_state.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/screen.h"
 #include "platform/graphics/shading/material.h"
@@ -52,12 +53,10 @@ Pending& Work() {
 void DrawAfterFrame();
 
 void Hook() {
-  Pending& work = Work();
-  if (work.hooked) return;
-  work.hooked = true;
-  FrameLoop::Hook(FramePhase::EndOfFrame, Action(&DrawAfterFrame));
-  FrameLoop::AtShutdown(FrameLoop::Stage::Services, [] { Work().material = nullptr; });
-  FrameLoop::AtShutdown(FrameLoop::Stage::Devices, [] { Work().hooked = false; });
+  detail::OncePerStart(Work().hooked, [] {
+    FrameLoop::Hook(FramePhase::EndOfFrame, Action(&DrawAfterFrame));
+    FrameLoop::AtShutdown(FrameLoop::Stage::Services, [] { Work().material = nullptr; });
+  });
 }
 
 // Blurs by sampling around each pixel as far as the texture is smaller than the display, and tones.

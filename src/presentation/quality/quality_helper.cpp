@@ -1,6 +1,7 @@
 #include "presentation/quality/quality_helper.h"
 
 #include "platform/core/frame_loop.h"
+#include "platform/core/shared_state.h"
 #include "platform/core/verbose_log.h"
 #include "platform/graphics/screen.h"
 #include "platform/reflection/type_registry.h"
@@ -39,16 +40,18 @@ Event<TAPostProcessLevel>& TAPostProcess::SwitchRenderSettingLevelMethod() {
   return event;
 }
 
-QualityHelper::QualityHelper() {
-  FrameLoop::AtShutdown(FrameLoop::Stage::Services, [this] {
-    onQualityChange.Clear();
-    pSetResolutionDelegate = nullptr;
-    TAPostProcess::SwitchRenderSettingLevelMethod().Clear();
-  });
-}
+QualityHelper::QualityHelper() = default;
 
 QualityHelper& QualityHelper::Instance() {
   static QualityHelper instance;
+  static bool started = false;
+  detail::OncePerStart(started, [] {
+    FrameLoop::AtShutdown(FrameLoop::Stage::Services, [] {
+      instance.onQualityChange.Clear();
+      instance.pSetResolutionDelegate = nullptr;
+      TAPostProcess::SwitchRenderSettingLevelMethod().Clear();
+    });
+  });
   return instance;
 }
 

@@ -6,8 +6,8 @@
 
 #include "platform/assets/asset_bundle.h"
 #include "platform/assets/built_in_resources.h"
+#include "platform/core/shared_state.h"
 #include "platform/graphics/resources/texture.h"
-#include "platform/graphics/shared_state.h"
 #include "platform/ui/package/component_builder.h"
 #include "platform/ui/widgets/ui_loader.h"
 
