@@ -15,6 +15,7 @@ TAPostProcessLevel g_Level = TAPostProcessLevel::Supreme;
 bool g_LevelWasSet = false;
 
 void Announce(TAPostProcessLevel level) {
+  QualityHelper::Instance();  // so that the shut-down forgets the level
   g_Level = level;
   TAPostProcess::OnSwitchRenderSettingLevel(level);
   host::Util::CallLuaEvent("OnSwitchRenderSettingLevel");
@@ -46,10 +47,14 @@ QualityHelper& QualityHelper::Instance() {
   static QualityHelper instance;
   static bool started = false;
   detail::OncePerStart(started, [] {
+    // A start after the shut-down reads its level and its screen anew.
     FrameLoop::AtShutdown(FrameLoop::Stage::Services, [] {
       instance.onQualityChange.Clear();
       instance.pSetResolutionDelegate = nullptr;
       TAPostProcess::SwitchRenderSettingLevelMethod().Clear();
+      g_Level = TAPostProcessLevel::Supreme;
+      g_LevelWasSet = false;
+      orgWidth = orgHeight = 0;
     });
   });
   return instance;
