@@ -55,7 +55,19 @@ void DrawAfterFrame();
 void Hook() {
   detail::OncePerStart(Work().hooked, [] {
     FrameLoop::Hook(FramePhase::EndOfFrame, Action(&DrawAfterFrame));
-    FrameLoop::AtShutdown(FrameLoop::Stage::Services, [] { Work().material = nullptr; });
+    // A start after the shut-down finds nothing of this one's captures, copies or queue.
+    FrameLoop::AtShutdown(FrameLoop::Stage::Services, [] {
+      Pending& work = Work();
+      work.material = nullptr;
+      work.capture = work.copy = work.heldBackClear = false;
+      CaptureHelper::_CaptureRT = CaptureHelper::_CaptureCopy = nullptr;
+      CaptureHelper::_CaptureCopyList.reset();
+      CaptureHelper::gLoader = nullptr;
+      CaptureHelper::flag = CaptureHelper::copyFlag = false;
+      CaptureHelper::_clearFlag = CaptureHelper::_clearCopyFlag = false;
+      CaptureHelper::orgVisible = true;
+      CaptureHelper::_BlurDisatance = 1;
+    });
   });
 }
 
