@@ -71,6 +71,7 @@ PCSDKCoreSource::PCSDKCoreSource() = default;
 void PCSDKCoreSource::Finalize() {
   pcsdk_callbackImp = nullptr;
   if (std::exchange(pcsdk_instance, nullptr)) m_Native.DestroyPcsdkSource();
+  m_Native.Unload();
 }
 
 bool PCSDKCoreSource::initPcsdkEnv(const std::string& tcp_port, std::shared_ptr<PCSDKCallbackInterface> receiver) {

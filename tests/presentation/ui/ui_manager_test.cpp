@@ -46,8 +46,6 @@ TEST_F(UIScaling, FitsEveryKindOfScreen) {
       {1000, 1000, 40, {2000, 1080}, 230, 460, 0.54f, 1888},
   };
   UIManager::InitUIToolkit();
-  // The device's notch is the process's, and later tests in it expect the one they started with.
-  const ScopeExit restore([notch = Device::Profile().notchHeight] { Device::Profile().notchHeight = notch; });
   for (const Case& c : cases) {
     SCOPED_TRACE(fmt::format("{} x {}, notch {}", c.width, c.height, c.notch));
     Device::Profile().notchHeight = c.notch;
