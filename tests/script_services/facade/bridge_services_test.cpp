@@ -17,11 +17,42 @@ using ::testing::HasSubstr;
 class BridgeTest : public FacadeTest {
  protected:
   BridgeTest() { script.Set("object", object); }
-  static void LoadModule() { Modules::Load(ReadAllBytes(BuildPath("tests/bin/facade_hot_script.so")), "HotScript"); }
+  // A loaded module stays for the process: what an earlier test set in it goes.
+  void LoadModule() {
+    Modules::Load(ReadAllBytes(BuildPath("tests/bin/facade_hot_script.so")), "HotScript");
+    script.Run("Native.luahelpernew.failing = false");
+  }
   float Last(std::string_view field) const { return script.Eval<float>("Native.ProjEff.last." + std::string(field)); }
 
   Ref<SceneObject> object = SceneObject::Create("Camera");
 };
+
+// These three first: each begins before any test has loaded the module, which then stays for the process.
+TEST_F(BridgeTest, ShutDownQuitsByItselfWithoutTheBridge) {
+  object->AddComponent<VideoMiddlewareInitializer>();
+  script.Run("LuaHelper.CheckVideoMiddleware()");
+  EXPECT_TRUE(VideoMiddleware::IsInitialized());
+  script.Run("LuaHelper.ShutDown()");
+  EXPECT_EQ(Application::QuitStatus(), 0);
+  EXPECT_FALSE(VideoMiddleware::IsInitialized());
+  EXPECT_TRUE(sound::SoundEngine::IsTerminated());
+}
+
+TEST_F(BridgeTest, AddsComponentsByModuleAndClassName) {
+  const LogCapture log;
+  script.Run(R"(assert(LuaHelper.GetOrAddComponent(object, "HotScript", "ProjEff", true) == nil))");
+  EXPECT_EQ(log.Warnings().size(), 1u);
+  LoadModule();
+  script.Run(R"(
+    assert(LuaHelper.GetOrAddComponent(object, "HotScript", "ProjEff", false) == nil)
+    local effect = LuaHelper.GetOrAddComponent(object, "HotScript", "ProjEff", true)
+    assert(effect and LuaHelper.GetOrAddComponent(object, "HotScript", "ProjEff", true) == effect)
+    assert(LuaHelper.AddComponent(object, "HotScript", "ProjEff") ~= effect)
+    assert(LuaHelper.HotFixAssemblies.HotScript.Name == "HotScript")
+    LuaHelper.AddComponent(object, "MeshCollider"))");
+  EXPECT_EQ(object->Components().size(), 3u);
+  EXPECT_THAT(script.ErrorOf(R"(LuaHelper.AddComponent(object, "HotScript", "projeff"))"), HasSubstr("projeff"));
+}
 
 TEST_F(BridgeTest, DoesNothingBeforeTheModuleLoadsAndAnswersAfterwards) {
   script.Run(R"(
@@ -40,16 +71,6 @@ TEST_F(BridgeTest, DoesNothingBeforeTheModuleLoadsAndAnswersAfterwards) {
   EXPECT_THAT(script.ErrorOf("Ask()"), HasSubstr("The hot-update code failed."));
 }
 
-TEST_F(BridgeTest, ShutDownQuitsByItselfWithoutTheBridge) {
-  object->AddComponent<VideoMiddlewareInitializer>();
-  script.Run("LuaHelper.CheckVideoMiddleware()");
-  EXPECT_TRUE(VideoMiddleware::IsInitialized());
-  script.Run("LuaHelper.ShutDown()");
-  EXPECT_EQ(Application::QuitStatus(), 0);
-  EXPECT_FALSE(VideoMiddleware::IsInitialized());
-  EXPECT_TRUE(sound::SoundEngine::IsTerminated());
-}
-
 TEST_F(BridgeTest, ShutDownLeavesQuittingToTheBridgeUnlessThatFails) {
   LoadModule();
   script.Run("LuaHelper.ShutDown()");
@@ -61,22 +82,6 @@ TEST_F(BridgeTest, ShutDownLeavesQuittingToTheBridgeUnlessThatFails) {
   script.Run("Native.luahelpernew.failing = true LuaHelper.ShutDown()");
   EXPECT_THAT(log.Errors(), ElementsAre("The hot-update code failed."));
   EXPECT_TRUE(Application::QuitStatus());
-}
-
-TEST_F(BridgeTest, AddsComponentsByModuleAndClassName) {
-  const LogCapture log;
-  script.Run(R"(assert(LuaHelper.GetOrAddComponent(object, "HotScript", "ProjEff", true) == nil))");
-  EXPECT_EQ(log.Warnings().size(), 1u);
-  LoadModule();
-  script.Run(R"(
-    assert(LuaHelper.GetOrAddComponent(object, "HotScript", "ProjEff", false) == nil)
-    local effect = LuaHelper.GetOrAddComponent(object, "HotScript", "ProjEff", true)
-    assert(effect and LuaHelper.GetOrAddComponent(object, "HotScript", "ProjEff", true) == effect)
-    assert(LuaHelper.AddComponent(object, "HotScript", "ProjEff") ~= effect)
-    assert(LuaHelper.HotFixAssemblies.HotScript.Name == "HotScript")
-    LuaHelper.AddComponent(object, "MeshCollider"))");
-  EXPECT_EQ(object->Components().size(), 3u);
-  EXPECT_THAT(script.ErrorOf(R"(LuaHelper.AddComponent(object, "HotScript", "projeff"))"), HasSubstr("projeff"));
 }
 
 TEST_F(BridgeTest, HandsEffectRecordsToTheModule) {
