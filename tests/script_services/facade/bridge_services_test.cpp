@@ -27,7 +27,7 @@ class BridgeTest : public FacadeTest {
   Ref<SceneObject> object = SceneObject::Create("Camera");
 };
 
-// These three first: each begins before any test has loaded the module, which then stays for the process.
+// These two first: each begins before any test has loaded the module, which then stays for the process.
 TEST_F(BridgeTest, ShutDownQuitsByItselfWithoutTheBridge) {
   object->AddComponent<VideoMiddlewareInitializer>();
   script.Run("LuaHelper.CheckVideoMiddleware()");
@@ -36,22 +36,6 @@ TEST_F(BridgeTest, ShutDownQuitsByItselfWithoutTheBridge) {
   EXPECT_EQ(Application::QuitStatus(), 0);
   EXPECT_FALSE(VideoMiddleware::IsInitialized());
   EXPECT_TRUE(sound::SoundEngine::IsTerminated());
-}
-
-TEST_F(BridgeTest, AddsComponentsByModuleAndClassName) {
-  const LogCapture log;
-  script.Run(R"(assert(LuaHelper.GetOrAddComponent(object, "HotScript", "ProjEff", true) == nil))");
-  EXPECT_EQ(log.Warnings().size(), 1u);
-  LoadModule();
-  script.Run(R"(
-    assert(LuaHelper.GetOrAddComponent(object, "HotScript", "ProjEff", false) == nil)
-    local effect = LuaHelper.GetOrAddComponent(object, "HotScript", "ProjEff", true)
-    assert(effect and LuaHelper.GetOrAddComponent(object, "HotScript", "ProjEff", true) == effect)
-    assert(LuaHelper.AddComponent(object, "HotScript", "ProjEff") ~= effect)
-    assert(LuaHelper.HotFixAssemblies.HotScript.Name == "HotScript")
-    LuaHelper.AddComponent(object, "MeshCollider"))");
-  EXPECT_EQ(object->Components().size(), 3u);
-  EXPECT_THAT(script.ErrorOf(R"(LuaHelper.AddComponent(object, "HotScript", "projeff"))"), HasSubstr("projeff"));
 }
 
 TEST_F(BridgeTest, DoesNothingBeforeTheModuleLoadsAndAnswersAfterwards) {
@@ -65,6 +49,11 @@ TEST_F(BridgeTest, DoesNothingBeforeTheModuleLoadsAndAnswersAfterwards) {
       return table.concat(answers, ",")
     end)");
   EXPECT_EQ(script.Eval<std::string>("Ask()"), "");
+  {
+    const LogCapture log;
+    script.Run(R"(assert(LuaHelper.GetOrAddComponent(object, "HotScript", "ProjEff", true) == nil))");
+    EXPECT_EQ(log.Warnings().size(), 1u);
+  }
   LoadModule();
   EXPECT_EQ(script.Eval<std::string>("Ask()"), "Greet json {},2:a9007199254740993,2:a9007199254740993");
   script.Run("Native.luahelpernew.failing = true");
@@ -82,6 +71,19 @@ TEST_F(BridgeTest, ShutDownLeavesQuittingToTheBridgeUnlessThatFails) {
   script.Run("Native.luahelpernew.failing = true LuaHelper.ShutDown()");
   EXPECT_THAT(log.Errors(), ElementsAre("The hot-update code failed."));
   EXPECT_TRUE(Application::QuitStatus());
+}
+
+TEST_F(BridgeTest, AddsComponentsByModuleAndClassName) {
+  LoadModule();
+  script.Run(R"(
+    assert(LuaHelper.GetOrAddComponent(object, "HotScript", "ProjEff", false) == nil)
+    local effect = LuaHelper.GetOrAddComponent(object, "HotScript", "ProjEff", true)
+    assert(effect and LuaHelper.GetOrAddComponent(object, "HotScript", "ProjEff", true) == effect)
+    assert(LuaHelper.AddComponent(object, "HotScript", "ProjEff") ~= effect)
+    assert(LuaHelper.HotFixAssemblies.HotScript.Name == "HotScript")
+    LuaHelper.AddComponent(object, "MeshCollider"))");
+  EXPECT_EQ(object->Components().size(), 3u);
+  EXPECT_THAT(script.ErrorOf(R"(LuaHelper.AddComponent(object, "HotScript", "projeff"))"), HasSubstr("projeff"));
 }
 
 TEST_F(BridgeTest, HandsEffectRecordsToTheModule) {
