@@ -23,7 +23,8 @@ constexpr std::size_t kCallsKept = 1024;
 struct Sdk {
   static Sdk& Get() {
     static Sdk sdk;
-    // A start after a shut-down names its receiver again, and its calls and settings begin anew. Other threads call
+    // A start after a shut-down names its receiver again, reads its answers again, and its calls and settings begin
+    // anew. Other threads call
     // too, but only the main thread may arm the shut-down.
     static bool started = false;
     if (MainThread::IsCurrent())
@@ -35,6 +36,7 @@ struct Sdk {
           sdk.logging = false;
           sdk.forbidden.clear();
           sdk.calls.clear();
+          sdk.answers.reset();
         });
       });
     return sdk;
