@@ -5,6 +5,7 @@
 
 #include "platform/core/engine_log.h"
 #include "platform/core/frame_loop.h"
+#include "platform/core/shared_state.h"
 
 namespace tarvex::network {
 namespace {
@@ -39,8 +40,9 @@ void MsgSecurityUtils::InstallLibrary(std::shared_ptr<Library> library) {
 
 MsgSecurityUtils& MsgSecurityUtils::Instance() {
   static MsgSecurityUtils instance;
+  // The library goes at shut-down: a start after it binds to the one installed then.
   static bool initialized = false;
-  if (!std::exchange(initialized, true)) instance.Init();
+  detail::OncePerStart(initialized, [] { instance.Init(); });
   return instance;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/core/application.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine_log.h"
+#include "platform/core/shared_state.h"
 #include "platform/scene/scene_object.h"
 
 namespace tarvex::host {
@@ -33,6 +34,7 @@ struct Loom::Shared {
 
   Ref<Loom> current;
   bool initialized = false;
+  bool started = false;
 };
 
 Loom::Shared& Loom::State() {
@@ -82,6 +84,9 @@ void Loom::RunAsync(Action work) {
 }
 
 void Loom::OnCreate() {
+  // The queue's object ends with the scenes; a start after the shut-down makes a new one on first use.
+  detail::OncePerStart(State().started,
+                       [] { FrameLoop::AtShutdown(FrameLoop::Stage::Devices, [] { State().initialized = false; }); });
   State().initialized = true;
   State().current = this;
   const std::scoped_lock lock(State().mutex);

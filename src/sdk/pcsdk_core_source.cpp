@@ -4,6 +4,7 @@
 
 #include "platform/core/engine_log.h"
 #include "platform/core/frame_loop.h"
+#include "platform/core/shared_state.h"
 #include "script_host/loom.h"
 #include "sdk/sdk_settings.h"
 
@@ -56,18 +57,21 @@ bool PCSDKNativeMethods::PCSDKSource_invokeString(void* handle, const std::strin
 
 PCSDKCoreSource& PCSDKCoreSource::GetInstance() {
   static PCSDKCoreSource instance;
+  // At each start, the queue is made first and so ends last: the library's threads post to it until Finalize.
+  static bool started = false;
+  detail::OncePerStart(started, [] {
+    host::Loom::Current();
+    FrameLoop::AtShutdown(FrameLoop::Stage::Scenes, Bind(&instance, &PCSDKCoreSource::Finalize));
+  });
   return instance;
 }
 
-// The queue is made first and so ends last: the library's threads post to it until Finalize.
-PCSDKCoreSource::PCSDKCoreSource() {
-  host::Loom::Current();
-  FrameLoop::AtShutdown(FrameLoop::Stage::Scenes, Bind(this, &PCSDKCoreSource::Finalize));
-}
+PCSDKCoreSource::PCSDKCoreSource() = default;
 
 void PCSDKCoreSource::Finalize() {
   pcsdk_callbackImp = nullptr;
   if (std::exchange(pcsdk_instance, nullptr)) m_Native.DestroyPcsdkSource();
+  m_Native.Unload();
 }
 
 bool PCSDKCoreSource::initPcsdkEnv(const std::string& tcp_port, std::shared_ptr<PCSDKCallbackInterface> receiver) {

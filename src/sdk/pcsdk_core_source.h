@@ -66,6 +66,8 @@ class PCSDKNativeMethods {
                                 ExceptionCallback on_exception);
   bool PCSDKSource_invokeString(void* handle, const std::string& module, const std::string& function,
                                 const std::optional<std::string>& parameters);
+  // Lets go of the library, once its source is destroyed: a later start opens the one its settings name.
+  void Unload() { m_Library.reset(); }
 
  private:
   template <class Function>

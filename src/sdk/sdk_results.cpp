@@ -1,6 +1,7 @@
 #include "sdk/sdk_results.h"
 
 #include "platform/core/frame_loop.h"
+#include "platform/core/shared_state.h"
 #include "platform/core/text.h"
 #include "platform/core/verbose_log.h"
 #include "platform/io/crypto.h"
@@ -68,10 +69,10 @@ std::string UserIdOfTicket(std::string_view ticket) {
 }
 
 SDKEvent& SDKEvent::Instance() {
-  static SDKEvent instance = [] {
-    FrameLoop::AtShutdown(FrameLoop::Stage::Services, [] { Instance() = SDKEvent(); });
-    return SDKEvent();
-  }();
+  static SDKEvent instance;
+  static bool started = false;
+  detail::OncePerStart(started,
+                       [] { FrameLoop::AtShutdown(FrameLoop::Stage::Services, [] { instance = SDKEvent(); }); });
   return instance;
 }
 

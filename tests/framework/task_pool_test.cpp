@@ -32,6 +32,8 @@ class TaskPoolTest : public ::testing::Test {
   };
 
   TaskPoolTest() { ReferencePool::SetEnableStrictCheck(true); }
+  // As the pool's owner does, so that its jobs go back for the next test in this process.
+  ~TaskPoolTest() override { pool.Shutdown(); }
 
   void AddAgents(int count) {
     while (count-- > 0) pool.AddAgent(std::make_shared<Agent>(*this));
@@ -48,7 +50,13 @@ class TaskPoolTest : public ::testing::Test {
     }
     return ids;
   }
-  static int JobsInUse() { return ReferencePool::GetAllReferencePoolInfos().at(0).UsingReferenceCount; }
+  // Other tests in this process may have pooled other classes.
+  static int JobsInUse() {
+    for (const ReferencePoolInfo& info : ReferencePool::GetAllReferencePoolInfos()) {
+      if (info.Type == typeid(Job)) return info.UsingReferenceCount;
+    }
+    return 0;
+  }
 
   TaskPool<Job> pool;
   std::function<StartTaskStatus(Job&)> onStart = [](Job&) { return StartTaskStatus::CanResume; };

@@ -7,6 +7,7 @@
 #include "framework/core/reference_pool.h"
 #include "framework/utility/converter.h"
 #include "platform/core/frame_loop.h"
+#include "platform/core/shared_state.h"
 #include "platform/core/text.h"
 
 namespace tarvex::framework {
@@ -20,15 +21,16 @@ struct ModuleClass {
 };
 
 struct Registry {
-  // The base component shuts the modules down; this covers a program that ends without one.
-  Registry() { FrameLoop::AtShutdown(FrameLoop::Stage::Services, &FrameworkEntry::Shutdown); }
-
   TextMap<ModuleClass> classes;
   FrameworkLinkedList<std::shared_ptr<FrameworkModule>> modules;
+  bool started = false;
 };
 
 Registry& TheRegistry() {
   static Registry registry;
+  // The base component shuts the modules down; this covers a program that ends without one, at every shut-down.
+  detail::OncePerStart(registry.started,
+                       [] { FrameLoop::AtShutdown(FrameLoop::Stage::Services, &FrameworkEntry::Shutdown); });
   return registry;
 }
 

@@ -11,6 +11,7 @@
 #include "framework/utility/verifier.h"
 #include "framework/utility/zip_util.h"
 #include "platform/core/frame_loop.h"
+#include "platform/core/shared_state.h"
 #include "platform/device/device.h"
 #include "platform/scene/scene_object.h"
 
@@ -85,10 +86,9 @@ struct HelperState {
 };
 
 HelperState& State() {
-  static HelperState state = [] {
-    FrameLoop::AtShutdown(FrameLoop::Stage::Services, [] { State() = {}; });
-    return HelperState();
-  }();
+  static HelperState state;
+  static bool started = false;
+  detail::OncePerStart(started, [] { FrameLoop::AtShutdown(FrameLoop::Stage::Services, [] { State() = {}; }); });
   return state;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/core/error.h"
 #include "platform/core/format.h"
 #include "platform/core/frame_loop.h"
+#include "platform/core/shared_state.h"
 #include "platform/reflection/describe.h"
 #include "platform/scene/transform.h"
 
@@ -48,7 +49,7 @@ void Animator::StepAll() {
 
 void Animator::OnEnable() {
   Animators& animators = GetAnimators();
-  if (!std::exchange(animators.hooked, true)) FrameLoop::Hook(FramePhase::Animation, &Animator::StepAll);
+  detail::OncePerStart(animators.hooked, [] { FrameLoop::Hook(FramePhase::Animation, &Animator::StepAll); });
   animators.enabled.push_back(this);
 }
 

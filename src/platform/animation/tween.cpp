@@ -6,6 +6,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/engine_log.h"
 #include "platform/core/frame_loop.h"
+#include "platform/core/shared_state.h"
 #include "platform/scene/transform.h"
 
 namespace tarvex {
@@ -63,6 +64,7 @@ class TweenPlayer {
  public:
   static TweenPlayer& Get() {
     static TweenPlayer player;
+    player.Hook();
     return player;
   }
 
@@ -76,10 +78,13 @@ class TweenPlayer {
   std::size_t Count() const { return static_cast<std::size_t>(std::ranges::count_if(m_Tweens, IsOurs)); }
 
  private:
-  TweenPlayer() {
-    FrameLoop::Hook(FramePhase::Animation, [this] { Update(); });
-    FrameLoop::AtShutdown(FrameLoop::Stage::Services, [this] {
-      for (const TweenHandle& tween : std::exchange(m_Tweens, {})) tween->Kill();
+  // Shut-down drops the hook, so the first use after it hooks again.
+  void Hook() {
+    detail::OncePerStart(m_Hooked, [this] {
+      FrameLoop::Hook(FramePhase::Animation, [this] { Update(); });
+      FrameLoop::AtShutdown(FrameLoop::Stage::Services, [this] {
+        for (const TweenHandle& tween : std::exchange(m_Tweens, {})) tween->Kill();
+      });
     });
   }
 
@@ -101,6 +106,7 @@ class TweenPlayer {
   }
 
   std::vector<TweenHandle> m_Tweens;
+  bool m_Hooked = false;
 };
 
 float Eased(Ease ease, float progress) {

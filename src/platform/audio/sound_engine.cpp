@@ -12,6 +12,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/engine_log.h"
 #include "platform/core/frame_loop.h"
+#include "platform/core/shared_state.h"
 #include "platform/core/threads.h"
 #include "platform/io/file.h"
 
@@ -68,6 +69,7 @@ class Engine {
  public:
   static Engine& Get() {
     static Engine engine;
+    engine.Hook();
     return engine;
   }
   // Null once terminated.
@@ -140,9 +142,17 @@ class Engine {
   Event<std::span<const float>> mixed;
 
  private:
-  Engine() {
-    FrameLoop::Hook(FramePhase::PreRender, Bind(this, &Engine::Update));
-    FrameLoop::AtShutdown(FrameLoop::Stage::Services, Bind(this, &Engine::Terminate));
+  // Shut-down ends all sound and drops the hook; the first use after it starts the engine afresh.
+  void Hook() {
+    detail::OncePerStart(m_Hooked, [this] {
+      FrameLoop::Hook(FramePhase::PreRender, Bind(this, &Engine::Update));
+      FrameLoop::AtShutdown(FrameLoop::Stage::Services, Bind(this, &Engine::Terminate));
+      FrameLoop::AtShutdown(FrameLoop::Stage::Devices, [this] {
+        m_Terminated = false;
+        basePaths.clear();
+        language.clear();
+      });
+    });
   }
 
   BankId IdOf(std::string_view name) {
@@ -263,6 +273,7 @@ class Engine {
     }
   }
 
+  bool m_Hooked = false;
   bool m_Terminated = false;
   TextMap<BankId> m_BankIds;
   std::vector<Bank> m_Banks;

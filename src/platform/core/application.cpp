@@ -1,5 +1,7 @@
 #include "platform/core/application.h"
 
+#include "platform/core/shared_state.h"
+
 namespace tarvex {
 namespace {
 
@@ -7,6 +9,7 @@ struct ApplicationState {
   ApplicationSettings settings;
   std::optional<int> quitStatus;
   int requestedStatus = 0;
+  bool quitArmed = false;
   Event<bool&> wantsToQuit;
   Event<bool> pauseChanged;
   Event<bool> focusChanged;
@@ -30,6 +33,13 @@ Event<>& Application::LowMemory() { return State().lowMemory; }
 
 void Application::Quit(int status) {
   if (State().quitStatus) return;
+  // The quit ends this start; a start after its shut-down runs until it quits in turn.
+  detail::OncePerStart(State().quitArmed, [] {
+    FrameLoop::AtShutdown(FrameLoop::Stage::Devices, [] {
+      State().quitStatus.reset();
+      State().requestedStatus = 0;
+    });
+  });
   State().requestedStatus = status;
   bool accepted = true;
   State().wantsToQuit(accepted);

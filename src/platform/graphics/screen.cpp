@@ -1,8 +1,8 @@
 #include "platform/graphics/screen.h"
 
+#include "platform/core/shared_state.h"
 #include "platform/graphics/gl/contexts.h"
 #include "platform/graphics/resources/texture.h"
-#include "platform/graphics/shared_state.h"
 #include "platform/io/file.h"
 
 namespace tarvex {

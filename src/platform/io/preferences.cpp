@@ -12,6 +12,7 @@
 #include "platform/core/engine_log.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/json_library.h"
+#include "platform/core/shared_state.h"
 #include "platform/io/file.h"
 
 namespace tarvex {
@@ -90,6 +91,7 @@ class Store {
   // The values of the writable area that is set now.
   static Store& Current() {
     static Store store;
+    store.Hook();
     const std::filesystem::path& area = Application::Settings().persistentDataPath;
     if (area.native() != store.m_Area.native()) store.MoveTo(area);
     return store;
@@ -125,15 +127,21 @@ class Store {
 
  private:
   Store() {
-    FrameLoop::Hook(FramePhase::Destruction, [this] {
-      if (!m_SaveTime || Clock::RealTime() < *m_SaveTime) return;
-      m_SaveTime.reset();
-      Save();
-    });
-    // The last stage, because objects store their settings as they end.
-    FrameLoop::AtShutdown(FrameLoop::Stage::Devices, [this] { SaveIfAreaExists(); });
     Application::PauseChanged().Add([this](bool paused) {
       if (paused) SaveIfAreaExists();
+    });
+  }
+
+  // Shut-down drops the hook, so the first use after it hooks again.
+  void Hook() {
+    detail::OncePerStart(m_Hooked, [this] {
+      FrameLoop::Hook(FramePhase::Destruction, [this] {
+        if (!m_SaveTime || Clock::RealTime() < *m_SaveTime) return;
+        m_SaveTime.reset();
+        Save();
+      });
+      // The last stage, because objects store their settings as they end.
+      FrameLoop::AtShutdown(FrameLoop::Stage::Devices, [this] { SaveIfAreaExists(); });
     });
   }
 
@@ -202,6 +210,7 @@ class Store {
   std::filesystem::path m_Area;
   Values m_Values;
   bool m_Changed = false;
+  bool m_Hooked = false;
   std::optional<double> m_SaveTime;
 };
 

@@ -97,7 +97,11 @@ void CrashReporter::InitWithAppId(std::string app_id) {
 void CrashReporter::EnableExceptionHandler() {
   if (WithState([](State& state) { return std::exchange(state.listening, true); })) return;
   EngineLog::AddListener(&Report);
-  FrameLoop::AtShutdown(FrameLoop::Stage::Devices, [] { EngineLog::RemoveListener(&Report); });
+  FrameLoop::AtShutdown(FrameLoop::Stage::Devices, [] {
+    EngineLog::RemoveListener(&Report);
+    // A start after the shut-down may listen again.
+    WithState([](State& state) { state.listening = false; });
+  });
 }
 
 void CrashReporter::SetEnabled(bool enabled) {

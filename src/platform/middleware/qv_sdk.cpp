@@ -1,4 +1,5 @@
 #include "platform/middleware/qv_sdk.h"
+#include "platform/core/shared_state.h"
 
 #include <fmt/core.h>
 
@@ -22,6 +23,22 @@ constexpr std::size_t kCallsKept = 1024;
 struct Sdk {
   static Sdk& Get() {
     static Sdk sdk;
+    // A start after a shut-down names its receiver again, reads its answers again, and its calls and settings begin
+    // anew. Other threads call
+    // too, but only the main thread may arm the shut-down.
+    static bool started = false;
+    if (MainThread::IsCurrent())
+      detail::OncePerStart(started, [] {
+        FrameLoop::AtShutdown(FrameLoop::Stage::Devices, [] {
+          const std::lock_guard lock(sdk.mutex);
+          sdk.objectName.clear();
+          sdk.methodName.clear();
+          sdk.logging = false;
+          sdk.forbidden.clear();
+          sdk.calls.clear();
+          sdk.answers.reset();
+        });
+      });
     return sdk;
   }
 

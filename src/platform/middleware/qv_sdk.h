@@ -24,7 +24,7 @@ class QvSDK {
     Parameters parameters;
   };
 
-  // The first instance reads the answers, and throws FormatError when they are malformed.
+  // The first instance after start-up or a shut-down reads the answers, and throws FormatError when they are malformed.
   QvSDK();
 
   // Names the receiver of results and starts the SDK, which reports "init" unasked.

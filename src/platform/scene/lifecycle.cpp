@@ -6,6 +6,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/engine_log.h"
 #include "platform/core/frame_loop.h"
+#include "platform/core/shared_state.h"
 #include "platform/scene/scene_manager.h"
 
 namespace tarvex {
@@ -24,7 +25,9 @@ struct LifecycleState {
   std::array<TickList, Lifecycle::kTickCount> lists;
   std::vector<Ref<Component>> starting;
   double unsteppedTime = 0;
+  // Shut-down drops the frame's hooks: the next start hooks them again. The application's events outlive it.
   bool installed = false;
+  bool listening = false;
 };
 
 LifecycleState& State() {
@@ -42,11 +45,14 @@ void Lifecycle::Broadcast(const Call& call) {
 }
 
 void Lifecycle::Install() {
-  if (std::exchange(State().installed, true)) return;
-  FrameLoop::Hook(FramePhase::Start, &RunStarts);
-  FrameLoop::Hook(FramePhase::Physics, &RunFixedSteps);
-  FrameLoop::Hook(FramePhase::Update, [] { Run(kUpdate); });
-  FrameLoop::Hook(FramePhase::LateUpdate, [] { Run(kLateUpdate); });
+  detail::OncePerStart(State().installed, [] {
+    FrameLoop::Hook(FramePhase::Start, &RunStarts);
+    FrameLoop::Hook(FramePhase::Physics, &RunFixedSteps);
+    FrameLoop::Hook(FramePhase::Update, [] { Run(kUpdate); });
+    FrameLoop::Hook(FramePhase::LateUpdate, [] { Run(kLateUpdate); });
+    FrameLoop::AtShutdown(FrameLoop::Stage::Devices, [] { State().unsteppedTime = 0; });
+  });
+  if (std::exchange(State().listening, true)) return;
   Application::PauseChanged().Add([](bool paused) { Broadcast([paused](Component& c) { c.OnPause(paused); }); });
   Application::FocusChanged().Add([](bool focused) { Broadcast([focused](Component& c) { c.OnFocus(focused); }); });
   Application::LowMemory().Add([] { Broadcast([](Component& c) { c.OnLowMemory(); }); });

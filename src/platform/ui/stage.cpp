@@ -82,7 +82,8 @@ Stage::~Stage() = default;
 
 Stage& Stage::Instance() {
   static Ref<Stage> stage;
-  if (!stage.IsSet()) {
+  // Shut-down disposes of the stage; a start after it opens a new one.
+  if (!stage) {
     stage = g_Stage = new Stage();
     stage->Open();
   }

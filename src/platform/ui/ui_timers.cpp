@@ -6,6 +6,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/engine_log.h"
 #include "platform/core/frame_loop.h"
+#include "platform/core/shared_state.h"
 
 namespace tarvex::ui {
 namespace {
@@ -36,10 +37,10 @@ void Update(std::vector<Timer>& timers) {
 std::vector<Timer>& Timers() {
   static std::vector<Timer> timers;
   static bool hooked = false;
-  if (!std::exchange(hooked, true)) {
+  detail::OncePerStart(hooked, [] {
     FrameLoop::Hook(FramePhase::Routines, [] { Update(timers); });
     FrameLoop::AtShutdown(FrameLoop::Stage::Services, [] { timers.clear(); });
-  }
+  });
   return timers;
 }
 

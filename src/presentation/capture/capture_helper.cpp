@@ -5,6 +5,7 @@
 
 #include "platform/core/engine_log.h"
 #include "platform/core/frame_loop.h"
+#include "platform/core/shared_state.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/screen.h"
 #include "platform/graphics/shading/material.h"
@@ -52,11 +53,22 @@ Pending& Work() {
 void DrawAfterFrame();
 
 void Hook() {
-  Pending& work = Work();
-  if (work.hooked) return;
-  work.hooked = true;
-  FrameLoop::Hook(FramePhase::EndOfFrame, Action(&DrawAfterFrame));
-  FrameLoop::AtShutdown(FrameLoop::Stage::Services, [] { Work().material = nullptr; });
+  detail::OncePerStart(Work().hooked, [] {
+    FrameLoop::Hook(FramePhase::EndOfFrame, Action(&DrawAfterFrame));
+    // A start after the shut-down finds nothing of this one's captures, copies or queue.
+    FrameLoop::AtShutdown(FrameLoop::Stage::Services, [] {
+      Pending& work = Work();
+      work.material = nullptr;
+      work.capture = work.copy = work.heldBackClear = false;
+      CaptureHelper::_CaptureRT = CaptureHelper::_CaptureCopy = nullptr;
+      CaptureHelper::_CaptureCopyList.reset();
+      CaptureHelper::gLoader = nullptr;
+      CaptureHelper::flag = CaptureHelper::copyFlag = false;
+      CaptureHelper::_clearFlag = CaptureHelper::_clearCopyFlag = false;
+      CaptureHelper::orgVisible = true;
+      CaptureHelper::_BlurDisatance = 1;
+    });
+  });
 }
 
 // Blurs by sampling around each pixel as far as the texture is smaller than the display, and tones.

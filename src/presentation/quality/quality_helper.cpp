@@ -1,6 +1,7 @@
 #include "presentation/quality/quality_helper.h"
 
 #include "platform/core/frame_loop.h"
+#include "platform/core/shared_state.h"
 #include "platform/core/verbose_log.h"
 #include "platform/graphics/screen.h"
 #include "platform/reflection/type_registry.h"
@@ -14,6 +15,7 @@ TAPostProcessLevel g_Level = TAPostProcessLevel::Supreme;
 bool g_LevelWasSet = false;
 
 void Announce(TAPostProcessLevel level) {
+  QualityHelper::Instance();  // so that the shut-down forgets the level
   g_Level = level;
   TAPostProcess::OnSwitchRenderSettingLevel(level);
   host::Util::CallLuaEvent("OnSwitchRenderSettingLevel");
@@ -39,16 +41,22 @@ Event<TAPostProcessLevel>& TAPostProcess::SwitchRenderSettingLevelMethod() {
   return event;
 }
 
-QualityHelper::QualityHelper() {
-  FrameLoop::AtShutdown(FrameLoop::Stage::Services, [this] {
-    onQualityChange.Clear();
-    pSetResolutionDelegate = nullptr;
-    TAPostProcess::SwitchRenderSettingLevelMethod().Clear();
-  });
-}
+QualityHelper::QualityHelper() = default;
 
 QualityHelper& QualityHelper::Instance() {
   static QualityHelper instance;
+  static bool started = false;
+  detail::OncePerStart(started, [] {
+    // A start after the shut-down reads its level and its screen anew.
+    FrameLoop::AtShutdown(FrameLoop::Stage::Services, [] {
+      instance.onQualityChange.Clear();
+      instance.pSetResolutionDelegate = nullptr;
+      TAPostProcess::SwitchRenderSettingLevelMethod().Clear();
+      g_Level = TAPostProcessLevel::Supreme;
+      g_LevelWasSet = false;
+      orgWidth = orgHeight = 0;
+    });
+  });
   return instance;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/clock.h"
+#include "platform/core/shared_state.h"
 #include "platform/core/verbose_log.h"
 #include "platform/ui/stage.h"
 
@@ -20,6 +21,9 @@ struct LockInfo {
 // In the order of locking, which settles ties.
 std::vector<LockInfo>& Locks() {
   static std::vector<LockInfo> locks;
+  // They go with the stage at shut-down: a start after it begins unlocked.
+  static bool started = false;
+  detail::OncePerStart(started, [] { FrameLoop::AtShutdown(FrameLoop::Stage::Services, [] { locks.clear(); }); });
   return locks;
 }
 

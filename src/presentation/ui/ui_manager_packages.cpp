@@ -8,6 +8,7 @@
 #include "platform/assets/asset_bundle.h"
 #include "platform/core/engine_log.h"
 #include "platform/core/frame_loop.h"
+#include "platform/core/shared_state.h"
 #include "platform/ui/package/ui_package.h"
 #include "presentation/ui/ui_manager.h"
 #include "resource_runtime/components/resource_component.h"
@@ -44,6 +45,8 @@ class PackageQueue {
  public:
   static PackageQueue& Get() {
     static PackageQueue queue;
+    static bool started = false;
+    detail::OncePerStart(started, [] { FrameLoop::AtShutdown(FrameLoop::Stage::Scenes, [] { queue.Reset(); }); });
     return queue;
   }
 
@@ -87,9 +90,7 @@ class PackageQueue {
  private:
   using Records = TextMap<std::unique_ptr<PackageInfo>>;
 
-  PackageQueue() {
-    FrameLoop::AtShutdown(FrameLoop::Stage::Scenes, [this] { Reset(); });
-  }
+  PackageQueue() = default;
 
   PackageInfo& RecordOf(const std::string& name) {
     std::unique_ptr<PackageInfo>& info = packageInfos[name];

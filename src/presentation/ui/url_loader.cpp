@@ -4,6 +4,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/frame_loop.h"
+#include "platform/core/shared_state.h"
 #include "platform/core/verbose_log.h"
 #include "platform/graphics/resources/texture.h"
 #include "platform/io/http.h"
@@ -16,20 +17,21 @@ namespace {
 constexpr int kRetries = 5;
 
 struct Sources {
-  Sources() {
-    FrameLoop::AtShutdown(FrameLoop::Stage::Services, [this] {
-      cache.clear();
-      pool.clear();
-    });
-  }
-
   TextMap<Vector2> urlImageSizeMap;
   TextMap<std::shared_ptr<UrlLoader>> cache;
   std::vector<std::shared_ptr<UrlLoader>> pool;
+  bool started = false;
 };
 
 Sources& TheSources() {
   static Sources sources;
+  // The sizes of the pictures are kept for the process; the loaders go at every shut-down.
+  detail::OncePerStart(sources.started, [] {
+    FrameLoop::AtShutdown(FrameLoop::Stage::Services, [] {
+      sources.cache.clear();
+      sources.pool.clear();
+    });
+  });
   return sources;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/core/application.h"
 #include "platform/core/engine_log.h"
 #include "platform/core/frame_loop.h"
+#include "platform/core/shared_state.h"
 #include "platform/graphics/resources/sprite.h"
 #include "resource_runtime/components/base_component.h"
 #include "resource_runtime/config/resource_settings.h"
@@ -22,22 +23,13 @@ using framework::LoadResourceStatus;
 constexpr std::string_view kDefaultAtlasFolder = "Assets/ResourcesAssets/GUI";
 
 // Both by tag. A cached atlas dies with its bundle, and is then loaded again.
+// Dropped at shut-down.
 struct Atlases {
-  Atlases() {
-    FrameLoop::AtShutdown(FrameLoop::Stage::Services, [this] {
-      requestMap.clear();
-      cachedAtlas.clear();
-    });
-  }
-
   TextMap<std::vector<ResourceComponent::AtlasReceiver>> requestMap;
   TextMap<Ref<SpriteAtlas>> cachedAtlas;
 };
 
-Atlases& TheAtlases() {
-  static Atlases atlases;
-  return atlases;
-}
+Atlases& TheAtlases() { return detail::Shared<Atlases>(); }
 
 Routine CallInNextFrame(Action callback) {
   co_await NextFrame();

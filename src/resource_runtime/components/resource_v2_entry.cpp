@@ -5,7 +5,7 @@
 #include "framework/utility/assembly.h"
 #include "platform/assets/scene_loader.h"
 #include "platform/core/application.h"
-#include "platform/core/frame_loop.h"
+#include "platform/core/shared_state.h"
 #include "platform/reflection/type_registry.h"
 #include "resource_runtime/components/base_component.h"
 #include "resource_runtime/components/download_component.h"
@@ -32,22 +32,13 @@ struct BuiltIn {
   Ref<DownloadComponent> download;
 };
 
+// Dropped at shut-down, so that a start after it registers its components anew.
 struct Registry {
-  Registry() {
-    FrameLoop::AtShutdown(FrameLoop::Stage::Services, [this] {
-      components.Clear();
-      builtIn = {};
-    });
-  }
-
   framework::FrameworkLinkedList<Registered> components;
   BuiltIn builtIn;
 };
 
-Registry& TheRegistry() {
-  static Registry registry;
-  return registry;
-}
+Registry& TheRegistry() { return detail::Shared<Registry>(); }
 
 void MarkNotInitialised() {
   const Ref<ResourceComponent>& resource = ResourceV2Entry::Resource();

@@ -4,19 +4,34 @@
 
 #include "framework/utility/utility.h"
 #include "platform/assets/built_in_resources.h"
+#include "platform/core/shared_state.h"
+#include "platform/core/threads.h"
 #include "resource_runtime/components/base_component.h"
 
 namespace tarvex::runtime {
 namespace {
 
+// Both go at shut-down: a start after it reads its own package's configuration and versions. Only the main thread
+// arms that.
+template <class Record>
+std::shared_ptr<Record>& ForThisStart(std::shared_ptr<Record>& slot, bool& started) {
+  if (MainThread::IsCurrent()) {
+    detail::OncePerStart(started,
+                         [&slot] { FrameLoop::AtShutdown(FrameLoop::Stage::Services, [&slot] { slot = nullptr; }); });
+  }
+  return slot;
+}
+
 std::shared_ptr<AppConfig>& CurrentConfig() {
   static std::shared_ptr<AppConfig> config;
-  return config;
+  static bool started = false;
+  return ForThisStart(config, started);
 }
 
 std::shared_ptr<VersionInfo>& CurrentVersion() {
   static std::shared_ptr<VersionInfo> version;
-  return version;
+  static bool started = false;
+  return ForThisStart(version, started);
 }
 
 template <class Record>

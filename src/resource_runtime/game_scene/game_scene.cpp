@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/frame_loop.h"
+#include "platform/core/shared_state.h"
 #include "platform/io/regex.h"
 
 namespace tarvex::runtime {
@@ -10,17 +11,10 @@ namespace {
 
 // Dropped at shut-down, so that the scripts' functions in its programs go before the scripts do.
 struct StoredManagerSlot {
-  StoredManagerSlot() {
-    FrameLoop::AtShutdown(FrameLoop::Stage::Services, [this] { manager = nullptr; });
-  }
-
   std::shared_ptr<GameSceneManager> manager;
 };
 
-std::shared_ptr<GameSceneManager>& StoredManager() {
-  static StoredManagerSlot slot;
-  return slot.manager;
-}
+std::shared_ptr<GameSceneManager>& StoredManager() { return detail::Shared<StoredManagerSlot>().manager; }
 
 // Scripts may have replaced a program by none.
 std::shared_ptr<ProcedureProgram> Checked(const std::shared_ptr<ProcedureProgram>& program) {

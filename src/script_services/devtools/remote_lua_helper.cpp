@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/engine_log.h"
+#include "platform/core/shared_state.h"
 #include "platform/core/text.h"
 #include "platform/io/file.h"
 #include "platform/reflection/describe.h"
@@ -30,10 +31,23 @@ struct State {
   std::unique_ptr<RemoteLuaHelper::WebRequestRetry> current;
   // Attempts that have ended; kept, because the next one starts from the completion of the one before.
   std::vector<std::unique_ptr<RemoteLuaHelper::WebRequestRetry>> used;
+  bool started = false;
 };
 
 State& GetState() {
   static State state;
+  // A start after a shut-down fetches its own list: this one's files and attempts go with it.
+  detail::OncePerStart(state.started, [] {
+    FrameLoop::AtShutdown(FrameLoop::Stage::Services, [] {
+      state.inited = false;
+      state.files.clear();
+      state.fileUrl.clear();
+      state.branch.clear();
+      state.spares.clear();
+      state.current.reset();
+      state.used.clear();
+    });
+  });
   return state;
 }
 

@@ -1,6 +1,7 @@
 #include "script_services/facade/scene_input_services.h"
 
 #include "platform/core/frame_loop.h"
+#include "platform/core/shared_state.h"
 #include "platform/graphics/components/camera.h"
 #include "platform/reflection/describe.h"
 #include "platform/touch_camera/touch_input_controller.h"
@@ -22,8 +23,8 @@ constexpr float kRayLength = 100;
 void SceneInputServices::AddRayCast(const Ref<Camera>& camera) {
   if (!camera || !camera->Enabled()) return;
   // The bound camera and controller must not outlive the scenes.
-  [[maybe_unused]] static const bool unbinds_at_shutdown =
-      (FrameLoop::AtShutdown(FrameLoop::Stage::Scenes, &RemoveRayCast), true);
+  static bool started = false;
+  detail::OncePerStart(started, [] { FrameLoop::AtShutdown(FrameLoop::Stage::Scenes, &RemoveRayCast); });
   // One click ray at a time: the earlier controller stops raising clicks.
   if (touchCtr) touchCtr->OnInputClick.Remove(&OnInputClick);
   _camera = camera;

@@ -198,8 +198,11 @@ TEST_F(SoundEngineTest, MissingMediaStillEndsAndTerminationIsFinal) {
   EXPECT_EQ(SoundEngine::LoadBank("Main").result, Result::NotInitialized);
 }
 
+// The sound library reads its drivers once per process, when the first mixer opens, and the tests before this one
+// open theirs: the null driver must be chosen before any test runs.
+[[maybe_unused]] const int kNullDriver = setenv("ALSOFT_DRIVERS", "null", 1);
+
 TEST_F(SoundEngineTest, ADeviceWithItsOwnPacePlaysToTheEnd) {
-  setenv("ALSOFT_DRIVERS", "null", 1);
   Application::Settings().isHeadless = false;
   Load(R"("Beep":[)" + PlayTone(0.05) + "]");
   Post("Beep");

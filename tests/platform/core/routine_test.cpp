@@ -15,11 +15,13 @@ Task<int> Failing() {
   throw Error("inner failure");
 }
 
+// Frames counted from the start, as earlier tests in this process have run some.
 Routine RecordFrames(std::vector<std::int64_t>& frames) {
-  frames.push_back(Clock::FrameCount());
+  const std::int64_t start = Clock::FrameCount();
+  frames.push_back(0);
   for (const auto& wait : {EndOfFrame(), EndOfFrame(), NextFrame(), EndOfFrame(), Seconds(0.1)}) {
     co_await detail::Wait(wait);
-    frames.push_back(Clock::FrameCount());
+    frames.push_back(Clock::FrameCount() - start);
   }
 }
 

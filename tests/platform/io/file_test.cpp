@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/core/application.h"
+#include "platform/core/frame_loop.h"
 #include "platform/device/device.h"
 #include "platform/io/preferences.h"
 #include "support/support.h"
@@ -117,6 +118,20 @@ TEST(Preferences, AreSavedByTheFrameLoopAndKeepTheirTypes) {
   EXPECT_EQ(PlayerPrefs::GetInt("volume", 9), 9);
   EXPECT_EQ(PlayerPrefs::GetString("name"), "a\"\n名");
   EXPECT_FALSE(PlayerPrefs::HasKey("gone"));
+}
+
+TEST(Preferences, AStartAfterAShutDownStillSavesThemInTheLoopAndAtItsEnd) {
+  const std::filesystem::path file = Application::Settings().persistentDataPath / "preferences.json";
+  PlayerPrefs::SetInt("level", 1);
+  FrameLoop::Shutdown();
+  ASSERT_THAT(ReadTestFile(file), HasSubstr(R"("level":1)"));
+
+  PlayerPrefs::SetInt("level", 2);
+  StepSeconds(1.1);
+  EXPECT_THAT(ReadTestFile(file), HasSubstr(R"("level":2)"));
+  PlayerPrefs::SetInt("level", 3);
+  FrameLoop::Shutdown();
+  EXPECT_THAT(ReadTestFile(file), HasSubstr(R"("level":3)"));
 }
 
 TEST(Preferences, ADamagedFileCountsAsEmpty) {

@@ -40,7 +40,12 @@ TEST(Modules, ALoadedModuleServesNativeCodeAndARunningScript) {
   FindStaticMethod(bridge, "Echo")->Call({"hello", done});
   EXPECT_EQ(answer, "hello!");
   EXPECT_THAT(script.ErrorOf("Native.Hot.Bridge.Echo('', print)"), HasSubstr("Nothing to echo."));
+
+  EXPECT_THAT([&] { Modules::Load(AsBytes(ModuleFile() + '\0'), "Twin.so"); },
+              ThrowsMessage<ModuleError>(HasSubstr("Another module is named")));
 }
+
+// Loaded modules stay for the process; these refusals load none, so the test above may run before or after.
 
 TEST(Modules, BadBytesAreRefusedWithTheReason) {
   const std::string good = ModuleFile();
@@ -57,15 +62,12 @@ TEST(Modules, BadBytesAreRefusedWithTheReason) {
       {newer, "built for interface version 99"},
       {foreign, "Cannot load"},
   };
+  const std::size_t loaded = Modules::All().size();
   for (const auto& bad : cases) {
     EXPECT_THAT([&] { Modules::Load(AsBytes(bad.first), "Hot.so"); },
                 ThrowsMessage<ModuleError>(AllOf(HasSubstr("Hot.so"), HasSubstr(bad.second))));
   }
-  EXPECT_TRUE(Modules::All().empty());
-
-  Modules::Load(AsBytes(good), "Hot.so");
-  EXPECT_THAT([&] { Modules::Load(AsBytes(good + '\0'), "Twin.so"); },
-              ThrowsMessage<ModuleError>(HasSubstr("Another module is named")));
+  EXPECT_EQ(Modules::All().size(), loaded);
 }
 
 }  // namespace

@@ -54,6 +54,9 @@ struct Probe : Component {
 class SceneTest : public ::testing::Test {
  protected:
   SceneTest() {
+    // The last test's shut-down ended its probes after it had read the trace.
+    trace.clear();
+    Probe::action = nullptr;
     TypeRegistry::Instance()
         .Class<Probe, Component>("Test.Probe")
         .Field("trigger", &Probe::trigger)
@@ -86,6 +89,18 @@ TEST_F(SceneTest, CallbacksRunInTheStatedOrder) {
   Application::PauseChanged()(true);
   FrameLoop::Shutdown();
   EXPECT_THAT(TakeTrace(), ElementsAre("a.pause", "a.quit", "a.disable", "a.destroy"));
+}
+
+TEST_F(SceneTest, AStartAfterAShutDownRunsItsComponentsAndHearsTheApplicationOnce) {
+  Load(R"({"name": "a", "components": [{"$type": "Probe"}]})");
+  StepFrames(1, 0.025);
+  FrameLoop::Shutdown();
+  TakeTrace();
+
+  Load(R"({"name": "b", "components": [{"$type": "Probe"}]})");
+  StepFrames(1, 0.025);
+  Application::PauseChanged()(true);
+  EXPECT_THAT(TakeTrace(), ElementsAre("b.create", "b.enable", "b.start", "b.fixed", "b.update", "b.late", "b.pause"));
 }
 
 TEST_F(SceneTest, AnInactiveObjectWaitsAndDeactivationEndsRoutines) {

@@ -1,6 +1,7 @@
 #include "platform/animation/tween.h"
 
 #include "platform/core/clock.h"
+#include "platform/core/frame_loop.h"
 #include "platform/scene/scene_object.h"
 #include "support/support.h"
 
@@ -36,6 +37,18 @@ TEST_F(TweenTest, ReadsItsStartAfterTheDelayAndEndsExactly) {
   EXPECT_THAT(notes, ElementsAre("start", "step", "first", "second"));
   EXPECT_FALSE(tween->IsActive());
   EXPECT_EQ(Tween::ActiveCount(), 0u);
+}
+
+TEST_F(TweenTest, AStartAfterAShutDownPlaysItsTweens) {
+  float value = 0;
+  Tween::Value(0, 1, 1, [&](float v) { value = v; });
+  FrameLoop::Shutdown();
+  EXPECT_EQ(Tween::ActiveCount(), 0u);
+
+  Tween::Value(0, 1, 0.5f, [&](float v) { value = v; })->OnComplete(Note("done"));
+  StepFrames(5, 0.1);
+  EXPECT_EQ(value, 1);
+  EXPECT_THAT(notes, ElementsAre("done"));
 }
 
 TEST_F(TweenTest, EasesOutByDefaultAndFollowsTheTimeScale) {

@@ -1,4 +1,5 @@
 #include "platform/core/clock.h"
+#include "platform/core/frame_loop.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/text/text_field.h"
 #include "platform/ui/ui_panel.h"
@@ -121,6 +122,17 @@ TEST(UIPackage, AbandonedAndDisposedScreensLeaveNothingBehind) {
   StepFrames(2);
   EXPECT_EQ(Object::Count(), objects);
   EXPECT_EQ(Tween::ActiveCount(), 1u);
+}
+
+TEST(UIPackage, AStartAfterAShutDownOpensANewStageWithNoPackage) {
+  Show(R"("Main": {"Children": [{"Name": "dot"}]})");
+  FrameLoop::Shutdown();
+  EXPECT_FALSE(UIPackage::Find("Test"));
+  EXPECT_EQ(UIRoot::Instance().ChildCount(), 0);
+
+  const auto view = Show(R"("Main": {"Children": [{"Name": "dot"}, {"Name": "other"}]})");
+  EXPECT_EQ(view->ChildCount(), 2);
+  EXPECT_EQ(UIRoot::Instance().ChildCount(), 1);
 }
 
 TEST(UIPanel, FitsTheScreenWhateverTheRootDoesAndEndsWithItsObject) {

@@ -179,7 +179,10 @@ TEST_F(Asset, NoRendererIsHandedOutWithoutAPipelineOrADefaultGraph) {
 TEST_F(Asset, GapsInAGraphAreReportedOrDefaulted) {
   Graph().RendererSettingsDataList = {nullptr, nullptr};
   Graph().SetQualityNum(2);
-  HybridRenderPipeline::OnPipelineCreated().Add([] { LivePipeline().SettingManager().SetCurrentQualityIndex(-4); });
+  // The event is the process's: the handler goes with this test, so later pipelines keep their quality.
+  const Action bad_quality = [] { LivePipeline().SettingManager().SetCurrentQualityIndex(-4); };
+  HybridRenderPipeline::OnPipelineCreated().Add(bad_quality);
+  const ScopeExit remove([&bad_quality] { HybridRenderPipeline::OnPipelineCreated().Remove(bad_quality); });
   AddCamera();
   EXPECT_TRUE(ColorNear(Draw().Center(), kBlue));
   EXPECT_EQ(log.Count("lacks feature statuses"), 1);

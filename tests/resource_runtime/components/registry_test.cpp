@@ -4,6 +4,8 @@
 #include "platform/reflection/type_registry.h"
 #include "resource_runtime/components/base_component.h"
 #include "resource_runtime/components/download_component.h"
+#include "resource_runtime/config/resource_settings.h"
+#include "resource_runtime/config/settings_provider.h"
 #include "resource_runtime/editor/editor_resource_component.h"
 #include "resource_runtime/fixture/resource_fixture.h"
 #include "resource_runtime/register_types.h"
@@ -98,6 +100,8 @@ TEST_F(RegistryTest, TheEditorModeServesTheProjectFolder) {
   const TempDir folder;
   Application::Settings().dataPath = folder / "MyAssets/Assets";
   Application::Settings().isEditor = true;
+  // The user settings of an earlier test in this process, read from its own folder, go.
+  ResourceUserSettings::Provider().Load();
   WriteTestFile(folder / "MyAssets/Assets/a.bytes", "abc");
   const auto root = SceneObject::Create("Resources");
   root->AddComponent<BaseComponent>(BaseComponent::kLogHelperTypeName, "");

@@ -96,10 +96,12 @@ TEST_F(AutoTestTest, DragsTakeTwoToThreeSecondsAndTheLineFollowsThem) {
   const auto tester = Make();
   tester->MovePercent = 1;
   std::vector<std::pair<Vector2, Vector2>> drawn;
+  // Game time since this test began: earlier tests in this process have moved the clock on.
+  const double start = Clock::Time();
   while (presses.size() < 4) {
     StepFrames();
     if (tester->m_click_type == 0) drawn.emplace_back(tester->m_clickPos, tester->m_movePos);
-    ASSERT_LT(Clock::Time(), 30);
+    ASSERT_LT(Clock::Time() - start, 30);
   }
   presses.pop_back();  // still under way
   ASSERT_EQ(drawn.size(), 3u);

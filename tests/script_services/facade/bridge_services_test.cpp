@@ -17,11 +17,26 @@ using ::testing::HasSubstr;
 class BridgeTest : public FacadeTest {
  protected:
   BridgeTest() { script.Set("object", object); }
-  static void LoadModule() { Modules::Load(ReadAllBytes(BuildPath("tests/bin/facade_hot_script.so")), "HotScript"); }
+  // A loaded module stays for the process: what an earlier test set in it goes.
+  void LoadModule() {
+    Modules::Load(ReadAllBytes(BuildPath("tests/bin/facade_hot_script.so")), "HotScript");
+    script.Run("Native.luahelpernew.failing = false");
+  }
   float Last(std::string_view field) const { return script.Eval<float>("Native.ProjEff.last." + std::string(field)); }
 
   Ref<SceneObject> object = SceneObject::Create("Camera");
 };
+
+// These two first: each begins before any test has loaded the module, which then stays for the process.
+TEST_F(BridgeTest, ShutDownQuitsByItselfWithoutTheBridge) {
+  object->AddComponent<VideoMiddlewareInitializer>();
+  script.Run("LuaHelper.CheckVideoMiddleware()");
+  EXPECT_TRUE(VideoMiddleware::IsInitialized());
+  script.Run("LuaHelper.ShutDown()");
+  EXPECT_EQ(Application::QuitStatus(), 0);
+  EXPECT_FALSE(VideoMiddleware::IsInitialized());
+  EXPECT_TRUE(sound::SoundEngine::IsTerminated());
+}
 
 TEST_F(BridgeTest, DoesNothingBeforeTheModuleLoadsAndAnswersAfterwards) {
   script.Run(R"(
@@ -34,20 +49,15 @@ TEST_F(BridgeTest, DoesNothingBeforeTheModuleLoadsAndAnswersAfterwards) {
       return table.concat(answers, ",")
     end)");
   EXPECT_EQ(script.Eval<std::string>("Ask()"), "");
+  {
+    const LogCapture log;
+    script.Run(R"(assert(LuaHelper.GetOrAddComponent(object, "HotScript", "ProjEff", true) == nil))");
+    EXPECT_EQ(log.Warnings().size(), 1u);
+  }
   LoadModule();
   EXPECT_EQ(script.Eval<std::string>("Ask()"), "Greet json {},2:a9007199254740993,2:a9007199254740993");
   script.Run("Native.luahelpernew.failing = true");
   EXPECT_THAT(script.ErrorOf("Ask()"), HasSubstr("The hot-update code failed."));
-}
-
-TEST_F(BridgeTest, ShutDownQuitsByItselfWithoutTheBridge) {
-  object->AddComponent<VideoMiddlewareInitializer>();
-  script.Run("LuaHelper.CheckVideoMiddleware()");
-  EXPECT_TRUE(VideoMiddleware::IsInitialized());
-  script.Run("LuaHelper.ShutDown()");
-  EXPECT_EQ(Application::QuitStatus(), 0);
-  EXPECT_FALSE(VideoMiddleware::IsInitialized());
-  EXPECT_TRUE(sound::SoundEngine::IsTerminated());
 }
 
 TEST_F(BridgeTest, ShutDownLeavesQuittingToTheBridgeUnlessThatFails) {
@@ -64,9 +74,6 @@ TEST_F(BridgeTest, ShutDownLeavesQuittingToTheBridgeUnlessThatFails) {
 }
 
 TEST_F(BridgeTest, AddsComponentsByModuleAndClassName) {
-  const LogCapture log;
-  script.Run(R"(assert(LuaHelper.GetOrAddComponent(object, "HotScript", "ProjEff", true) == nil))");
-  EXPECT_EQ(log.Warnings().size(), 1u);
   LoadModule();
   script.Run(R"(
     assert(LuaHelper.GetOrAddComponent(object, "HotScript", "ProjEff", false) == nil)

@@ -54,7 +54,11 @@ class AllianceTest : public ::testing::Test {
     states->states = {{.name = "Idle"}};
     animator->SetController(states);
   }
-  ~AllianceTest() override { host::GlobalDataMgr::IsJoystickCanMove = true; }
+  // Layer names are the process's: a later test may name another layer so.
+  ~AllianceTest() override {
+    host::GlobalDataMgr::IsJoystickCanMove = true;
+    Layers::SetName(kWalkable, "");
+  }
 
   Vector3 At() const { return parent->GetTransform().Position(); }
   float Run() const { return animator->GetFloat("Run"); }

@@ -275,6 +275,8 @@ TEST_F(ChapterTest, TheCameraPathFollowsTheRoleAndTheDollyTakesItsPosition) {
 // The role's trigger and the player's body as the physics report them.
 TEST_F(ChapterTest, ContactsRaiseTheirScriptEvents) {
   Layers::SetName(12, "DungeonClick");
+  // Layer names are the process's: a later test may name another layer so.
+  const ScopeExit unname([] { Layers::SetName(12, ""); });
   Enter();
   role->AddComponent<Rigidbody>();
   role->AddComponent<SphereCollider>()->isTrigger = true;

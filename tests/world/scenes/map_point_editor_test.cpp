@@ -30,6 +30,8 @@ Ref<SceneObject> Child(const Ref<SceneObject>& parent, std::string name) {
 // is a click surface before the tool's camera, 20 units wide, whose face is at z = -0.5.
 class MapPointEditorTest : public ::testing::Test {
  protected:
+  // Layer names are the process's: a later test may name another layer so.
+  ~MapPointEditorTest() override { Layers::SetName(kClickLayer, ""); }
   MapPointEditorTest() {
     Screen::SetResolution(800, 600);
     Layers::SetName(kClickLayer, "DungeonClick");

@@ -4,10 +4,10 @@
 #include <glm/gtc/matrix_access.hpp>
 
 #include "platform/core/clock.h"
+#include "platform/core/shared_state.h"
 #include "platform/graphics/pipeline/render_pipeline.h"
 #include "platform/graphics/pipeline/target_state.h"
 #include "platform/graphics/screen.h"
-#include "platform/graphics/shared_state.h"
 
 namespace tarvex {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/shared_state.h"
 #include "platform/graphics/components/camera.h"
-#include "platform/graphics/shared_state.h"
 
 namespace tarvex {
 namespace {

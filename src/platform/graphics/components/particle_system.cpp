@@ -8,6 +8,7 @@
 #include "platform/core/engine_log.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/random.h"
+#include "platform/core/shared_state.h"
 #include "platform/graphics/components/camera.h"
 
 namespace tarvex {
@@ -51,7 +52,7 @@ void ParticleSystem::StepAll() {
 void ParticleSystem::OnEnable() {
   Renderer::OnEnable();
   Systems& systems = GetSystems();
-  if (!std::exchange(systems.hooked, true)) FrameLoop::Hook(FramePhase::Animation, &ParticleSystem::StepAll);
+  detail::OncePerStart(systems.hooked, [] { FrameLoop::Hook(FramePhase::Animation, &ParticleSystem::StepAll); });
   systems.enabled.push_back(this);
   if (playOnAwake && !std::exchange(m_Awoken, true)) Play();
 }

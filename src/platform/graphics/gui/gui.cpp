@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include "platform/core/clock.h"
+#include "platform/core/shared_state.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/pipeline/command_buffer.h"
 #include "platform/graphics/screen.h"
-#include "platform/graphics/shared_state.h"
 #include "platform/input/input.h"
 #include "platform/scene/scene_manager.h"
 

@@ -3,10 +3,10 @@
 #include <chrono>
 #include <variant>
 
+#include "platform/core/shared_state.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/pipeline/draw_batch.h"
 #include "platform/graphics/pipeline/target_state.h"
-#include "platform/graphics/shared_state.h"
 
 namespace tarvex {
 namespace {

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <glm/gtc/matrix_access.hpp>
 
+#include "platform/core/shared_state.h"
 #include "platform/graphics/pipeline/culling_data.h"
-#include "platform/graphics/shared_state.h"
 
 namespace tarvex {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <fmt/core.h>
 
+#include "platform/core/shared_state.h"
 #include "platform/graphics/pipeline/target_state.h"
-#include "platform/graphics/shared_state.h"
 
 namespace tarvex {
 namespace {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <bit>
 
+#include "platform/core/shared_state.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/pipeline/culling_data.h"
 #include "platform/graphics/pipeline/draw_batch.h"
 #include "platform/graphics/pipeline/render_pipeline.h"
 #include "platform/graphics/pipeline/target_state.h"
-#include "platform/graphics/shared_state.h"
 
 namespace tarvex {
 namespace {

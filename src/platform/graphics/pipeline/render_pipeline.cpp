@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "platform/core/engine_log.h"
+#include "platform/core/shared_state.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/pipeline/target_state.h"
 #include "platform/graphics/screen.h"
-#include "platform/graphics/shared_state.h"
 
 namespace tarvex {
 namespace {

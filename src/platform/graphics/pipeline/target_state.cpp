@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/core/shared_state.h"
 #include "platform/graphics/screen.h"
-#include "platform/graphics/shared_state.h"
 
 namespace tarvex {
 namespace {

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "platform/core/engine_log.h"
+#include "platform/core/shared_state.h"
 #include "platform/graphics/gl/objects.h"
-#include "platform/graphics/shared_state.h"
 
 namespace tarvex {
 namespace {

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "platform/core/clock.h"
+#include "platform/core/shared_state.h"
 #include "platform/graphics/gl/device.h"
 #include "platform/graphics/pipeline/target_state.h"
 #include "platform/graphics/resources/texture.h"
 #include "platform/graphics/screen.h"
 #include "platform/graphics/shading/shader.h"
-#include "platform/graphics/shared_state.h"
 
 namespace tarvex {
 namespace {

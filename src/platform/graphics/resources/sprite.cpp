@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/core/engine_log.h"
-#include "platform/graphics/shared_state.h"
+#include "platform/core/shared_state.h"
 
 namespace tarvex {
 

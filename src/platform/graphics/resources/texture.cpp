@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/shared_state.h"
 #include "platform/graphics/gl/device.h"
 #include "platform/graphics/screen.h"
-#include "platform/graphics/shared_state.h"
 
 namespace tarvex {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/engine_log.h"
+#include "platform/core/shared_state.h"
 #include "platform/graphics/gl/device.h"
 #include "platform/graphics/shading/shader_pass.h"
-#include "platform/graphics/shared_state.h"
 
 namespace tarvex {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <fmt/core.h>
 
-#include "platform/graphics/shared_state.h"
+#include "platform/core/shared_state.h"
 
 namespace tarvex {
 namespace {

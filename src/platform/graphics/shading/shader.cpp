@@ -6,8 +6,8 @@
 
 #include "platform/core/application.h"
 #include "platform/core/engine_log.h"
+#include "platform/core/shared_state.h"
 #include "platform/graphics/shading/shader_pass.h"
-#include "platform/graphics/shared_state.h"
 #include "platform/io/file.h"
 
 namespace tarvex {

@@ -6,10 +6,10 @@
 #include <glm/gtc/matrix_inverse.hpp>
 
 #include "platform/core/engine_log.h"
+#include "platform/core/shared_state.h"
 #include "platform/core/text.h"
 #include "platform/graphics/gl/device.h"
 #include "platform/graphics/shading/compute.h"
-#include "platform/graphics/shared_state.h"
 
 namespace tarvex {
 namespace {

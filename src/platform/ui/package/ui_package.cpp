@@ -6,7 +6,7 @@
 
 #include "platform/assets/asset_bundle.h"
 #include "platform/assets/built_in_resources.h"
-#include "platform/core/frame_loop.h"
+#include "platform/core/shared_state.h"
 #include "platform/graphics/resources/texture.h"
 #include "platform/ui/package/component_builder.h"
 #include "platform/ui/widgets/ui_loader.h"
@@ -16,25 +16,15 @@ namespace {
 
 constexpr std::string_view kDescriptionSuffix = "_ui.bytes";
 
+// Dropped at shut-down, so that a start after it begins with no package.
 struct Library {
-  Library() {
-    FrameLoop::AtShutdown(FrameLoop::Stage::Services, [this] {
-      packages.clear();
-      extensions.clear();
-      loaderFactory = nullptr;
-    });
-  }
-
   std::vector<Ref<UIPackage>> packages;
   // By lower-case address.
   TextMap<Callback<void(const Ref<UIComponent>&)>> extensions;
   Callback<Ref<UILoader>()> loaderFactory;
 };
 
-Library& TheLibrary() {
-  static Library library;
-  return library;
-}
+Library& TheLibrary() { return detail::Shared<Library>(); }
 
 struct Address {
   std::string_view package, item;

@@ -1,6 +1,7 @@
 #include "platform/ui/text/font.h"
 
 #include "platform/core/frame_loop.h"
+#include "platform/core/shared_state.h"
 #include "platform/core/text.h"
 #include "platform/ui/text/glyph_atlas.h"
 #include "platform/ui/text/text_field.h"
@@ -8,23 +9,14 @@
 namespace tarvex::ui {
 namespace {
 
+// Dropped at shut-down.
 struct Registry {
-  Registry() {
-    FrameLoop::AtShutdown(FrameLoop::Stage::Services, [this] {
-      fonts.clear();
-      system = nullptr;
-    });
-  }
-
   TextMap<Ref<UIFont>> fonts;
   Ref<UIFont> system;
   std::string defaultFont;
 };
 
-Registry& Fonts() {
-  static Registry registry;
-  return registry;
-}
+Registry& Fonts() { return detail::Shared<Registry>(); }
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 
 #include "platform/core/engine_log.h"
 #include "platform/core/frame_loop.h"
+#include "platform/core/shared_state.h"
 #include "platform/graphics/resources/texture.h"
 
 namespace tarvex::ui {
@@ -129,12 +130,14 @@ const FontFace::Character& FontFace::Find(char32_t character) {
   return found;
 }
 
-GlyphAtlas::GlyphAtlas() {
-  FrameLoop::AtShutdown(FrameLoop::Stage::Services, [this] { m_Texture = nullptr; });
-}
+GlyphAtlas::GlyphAtlas() = default;
 
 GlyphAtlas& GlyphAtlas::Get() {
   static GlyphAtlas atlas;
+  // The texture goes with the graphics device at every shut-down.
+  static bool started = false;
+  detail::OncePerStart(started,
+                       [] { FrameLoop::AtShutdown(FrameLoop::Stage::Services, [] { atlas.m_Texture = nullptr; }); });
   return atlas;
 }
 

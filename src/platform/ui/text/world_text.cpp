@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "platform/core/engine_log.h"
+#include "platform/core/shared_state.h"
 #include "platform/core/text.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/resources/texture.h"
-#include "platform/graphics/shared_state.h"
 #include "platform/reflection/describe.h"
 #include "platform/scene/transform.h"
 #include "platform/ui/text/font.h"
