@@ -40,7 +40,14 @@ constexpr std::size_t kMegabyte = 1 << 20;
 // Boots the sample's real package in this process.
 class BootTest : public ::testing::Test {
  protected:
-  BootTest() { site.UseQuietScript(); }
+  // Each test is a new start in this process: the language file may be fetched again, and the handler that notes
+  // opened addresses goes with the test, since the event is the process's.
+  BootTest() {
+    site.UseQuietScript();
+    runtime::S_LanguageConfig::HasGetHotUrl = false;
+    Device::UrlOpened().Add(noteOpened);
+  }
+  ~BootTest() override { Device::UrlOpened().Remove(noteOpened); }
 
   void Open() {
     app::OpenPlayer({.package = site.Package(), .data = site.Data(), .headless = true, .width = 320, .height = 180});
@@ -89,6 +96,9 @@ class BootTest : public ::testing::Test {
 
   Site site;
   LogCapture log;
+  // The last address the game opened.
+  std::string opened;
+  const Callback<void(const std::string&)> noteOpened = [this](const std::string& url) { opened = url; };
 };
 
 TEST_F(BootTest, AFirstStartReportsItsMilestonesAndRequestsInOrder) {
@@ -306,8 +316,6 @@ TEST_P(StoreTest, AnOldAppIsSentToItsStorePage) {
   site.Announce("miniAppVer", "1.2.0");
   site.server.Route("/packageURL.json", GetParam().list);
   site.server.Route("/broken/packageURL.json", "{");
-  std::string opened;
-  Device::UrlOpened().Add([&](const std::string& url) { opened = url; });
   PackAndOpen();
   runtime::S_AppConfig::Instance()->verCtrlUrls += "," + site.server.Url("/broken/version.json");
 
@@ -393,8 +401,6 @@ TEST_F(BootTest, TheGenericWholeAppStepOpensTheDefaultPageAndQuits) {
                "https://store.invalid/");
   site.Announce("miniAppVer", "1.0.1");
   site.server.Route("/packageURL.json", R"({"configs": [{"bundleName": "other", "url": "https://other.invalid/"}]})");
-  std::string opened;
-  Device::UrlOpened().Add([&](const std::string& url) { opened = url; });
   PackAndOpen();
   ASSERT_TRUE(RunUntil([] { return Application::QuitStatus().has_value(); }));
   EXPECT_EQ(opened, "https://store.invalid/");

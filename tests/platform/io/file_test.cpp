@@ -198,7 +198,10 @@ TEST(Device, AnswersFromTheMachineAndFromItsProfile) {
   EXPECT_TRUE(Device::HasPermission("camera"));
 
   std::vector<std::string> opened;
-  Device::UrlOpened().Add([&](const std::string& url) { opened.push_back(url); });
+  // The event is the process's: the handler goes with this test.
+  const Callback<void(const std::string&)> note = [&opened](const std::string& url) { opened.push_back(url); };
+  Device::UrlOpened().Add(note);
+  const ScopeExit forget([&note] { Device::UrlOpened().Remove(note); });
   for (const char* url : {"--help", "-x:y", "/bin/sh", "https://example.com/?a=1"}) Device::OpenUrl(url);
   EXPECT_THAT(opened, ElementsAre("https://example.com/?a=1"));
 }
