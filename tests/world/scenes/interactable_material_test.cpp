@@ -75,6 +75,10 @@ TEST_F(InteractableMaterialTest, SwitchesTheDrawnColoursAndRestoresThemWhenDisab
 }
 
 TEST_F(InteractableMaterialTest, PulsesThreeTimesInTwoSeconds) {
+  // The pulse follows the game time, which earlier tests in this process have moved on: begin where a pulse begins,
+  // as at the start of the game.
+  constexpr double kPeriod = 2.0 / 3;
+  testing::StepFrames(1, kPeriod - std::fmod(Clock::Time(), kPeriod));
   highlight->SetColorState(Type::Interactable);
   int peaks = 0;
   float low = 1;
