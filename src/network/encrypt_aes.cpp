@@ -1,6 +1,7 @@
 #include "network/encrypt_aes.h"
 
 #include "platform/core/engine_log.h"
+#include "platform/core/shared_state.h"
 #include "platform/core/text.h"
 #include "platform/io/crypto.h"
 
@@ -14,9 +15,12 @@ struct Keys {
   std::optional<AesEcb> encryptor;
 };
 
+// They end with the run: a start after a shut-down has no session key until its own exchange.
 template <KeyHandling>
 Keys& KeysOf() {
   static Keys keys;
+  static bool started = false;
+  detail::OncePerStart(started, [] { FrameLoop::AtShutdown(FrameLoop::Stage::Services, [] { keys = {}; }); });
   return keys;
 }
 

@@ -15,7 +15,8 @@ enum class KeyHandling {
   Strict,
 };
 
-// The process's X25519 key exchange and the AES cipher that comes of it. Keys outlast connections. Main thread only.
+// The process's X25519 key exchange and the AES cipher that comes of it. Keys outlast connections, until shut-down.
+// Main thread only.
 template <KeyHandling kHandling>
 class SessionCipher {
  public:
