@@ -364,7 +364,8 @@ void PacketPool::GiveBackHeldHere() noexcept {
 std::shared_ptr<BasicPacket> PacketPool::Packet(std::size_t body_length) {
   std::shared_ptr<BasicPacket> packet = m_Packets->Take(body_length);
   if (HeaderPtr& header = packet->header) {
-    if (!m_NextHeader && header.use_count() == 1 && typeid(*header) == typeid(BasicPacketHeader)) {
+    const IPacketHeader& held = *header;
+    if (!m_NextHeader && header.use_count() == 1 && typeid(held) == typeid(BasicPacketHeader)) {
       // Whatever the last other holder did with it comes before what the next use writes.
       std::atomic_thread_fence(std::memory_order_acquire);
       m_NextHeader = std::move(header);
