@@ -144,6 +144,9 @@ TEST_F(SkeletonPixelTest, TheCharacterDrawsInItsColour) {
   script.Run(
       "LuaHelper.SetSkeletonTimeScale(hero, 0) LuaHelper.SetSkeletonParam(hero, Native.Engine.Color(0, 0, 0, 1), 0)");
   EXPECT_TRUE(ColorNear(Middle(), Color::Black())) << "still";
+  Destroy(script.Eval<Ref<SceneObject>>("hero")->GetComponent<SkeletonAnimation>());
+  StepFrames();
+  EXPECT_TRUE(ColorNear(Middle(), kRed)) << "the renderer's own colour once the character has gone";
 }
 
 TEST_F(SkeletonPixelTest, ColourChangesMoveThePixelsOverTheirTime) {
