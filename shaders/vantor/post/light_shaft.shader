@@ -24,13 +24,8 @@ vec2 ToLight(vec2 uv) {
 
 @pass Extract
 @fragment
+#include "vantor/include/camera.glsl"
 uniform sampler2D _DepthRenderTexture;
-uniform vec4 _CameraNearFar;  // near, far
-
-float ViewDepth(float depth) {
-  float near = _CameraNearFar.x, far = _CameraNearFar.y;
-  return 2.0 * near * far / max(far + near - (depth * 2.0 - 1.0) * (far - near), 1e-6);
-}
 
 void main() {
   vec3 color = texture(_MainTex, v_UV).rgb;

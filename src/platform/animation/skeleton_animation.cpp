@@ -46,8 +46,10 @@ void SkeletonAnimation::ShareOverrides(bool share) const {
   if (!renderer) return;
   if (share) {
     renderer->materialOverrides = m_MaterialOverrides;
-  } else if (renderer->materialOverrides == m_MaterialOverrides) {
-    renderer->materialOverrides = nullptr;
+    renderer->tint = &color;
+  } else {
+    if (renderer->materialOverrides == m_MaterialOverrides) renderer->materialOverrides = nullptr;
+    if (renderer->tint == &color) renderer->tint = nullptr;
   }
 }
 
@@ -59,8 +61,10 @@ Ref<Material> SkeletonAnimation::MaterialFor(const Ref<Material>& original) cons
 }
 
 void SkeletonAnimation::OnUpdate() {
-  const double step = static_cast<double>(Clock::DeltaTime()) * std::max(timeScale, 0.0f);
-  // Handlers may change the tracks, so completions are raised after all tracks have moved.
+  // A time scale that is not above 0, NaN among them, stands still.
+  const double step = static_cast<double>(Clock::DeltaTime()) * (timeScale > 0 ? timeScale : 0.0f);
+  // Handlers may change the tracks, so completions are raised after all tracks have moved. However many passes of a
+  // loop one frame spans, its track is raised once.
   std::vector<int> completed;
   for (std::size_t i = 0; i < m_Tracks.size(); ++i) {
     std::optional<TrackEntry>& entry = m_Tracks[i];
@@ -71,11 +75,8 @@ void SkeletonAnimation::OnUpdate() {
     const double before = entry->time;
     entry->time += step;
     if (entry->loop && length > 0) {
-      for (auto passes =
-               static_cast<long>(std::floor(entry->time / length)) - static_cast<long>(std::floor(before / length));
-           passes > 0; --passes) {
-        completed.push_back(static_cast<int>(i));
-      }
+      // Counted in doubles: at a huge scale the number of passes is past what an integer holds.
+      if (std::floor(entry->time / length) > std::floor(before / length)) completed.push_back(static_cast<int>(i));
     } else if (entry->time >= length) {
       entry->complete = true;
       completed.push_back(static_cast<int>(i));

@@ -17,9 +17,9 @@ namespace tarvex {
 class Material;
 
 // A 2D skeletal character: it plays named animations of its skeleton on numbered tracks, on game time scaled by its
-// own `timeScale`, and reports each completed pass. It keeps the skeleton's tint and a map of material overrides, which
-// the mesh renderer beside it draws with from the character's start or the first override on. While disabled it stands
-// still. Main thread only.
+// own `timeScale`, and reports completed passes. It keeps the skeleton's tint and a map of material overrides, which
+// the mesh renderer beside it draws with from the character's start or the first override on, whether the character
+// is enabled or not. While disabled it stands still. Main thread only.
 class SkeletonAnimation final : public Component {
  public:
   // One animation of the skeleton.
@@ -53,14 +53,15 @@ class SkeletonAnimation final : public Component {
   std::vector<Animation> animations;
   Color color = Color::White();
   float timeScale = 1;
-  // With the track whose entry has completed a pass: each pass of a looping one, the end of any other.
+  // With the track whose entry has completed a pass: a looping one once in each frame that ends one or more passes,
+  // any other at its end.
   Event<int> complete;
 
  private:
   void OnStart() override { ShareOverrides(true); }
   void OnUpdate() override;
   void OnDestroy() override { ShareOverrides(false); }
-  // Gives the overrides to the mesh renderer beside it, or takes them back.
+  // Gives the overrides and the tint to the mesh renderer beside it, or takes them back.
   void ShareOverrides(bool share) const;
 
   std::vector<std::optional<TrackEntry>> m_Tracks;

@@ -47,6 +47,17 @@ TEST_F(SkeletonAnimationTest, TimeScaleAndDisablingGovernTheTime) {
   EXPECT_THAT(completions, ElementsAre(0));
 }
 
+TEST_F(SkeletonAnimationTest, AHugeTimeScaleReportsALoopOnceAFrameHoweverManyPassesItSpans) {
+  skeleton->animations = {{"blink", 0.1f}};
+  skeleton->SetAnimation(0, "blink", true);
+  skeleton->timeScale = 1e9f;
+  int raised = 0;
+  skeleton->complete.Add([&raised](int) { ++raised; });
+  StepFrames(2);
+  EXPECT_EQ(raised, 2) << "about 170 million passes a frame";
+  EXPECT_GT(skeleton->GetCurrent(0)->time, 1e7);
+}
+
 TEST_F(SkeletonAnimationTest, UnknownAnimationsAndNegativeTracksThrow) {
   EXPECT_EQ(skeleton->FindAnimation("Idle"), nullptr);
   EXPECT_THROW(skeleton->SetAnimation(0, "run", true), std::invalid_argument);

@@ -68,6 +68,47 @@ TEST_F(Atmosphere, HeightFogBeginsAtItsStartDistanceAlsoWhereItThickensSteeplyDo
   EXPECT_TRUE(testing::ColorNear(Draw().Center(), Color::White())) << "the floor beyond it";
 }
 
+// Straight down onto a black floor 1 below the fog's height, with a fall-off of 2: 61 or 62 above, the density at
+// the camera is below 2^-120, and 2^-124 x 0.1 no longer fits a float, yet a quarter of the way down is fog.
+TEST_F(Atmosphere, HeightFogSeenFromHighAboveKeepsItsLaw) {
+  AddShape(PrimitiveType::Cube, "Vantor/Unlit", Color::Black(), {0, -1.5f, 0}, {400, 1, 400});
+  const Ref<HHeightFog> fog = AddVolumeComponent<HHeightFog>();
+  fog->fogColor.Override(Color::White());
+  fog->fogDensity.Override(0.1f);
+  fog->fogHeightFallOff.Override(2);
+  std::vector<float> seen;
+  for (const float height : {61.0f, 62.0f}) {
+    camera->GetTransform().SetPosition({0, height, 0});
+    camera->GetTransform().LookAt({0, 0, 0.01f});
+    seen.push_back(Red(Draw(), 32, 32));
+  }
+  // The mean density down the line is 0.1 x 4 / (ln 2 x 2 x 62 or 63), over 62 or 63: 1 - e^-0.289.
+  EXPECT_NEAR(seen[0], 0.25f, kTolerance) << "61 above";
+  EXPECT_NEAR(seen[1], 0.25f, kTolerance) << "62 above";
+}
+
+// Looking level at the fog's height, the density is the same all along the middle ray: the fog there depends on the
+// distance alone, whichever the projection. An orthographic camera's other rows look along lines of their own height.
+TEST_F(Atmosphere, HeightFogThroughAnOrthographicCameraGoesByTheSameDistances) {
+  const Ref<MeshRenderer> wall = AddQuad(Color::Black(), {0, 0, 10}, 60);
+  const Ref<HHeightFog> fog = AddVolumeComponent<HHeightFog>();
+  fog->fogColor.Override(Color::White());
+  fog->fogDensity.Override(0.05f);
+  for (const float distance : {10.0f, 40.0f}) {
+    wall->GetTransform().SetPosition({0, 0, distance});
+    camera->orthographic = false;
+    const float perspective = Red(Draw(), 32, 32);
+    camera->orthographic = true;
+    const Picture orthographic = Draw();
+    EXPECT_NEAR(perspective, 1 - std::exp(-0.05f * distance), kTolerance) << distance;
+    EXPECT_NEAR(Red(orthographic, 32, 32), perspective, kTolerance) << distance;
+    // Row 60 looks along a level line that begins 4.45 higher, where the fog is thinner by 2^(-0.2 x 4.45).
+    const float higher = (60.5f / 32 - 1) * camera->orthographicSize;
+    EXPECT_NEAR(Red(orthographic, 32, 60), 1 - std::exp(-0.05f * std::exp2(-0.2f * higher) * distance), kTolerance)
+        << distance;
+  }
+}
+
 TEST(HeightFogParams, TheDensityAtTheCameraHalvesUpwardsAndStaysWithinAHalfFloat) {
   HHeightFog fog;
   fog.fogDensity.SetValue(1);
@@ -107,6 +148,25 @@ TEST_F(Atmosphere, LightShaftsStreamFromTheSunThroughASlotAndNotFromBehindTheBar
 
   shaft->lightShaftIntensity.Override(0);
   EXPECT_EQ(MaxDifference(Draw(), plain), 0) << "off again";
+}
+
+// A dim sky, below the brightness threshold, sends out shafts for being farther than the open-sky depth; the depth is
+// read by each camera's own projection.
+TEST_F(Atmosphere, LightShaftsFindTheOpenSkyThroughEitherProjection) {
+  const Ref<Light> sun = SceneObject::Create("Sun")->AddComponent<Light>();
+  sun->type = LightType::Directional;
+  sun->GetTransform().LookAt({0, 0, 1});
+  AddQuad(Color(0.3f, 0.3f, 0.3f, 1), {0, 0, 300}, 2000);
+  const Ref<HLightShaft> shaft = AddVolumeComponent<HLightShaft>();
+  shaft->lightShaftColor.Override(Color::White());
+  shaft->lightShaftStepThreshold.Override(0.9f);
+  for (const bool orthographic : {false, true}) {
+    camera->orthographic = orthographic;
+    shaft->lightShaftIntensity.Override(0);
+    const Picture plain = Draw();
+    shaft->lightShaftIntensity.Override(2);
+    EXPECT_GT(MaxDifference(Draw(), plain), 0.05f) << (orthographic ? "orthographic" : "perspective");
+  }
 }
 
 TEST_F(Atmosphere, LightShaftsAtADownScaleOfNothingStillShine) {

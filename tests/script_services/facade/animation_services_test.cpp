@@ -3,6 +3,7 @@
 #include "platform/animation/animator.h"
 #include "platform/animation/playable_director.h"
 #include "platform/animation/skeleton_animation.h"
+#include "platform/animation/tween.h"
 #include "platform/camera_rig/camera_rig.h"
 #include "platform/core/clock.h"
 #include "platform/graphics/components/particle_system.h"
@@ -11,6 +12,7 @@
 #include "platform/scene/transform.h"
 #include "resource_runtime/fixture/resource_fixture.h"
 #include "script_services/facade/lua_helper.h"
+#include "support/graphics_fixture.h"
 #include "world/scenes/scene_behaviours.h"
 
 namespace tarvex::services {
@@ -100,6 +102,67 @@ TEST_F(SkeletonServicesTest, ColourChangesTweenAndNeedThreeValues) {
   StepSeconds(0.3);
   EXPECT_EQ(skeleton->color, Color(0.5f, 0.5f, 0.5f, 1));
   EXPECT_THAT(script.ErrorOf("LuaHelper.SetSkeletonAlphaChange(hero, {1, 0})"), HasSubstr("from, to and seconds"));
+}
+
+// Opens the device before the fixture makes anything to draw.
+struct WithGraphics {
+  WithGraphics() { OpenGraphics(); }
+};
+
+// A skeletal character drawn as a red sprite quad 3 ahead of a camera that clears to blue.
+class SkeletonPixelTest : public WithGraphics, public FacadeTest {
+ protected:
+  SkeletonPixelTest() {
+    UseUnlitPipeline();
+    const Ref<MeshRenderer> quad = MeshRenderer::CreatePrimitive(PrimitiveType::Quad);
+    quad->GetMaterial()->SetMainColor(kRed);
+    quad->GetTransform().SetPosition({0, 0, 3});
+    quad->GetSceneObject().AddComponent<SkeletonAnimation>();
+    script.Set("hero", &quad->GetSceneObject());
+  }
+
+  static Color Middle() {
+    StepFrames();
+    return Picture::OfScreen().Center();
+  }
+  // Red over blue at this opacity, as the screen stores it.
+  static Color RedOverBlue(float alpha) { return Color(alpha, 0, 1 - alpha, 1).Gamma(); }
+
+  static constexpr Color kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1};
+  Ref<Camera> camera = MakeCamera(kBlue);
+};
+
+TEST_F(SkeletonPixelTest, TheCharacterDrawsInItsColour) {
+  EXPECT_TRUE(ColorNear(Middle(), kRed));
+  script.Run("LuaHelper.SetSkeletonParam(hero, Native.Engine.Color(0, 0, 0, 1), -99999)");
+  EXPECT_TRUE(ColorNear(Middle(), Color::Black())) << "black";
+  script.Run("LuaHelper.SetSkeletonAlphaParam(hero, 0, -99999)");
+  EXPECT_TRUE(ColorNear(Middle(), kBlue)) << "not at all";
+  script.Run("LuaHelper.SetSkeletonParam(hero, Native.Engine.Color(1, 1, 1, 0.5), -99999)");
+  EXPECT_TRUE(ColorNear(Middle(), RedOverBlue(0.5f), 0.02f)) << "half";
+  // Disabled, as a time scale of 0 leaves it, the character still shows its colour.
+  script.Run(
+      "LuaHelper.SetSkeletonTimeScale(hero, 0) LuaHelper.SetSkeletonParam(hero, Native.Engine.Color(0, 0, 0, 1), 0)");
+  EXPECT_TRUE(ColorNear(Middle(), Color::Black())) << "still";
+  Destroy(script.Eval<Ref<SceneObject>>("hero")->GetComponent<SkeletonAnimation>());
+  StepFrames();
+  EXPECT_TRUE(ColorNear(Middle(), kRed)) << "the renderer's own colour once the character has gone";
+}
+
+TEST_F(SkeletonPixelTest, ColourChangesMoveThePixelsOverTheirTime) {
+  // Tweens ease out quadratically; the picture is read a frame past half a second.
+  const float eased = Eased(Ease::OutQuad, 0.51f);
+  script.Run("LuaHelper.SetSkeletonAlphaChange(hero, {1, 0, 1})");
+  StepSeconds(0.5);
+  EXPECT_TRUE(ColorNear(Middle(), RedOverBlue(1 - eased), 0.05f)) << "on the way out";
+  StepSeconds(0.5);
+  EXPECT_TRUE(ColorNear(Middle(), kBlue)) << "gone";
+  script.Run("LuaHelper.SetSkeletonColorChange(hero, {0, 1, 1})");
+  EXPECT_TRUE(ColorNear(Middle(), Color::Black(), 0.05f)) << "from black";
+  StepSeconds(0.5);
+  EXPECT_TRUE(ColorNear(Middle(), Color(eased, 0, 0, 1), 0.05f)) << "through darker reds";
+  StepSeconds(0.5);
+  EXPECT_TRUE(ColorNear(Middle(), kRed)) << "to its own";
 }
 
 TEST_F(SkeletonServicesTest, KeywordCopiesOverrideTheSharedMaterialUntilRecovered) {

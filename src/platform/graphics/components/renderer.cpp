@@ -78,9 +78,15 @@ Ref<MeshRenderer> MeshRenderer::CreatePrimitive(PrimitiveType type, const Ref<Ma
 }
 
 void MeshRenderer::CollectDraws(const Camera&, std::vector<DrawItem>& draws) {
+  static const PropertyId kColor("_RendererColor");
   if (!mesh || mesh->SubMeshCount() == 0) return;
+  const MaterialPropertyBlock* values = nullptr;
+  if (tint) {
+    if (!m_Values.HasProperty(kColor) || m_Values.GetColor(kColor) != *tint) m_Values.SetColor(kColor, *tint);
+    values = &m_Values;
+  }
   for (int slot = 0; const Ref<Material>& material : SharedMaterials()) {
-    draws.push_back({mesh.Get(), std::min(slot++, mesh->SubMeshCount() - 1), DrawnMaterial(material)});
+    draws.push_back({mesh.Get(), std::min(slot++, mesh->SubMeshCount() - 1), DrawnMaterial(material), values});
   }
 }
 

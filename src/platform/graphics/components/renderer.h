@@ -92,6 +92,12 @@ class MeshRenderer : public Renderer {
   void CollectDraws(const Camera& camera, std::vector<DrawItem>& draws) override;
 
   Ref<Mesh> mesh;
+  // The colour of a component beside it that tints what it draws, as a skeletal character does, which sets and clears
+  // it; every draw then has it as "_RendererColor", below the property block. Null draws the materials' own.
+  const Color* tint = nullptr;
+
+ private:
+  MaterialPropertyBlock m_Values;
 };
 
 }  // namespace tarvex

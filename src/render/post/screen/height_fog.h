@@ -68,7 +68,9 @@ class HHeightFogPass final : public HPostProcessPass {
   const HPassOutputTargets& Execute(RenderContext& context, RenderingData& data) override;
 
   // (2^(-fall-off * (camera height - fog height)) * density, fall-off, 0, start distance). The first term is the
-  // density at the camera; it is kept within what a half float holds, for a camera far below the fog's height.
+  // density at the camera; it is kept within what a half float holds, for a camera far below the fog's height. High
+  // above the fog it falls below what a float holds, so the shader works from the heights and the density at the
+  // fog's height in powers of 2 instead.
   static Vector4 FogParams2(const HHeightFog& fog, float camera_height);
   // The largest finite half float.
   static constexpr float kMaxFogDensityAtCamera = 65504;
