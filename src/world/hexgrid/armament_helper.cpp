@@ -351,7 +351,7 @@ bool ArmamentHelper::GetArmamentPlayerMovePos() {
 
 void ArmamentHelper::Walk(Action callback) {
   const Ref<SceneObject> model = playerMode;
-  host::Util::CallLuaEvent("MAIN_ROLE_ON_MOVING", bOnMove);
+  tilemap_scene::RaiseMoveStart(bOnMove);
   m_CellsWalked = 0;
   // The role may be gone, or the handler may have destroyed it: the walk then ends before its first step.
   if (!model) {
@@ -393,7 +393,7 @@ void ArmamentHelper::EndWalk(const Ref<Animator>& animator, const Action& callba
 }
 
 void ArmamentHelper::Jump(Action callback) {
-  host::Util::CallLuaEvent("MAIN_ROLE_ON_MOVING", bOnMove);
+  tilemap_scene::RaiseMoveStart(bOnMove);
   // Without its role the jump ends where it began.
   if (!playerMode || movePositions.empty()) {
     m_CellsWalked = 0;

@@ -159,7 +159,7 @@ void WorldGameHelper::StartMove(const std::vector<Vector3>& moveCellPositions, f
 void WorldGameHelper::PlayerModeMove(const std::vector<Vector3>& cells, float xOffset, float yOffset,
                                      Action moveCallback, Action stepCallback) {
   const Ref<SceneObject> model = playerMode;
-  host::Util::CallLuaEvent("MAIN_ROLE_ON_MOVING", true);
+  tilemap_scene::RaiseMoveStart(bOnMove);
   // The scripts' handler may have ended the move, or left the scene.
   if (!bOnMove) return;
   // The end of the walk, after its last step or where it stands when its role is gone.
@@ -205,7 +205,7 @@ void WorldGameHelper::OnLateUpdate() {
 
 void WorldGameHelper::PlayerModeJump(const Vector3& position, Action callback) {
   bOnMove = true;
-  host::Util::CallLuaEvent("MAIN_ROLE_ON_MOVING", true);
+  tilemap_scene::RaiseMoveStart(bOnMove);
   if (playerMode) playerMode->GetTransform().SetPosition(position);
   LookAtPlayerMode();
   if (callback) callback();

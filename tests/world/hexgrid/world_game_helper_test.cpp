@@ -308,6 +308,19 @@ INSTANTIATE_TEST_SUITE_P(
                   )lua",
                                 "",
                                 {"MAIN_ROLE_ON_MOVING true", "MAIN_ROLE_ON_MOVING false", "arrived"}},
+                      StuckWalk{"AStartHandlerThatFails",
+                                R"lua(
+                    local hear = GameEvent.OnEvent
+                    GameEvent.OnEvent = function(name, value)
+                      hear(name, value)
+                      if name == "MAIN_ROLE_ON_MOVING" and value then error("no map yet") end
+                    end
+                    local ok = pcall(function() helper:StartMove({{x = 2, y = 2, z = 0}}, 0, 0, Note("arrived")) end)
+                    Note(ok and "started" or "refused")()
+                    GameEvent.OnEvent = hear
+                  )lua",
+                                "",
+                                {"MAIN_ROLE_ON_MOVING true", "refused"}},
                       StuckWalk{"TheHelperDestroyedMidWalk",
                                 kThreeCells,
                                 "Native.Engine.Object.Destroy(helper)",
