@@ -186,13 +186,11 @@ void RenderingServices::SetBlur(bool is_open, float width) {
 }
 
 void RenderingServices::ShowFPS(float interval) {
-  if (!std::isfinite(interval) || interval < 0) {
-    throw std::invalid_argument(fmt::format("ShowFPS needs an interval of 0 seconds or more, not {}", interval));
-  }
+  presentation::ShowFps::CheckInterval(interval);
   const Ref<SceneObject> starter = SceneObject::Find("[Starter]");
   if (!starter) return;
   // One display: a second would print its label over the first.
-  starter->GetOrAddComponent<presentation::ShowFps>()->updateInterval = interval;
+  starter->GetOrAddComponent<presentation::ShowFps>()->SetUpdateInterval(interval);
 }
 
 void RenderingServices::OpenFullScreenGaussian(bool is_open) {

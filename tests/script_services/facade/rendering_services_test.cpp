@@ -340,8 +340,8 @@ TEST_F(FacadeTest, ValuesOutOfRangeAreRefusedAndChangeNothing) {
       {"LuaHelper.SetTaPostProcessLevel(-2^31)", "-2147483648 is no post-process level"},
       {"Native.QualityHelper.ChangeQuality(3)", "3 is no post-process level"},
       {"Native.TAPostProcess.level = -2", "-2 is no post-process level"},
-      {"LuaHelper.ShowFPS(0/0)", "ShowFPS needs an interval"},
-      {"LuaHelper.ShowFPS(-1)", "ShowFPS needs an interval"},
+      {"LuaHelper.ShowFPS(0/0)", "interval must be a finite number of seconds"},
+      {"LuaHelper.ShowFPS(-1)", "interval must be a finite number of seconds"},
       {"LuaHelper.SetBlur(true, 0/0)", "blur width must be a number from 0 to 100"},
       {"LuaHelper.SetBlur(true, 1e30)", "blur width"},
       {"LuaHelper.SetBlur(true, -1e30)", "blur width"},
@@ -370,7 +370,10 @@ TEST_F(FacadeTest, ValuesOutOfRangeAreRefusedAndChangeNothing) {
   // However often the scripts ask, "[Starter]" shows one frame rate.
   script.Run("LuaHelper.ShowFPS(0.25) LuaHelper.ShowFPS(0.5) LuaHelper.ShowFPS(0)");
   EXPECT_EQ(starter->GetComponents<presentation::ShowFps>().size(), 1u);
-  EXPECT_EQ(starter->GetComponent<presentation::ShowFps>()->updateInterval, 0);
+  const Ref<presentation::ShowFps> shown = starter->GetComponent<presentation::ShowFps>();
+  EXPECT_EQ(shown->updateInterval, 0);
+  script.Set("shown", shown);
+  EXPECT_THAT(script.ErrorOf("shown.updateInterval = 0/0"), HasSubstr("interval must be a finite number"));
 }
 
 }  // namespace
