@@ -156,7 +156,8 @@ void DescribeCapture(TypeRegistry& types) {
 void DescribeWindowAndText(TypeRegistry& types) {
   types.Class<ShaderWarmUp, Component>("ShaderWarmUp");
   types.Class<ShowFps, Component>("ShowFps")
-      .Field("updateInterval", &ShowFps::updateInterval)
+      .Field(
+          "updateInterval", [](const ShowFps& shown) { return shown.updateInterval; }, &ShowFps::SetUpdateInterval)
       .Property("lastInterval", &ShowFps::lastInterval)
       .Property("frames", &ShowFps::frames)
       .Property("fps", &ShowFps::fps);

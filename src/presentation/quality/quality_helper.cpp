@@ -1,5 +1,7 @@
 #include "presentation/quality/quality_helper.h"
 
+#include "platform/core/error.h"
+#include "platform/core/format.h"
 #include "platform/core/frame_loop.h"
 #include "platform/core/shared_state.h"
 #include "platform/core/verbose_log.h"
@@ -25,12 +27,22 @@ void Announce(TAPostProcessLevel level) {
 
 TAPostProcessLevel TAPostProcess::Level() { return g_Level; }
 
+TAPostProcessLevel TAPostProcess::CheckedLevel(int level) {
+  if (level < static_cast<int>(TAPostProcessLevel::Supreme) || level > static_cast<int>(TAPostProcessLevel::Low)) {
+    throw Error(
+        Format("{0} is no post-process level: the levels are -1 (Supreme), 0 (High), 1 (Medium) and 2 (Low).", level));
+  }
+  return static_cast<TAPostProcessLevel>(level);
+}
+
 void TAPostProcess::SetLevel(TAPostProcessLevel level) {
+  CheckedLevel(static_cast<int>(level));
   g_LevelWasSet = true;
   if (level != g_Level) Announce(level);
 }
 
 void TAPostProcess::ForceUpdateLevel(TAPostProcessLevel level) {
+  CheckedLevel(static_cast<int>(level));
   g_LevelWasSet = true;
   Announce(level);
   Verbose("TA(强制调用一次等级切换事件):{}", EnumName(level));
@@ -60,7 +72,7 @@ QualityHelper& QualityHelper::Instance() {
   return instance;
 }
 
-void QualityHelper::ChangeQuality(int level) { Apply(level, true); }
+void QualityHelper::ChangeQuality(int level) { Apply(static_cast<int>(TAPostProcess::CheckedLevel(level)), true); }
 void QualityHelper::ReapplyQuality() { Apply(static_cast<int>(g_Level), g_LevelWasSet); }
 
 void QualityHelper::SetResolution(int level) {

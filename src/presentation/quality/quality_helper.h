@@ -7,7 +7,8 @@ namespace tarvex::presentation {
 
 enum class TAPostProcessLevel { Supreme = -1, High = 0, Medium = 1, Low = 2 };
 
-// Holds the level, which is Supreme until the first change.
+// Holds the level, which is Supreme until the first change. A level that is none of the four is refused with an error,
+// and changes and saves nothing.
 class TAPostProcess {
  public:
   static TAPostProcessLevel Level();
@@ -16,6 +17,8 @@ class TAPostProcess {
   // Raises both even when the level stays.
   static void ForceUpdateLevel(TAPostProcessLevel level);
   static void OnSwitchRenderSettingLevel(TAPostProcessLevel level) { SwitchRenderSettingLevelMethod()(level); }
+  // Throws unless the level is one of the four.
+  static TAPostProcessLevel CheckedLevel(int level);
   static Event<TAPostProcessLevel>& SwitchRenderSettingLevelMethod();
 };
 
@@ -26,7 +29,7 @@ class QualityHelper {
   static QualityHelper& Instance();
 
   // Saves the level as the player's choice, sets it, and tells the resolution hook, onQualityChange and the scripts
-  // ("QUALITY_CHANGE").
+  // ("QUALITY_CHANGE"). Throws for a level that is none of the four, before anything changes.
   static void ChangeQuality(int level);
   // The same for the present level, which is saved only if one was set in this run: the starting level is nobody's
   // choice, and must not replace the saved one.

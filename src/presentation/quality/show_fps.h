@@ -11,6 +11,9 @@ class ShowFps final : public Component {
  public:
   // "FPS:" and the last measured rate with two decimals; 0.00 before the first measurement.
   std::string Text() const;
+  // Throws unless the interval is a finite number of seconds, 0 or more: another would never measure.
+  static void CheckInterval(float seconds);
+  void SetUpdateInterval(float seconds);
 
   float updateInterval = 0.5f;
   double lastInterval = 0;

@@ -180,14 +180,17 @@ void RenderingServices::ChangeGameQuality(const std::string& profile) {
 }
 
 void RenderingServices::SetBlur(bool is_open, float width) {
+  render::OpenBlur::CheckBlurWidth(width);
   render::OpenBlur::SetBlur(is_open);
   render::OpenBlur::SetBlurWidth(width);
 }
 
 void RenderingServices::ShowFPS(float interval) {
+  presentation::ShowFps::CheckInterval(interval);
   const Ref<SceneObject> starter = SceneObject::Find("[Starter]");
   if (!starter) return;
-  starter->AddComponent<presentation::ShowFps>()->updateInterval = interval;
+  // One display: a second would print its label over the first.
+  starter->GetOrAddComponent<presentation::ShowFps>()->SetUpdateInterval(interval);
 }
 
 void RenderingServices::OpenFullScreenGaussian(bool is_open) {

@@ -57,9 +57,10 @@ struct RenderingServices {
   static int GetShadowLevel();
   // The camera effect stack of "Main Camera" takes the named profile from its next frame; nothing without that camera.
   static void ChangeGameQuality(const std::string& profile);
-  // Adds a frame-rate display measuring over `interval` seconds to "[Starter]", when it is there.
+  // Gives "[Starter]", when it is there, a frame-rate display measuring over `interval` seconds: its own one, when it
+  // has one already. The interval is finite and 0 or more.
   static void ShowFPS(float interval);
-  // Switches the stage blur, then sets its width.
+  // Switches the stage blur, then sets its width; a width that OpenBlur refuses changes neither.
   static void SetBlur(bool is_open, float width);
   static void OpenFullScreenGaussian(bool is_open);
 

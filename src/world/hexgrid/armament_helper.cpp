@@ -72,6 +72,14 @@ void ArmamentHelper::OnStart() {
 }
 
 void ArmamentHelper::OnDestroy() {
+  // Left alone, the role would walk on to the last cell, and nothing would end the move.
+  if (m_MoveSequence.Sequence()) {
+    m_MoveSequence.Stop();
+    bOnMove = false;
+    const Ref<Animator> animator = playerMode ? playerMode->GetComponentInChildren<Animator>() : nullptr;
+    if (animator) animator->SetFloat("Run", 0);
+    host::Util::CallLuaEvent("MAIN_ROLE_ON_MOVING", false);
+  }
   if (m_resLoader) m_resLoader->Recycle2Cache();
   m_resLoader = nullptr;
 }
@@ -239,6 +247,7 @@ const EventPositions& ArmamentHelper::EventList() {
 }
 
 void ArmamentHelper::AddEventPos(const Vector3& cell) {
+  CheckCellPosition(cell, "AddEventPos");
   if (graphMap) {
     graphMap->AddEventPos(cell);
   } else if (std::vector<Vector3>& list = *EventList(); std::ranges::find(list, cell) == list.end()) {
@@ -316,7 +325,9 @@ void ArmamentHelper::StartMove(const Vector3& screen, Action callback) {
   if (presentation::RootTouchHelper::IsTouchOnUI() || bOnMove || !terrainMap || !tilemapCamera) return;
   targetPos = terrainMap->WorldToCell(tilemapCamera->ScreenToWorldPoint(screen));
   bOnMove = GetArmamentPlayerMovePos();
-  if (!bOnMove || !playerMode) return;
+  // With no role bound the move stays set until the scripts clear it; a bound role that is gone is seen by the walk
+  // or jump, which then end at once.
+  if (!bOnMove || !playerMode.IsSet()) return;
   if (movePositions.size() < kJumpFrom) {
     Walk(std::move(callback));
   } else {
@@ -339,35 +350,56 @@ bool ArmamentHelper::GetArmamentPlayerMovePos() {
 }
 
 void ArmamentHelper::Walk(Action callback) {
-  const Ref<Transform> role = TransformOf(playerMode);
-  host::Util::CallLuaEvent("MAIN_ROLE_ON_MOVING", bOnMove);
-  const Ref<Animator> animator = role->GetSceneObject().GetComponentInChildren<Animator>();
-  m_MoveSequence = Tween::Sequence();
+  const Ref<SceneObject> model = playerMode;
+  tilemap_scene::RaiseMoveStart(bOnMove);
+  m_CellsWalked = 0;
+  // The role may be gone, or the handler may have destroyed it: the walk then ends before its first step.
+  if (!model) {
+    m_MoveSequence.Stop();
+    EndWalk(nullptr, callback);
+    return;
+  }
+  const Ref<Transform> role = TransformOf(model);
+  const Ref<Animator> animator = model->GetComponentInChildren<Animator>();
+  const SequenceHandle walk = Tween::Sequence();
   Vector3Int previous = CellOf(WorldPositionToCell(role->Position()));
   if (!movePositions.empty() && animator) animator->SetFloat("Run", 1);
   for (const HexagonRef& cell : movePositions) {
     const Vector3Int next = cell->Position();
-    m_MoveSequence->Append(Turn(previous, next));
-    m_MoveSequence->Append(Tween::Move(role, StandingPosition(next), kStepSeconds)->SetEase(Ease::Linear));
+    walk->Append(Turn(previous, next));
+    walk->Append(Tween::Move(role, StandingPosition(next), kStepSeconds)->SetEase(Ease::Linear));
+    walk->AppendCallback(WhileAlive(this, [this] { ++m_CellsWalked; }));
     previous = next;
   }
   if (IsEventCell(targetPos)) {
-    m_MoveSequence->Append(Turn(previous, targetPos));
+    walk->Append(Turn(previous, targetPos));
     targetPos = previous;
   }
-  m_MoveSequence->AppendCallback(WhileAlive(this, [this, animator, callback = std::move(callback)] {
-    if (animator) animator->SetFloat("Run", 0);
-    bOnMove = false;
-    startPos = targetPos;
-    host::Util::CallLuaEvent("MAIN_ROLE_ON_MOVING", false);
-    RaiseMoveEnd(movePositions);
-    if (callback) callback();
-  }));
+  m_MoveSequence.Play(this, walk, [this, animator, callback = std::move(callback)] { EndWalk(animator, callback); });
+}
+
+void ArmamentHelper::EndWalk(const Ref<Animator>& animator, const Action& callback) {
+  // Cut short, the way is what the role walked of it, and the role stands on the last cell it reached.
+  if (m_CellsWalked < movePositions.size()) {
+    movePositions.resize(m_CellsWalked);
+    targetPos = movePositions.empty() ? startPos : movePositions.back()->Position();
+  }
+  if (animator) animator->SetFloat("Run", 0);
+  bOnMove = false;
+  startPos = targetPos;
+  host::Util::CallLuaEvent("MAIN_ROLE_ON_MOVING", false);
+  RaiseMoveEnd(movePositions);
+  if (callback) callback();
 }
 
 void ArmamentHelper::Jump(Action callback) {
-  host::Util::CallLuaEvent("MAIN_ROLE_ON_MOVING", bOnMove);
-  if (!playerMode || movePositions.empty()) return;
+  tilemap_scene::RaiseMoveStart(bOnMove);
+  // Without its role the jump ends where it began.
+  if (!playerMode || movePositions.empty()) {
+    m_CellsWalked = 0;
+    EndWalk(nullptr, callback);
+    return;
+  }
   const Vector3Int last = movePositions.back()->Position();
   if (IsEventCell(targetPos)) Turn(last, targetPos);
   // The effect's stop may come again on later plays; each jump lands once.
@@ -419,6 +451,8 @@ void ArmamentHelper::LookAtPlayerMode() {
 }
 
 void ArmamentHelper::OnLateUpdate() {
+  // A walk dies with its role before its end step: it ends here instead.
+  m_MoveSequence.Check();
   if (!playerMode) return;
   if (bOnMove) {
     LookAtPlayerMode();

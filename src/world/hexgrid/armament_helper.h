@@ -9,8 +9,10 @@
 #include "platform/scene/scene_object.h"
 #include "world/hexgrid/hexagon_graph_map.h"
 #include "world/hexgrid/map_data.h"
+#include "world/hexgrid/sequenced_move.h"
 
 namespace tarvex {
+class Animator;
 class Camera;
 class Renderer;
 class Tilemap;
@@ -34,7 +36,8 @@ namespace tarvex::world {
 // one list, shared with the scripts and the map's graph. A failed or wrong-kind load ends its chain silently; a
 // missing layer, camera, controller, role or graph makes the operations that need it do nothing. The load group lives
 // from InitMap to OnLeaveArmamentScene, the next InitMap or the helper's end, and its completions, like those of the
-// moves and the camera, hold the helper only weakly. Main thread only.
+// moves and the camera, hold the helper only weakly. A move whose role is gone, or goes while it walks, ends where the
+// role last stood, as an arrival ends; the helper's end kills its walk. Main thread only.
 class ArmamentHelper : public Component {
  public:
   // RUNTIME_DATA_PATH + name + id + ".asset".
@@ -48,6 +51,7 @@ class ArmamentHelper : public Component {
 
   // Removes from the event list every cell that `keep` does not hold.
   void SetEventCellPositions(const std::vector<Vector3>& keep);
+  // Refuses a cell that is no finite position (CheckCellPosition).
   void AddEventPos(const Vector3& cell);
   void RemoveEventPos(const Vector3& cell);
   // The list itself becomes the event list of the helper and of the graph.
@@ -147,12 +151,15 @@ class ArmamentHelper : public Component {
   Vector3 StandingPosition(const Vector3Int& cell) const;
   TweenHandle Turn(const Vector3Int& from, const Vector3Int& to) const;
   void Walk(Action callback);
+  // The end of a walk: after its last step, or cut short when its role went.
+  void EndWalk(const Ref<Animator>& animator, const Action& callback);
   void Jump(Action callback);
   void Land(const Action& callback);
   // The move's end for the scripts: the (x, y) of every cell of the way.
   void RaiseMoveEnd(const std::vector<HexagonRef>& way);
 
-  SequenceHandle m_MoveSequence;
+  SequencedMove m_MoveSequence;
+  std::size_t m_CellsWalked = 0;  // of the walk under way or last played
   TweenHandle m_CameraTween;
 };
 

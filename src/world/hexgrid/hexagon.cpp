@@ -1,6 +1,7 @@
 #include "world/hexgrid/hexagon.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -100,5 +101,14 @@ std::vector<HexagonRef> operator+(const std::vector<HexagonRef>& cells, const He
 }
 
 std::vector<HexagonRef> operator-(const std::vector<HexagonRef>& cells, const Hexagon& cell) { return cells + -cell; }
+
+void CheckCellPosition(const Vector3& position, std::string_view what) {
+  constexpr float kLimit = 2147483648.0f;  // 2^31: every float below it in size truncates to a 32-bit coordinate
+  for (int i = 0; i < 3; ++i) {
+    if (std::isfinite(position[i]) && std::abs(position[i]) < kLimit) continue;
+    throw Error(Format("{0} needs a cell of finite coordinates within the 32-bit range, not ({1}, {2}, {3}).", what,
+                       position.x, position.y, position.z));
+  }
+}
 
 }  // namespace tarvex::world

@@ -76,4 +76,8 @@ Hexagon operator/(const Hexagon& a, int k);
 std::vector<HexagonRef> operator+(const std::vector<HexagonRef>& cells, const Hexagon& cell);
 std::vector<HexagonRef> operator-(const std::vector<HexagonRef>& cells, const Hexagon& cell);
 
+// Refuses, with an error that names `what`, a cell given as a float 3-vector unless each component is a finite number
+// whose whole part a cell coordinate can hold.
+void CheckCellPosition(const Vector3& position, std::string_view what);
+
 }  // namespace tarvex::world

@@ -99,6 +99,8 @@ HexagonRef HexagonGraphMap::GetHexagonByPos(const Vector3Int& position) const {
 }
 
 void HexagonGraphMap::AddEventPos(const Vector3& position) {
+  // Not a number equals nothing, not even itself, and would be added again at every call.
+  CheckCellPosition(position, "AddEventPos");
   if (!eventCellPositions) eventCellPositions = std::make_shared<std::vector<Vector3>>();
   if (!ContainsEvent(position)) eventCellPositions->push_back(position);
 }

@@ -71,6 +71,7 @@ class HexagonGraphMap {
   // None where there is no cell.
   HexagonRef GetHexagonByPos(const Vector3Int& position) const;
 
+  // Adds the cell unless the list holds it; a cell that is no finite position is refused (CheckCellPosition).
   void AddEventPos(const Vector3& position);
   void RemoveEventPos(const Vector3& position);
   void SetEventPos(EventPositions positions) { eventCellPositions = std::move(positions); }

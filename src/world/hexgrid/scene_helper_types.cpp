@@ -86,7 +86,7 @@ void RegisterSceneHelperTypes(TypeRegistry& types) {
       .Property("tileResLoadedCallback", &Game::tileResLoadedCallback)
       .Field("mapWidth", &Game::mapWidth)
       .Field("mapHeight", &Game::mapHeight)
-      .Property("moveSq", &Game::moveSq)
+      .Property("moveSq", [](const Game& helper) { return helper.moveSq.Sequence(); })
       .Method("PreloadSceneRes", &Game::PreloadSceneRes, Default(Any()))
       .Method("TileResLoaded", &Game::TileResLoaded)
       .Method("SetMapBoundary", &Game::SetMapBoundary)

@@ -4,6 +4,7 @@
 
 #include "platform/graphics/screen.h"
 #include "platform/ui/stage.h"
+#include "script_host/util.h"
 #include "world/hexgrid/hexagon.h"
 #include "world/hexgrid/tilemap_tool_params.h"
 
@@ -74,6 +75,15 @@ std::optional<JumpEffects> MakeJumpEffects(const Ref<Object>& asset, const Trans
   effects.player = make("effect_Player");
   effects.after = make("afterJumpEffect");
   return effects;
+}
+
+void RaiseMoveStart(bool& moving) {
+  try {
+    host::Util::CallLuaEvent("MAIN_ROLE_ON_MOVING", true);
+  } catch (...) {
+    moving = false;
+    throw;
+  }
 }
 
 int FigureQueue(int queue) {

@@ -39,6 +39,10 @@ struct JumpEffects {
 };
 std::optional<JumpEffects> MakeJumpEffects(const Ref<Object>& asset, const Transform& helper);
 
+// Raises "MAIN_ROLE_ON_MOVING" with true for a move that `moving` marks as begun. An error of the scripts' handler
+// reaches the caller, with the move, which has not begun, marked off again.
+void RaiseMoveStart(bool& moving);
+
 // A figure's queue: 3500 below 3000, else 3501, unless it is one of those already.
 int FigureQueue(int queue);
 

@@ -45,6 +45,8 @@ const Vector3& WorldGameHelper::GetMoveDirectionAngle(const Vector3& from, const
 }
 
 void WorldGameHelper::OnDestroy() {
+  // Left alone, the role would walk on to the last cell with the UI locked, and nothing would end the walk.
+  if (moveSq.Sequence()) KillMoveSequence();
   if (m_resLoader) m_resLoader->Recycle2Cache();
   m_resLoader = nullptr;
 }
@@ -140,6 +142,9 @@ void WorldGameHelper::OnEffectLoaded(bool success, const std::string&, const Ref
 
 void WorldGameHelper::StartMove(const std::vector<Vector3>& moveCellPositions, float xOffset, float yOffset,
                                 Action moveCallback, Action stepCallback) {
+  // Checked before anything changes: a walk that failed on its way to the first step would never end.
+  for (const Vector3& cell : moveCellPositions) CheckCellPosition(cell, "StartMove");
+  if (!std::isfinite(xOffset) || !std::isfinite(yOffset)) throw Error("StartMove needs finite offsets.");
   if (presentation::RootTouchHelper::IsTouchOnUI() || bOnMove) return;
   if (moveCellPositions.empty()) {
     if (moveCallback) moveCallback();
@@ -154,42 +159,53 @@ void WorldGameHelper::StartMove(const std::vector<Vector3>& moveCellPositions, f
 void WorldGameHelper::PlayerModeMove(const std::vector<Vector3>& cells, float xOffset, float yOffset,
                                      Action moveCallback, Action stepCallback) {
   const Ref<SceneObject> model = playerMode;
-  host::Util::CallLuaEvent("MAIN_ROLE_ON_MOVING", true);
-  // The scripts' handler may have left the scene or ended the move.
-  if (!model || !bOnMove) return;
+  tilemap_scene::RaiseMoveStart(bOnMove);
+  // The scripts' handler may have ended the move, or left the scene.
+  if (!bOnMove) return;
+  // The end of the walk, after its last step or where it stands when its role is gone.
+  Action end = [this, model, moveCallback = std::move(moveCallback)] {
+    bOnMove = false;
+    startPos = targetPos;
+    presentation::RootTouchHelper::SetRootTouchable(kMoveLock, true, 0);
+    if (model) SetRun(model->GetComponentInChildren<Animator>(), 0);
+    host::Util::CallLuaEvent("MAIN_ROLE_ON_MOVING", false);
+    if (moveCallback) moveCallback();
+  };
+  if (!model) {
+    moveSq.Stop();
+    end();
+    return;
+  }
   const Ref<Animator> animator = model->GetComponentInChildren<Animator>();
   const Ref<Transform> body(&model->GetTransform());
-  StopWalk();
-  moveSq = Tween::Sequence();
+  const SequenceHandle walk = Tween::Sequence();
   const float lock = static_cast<float>(cells.size()) * kLockMillisecondsPerCell;
-  moveSq->OnStart([animator, lock] {
+  walk->OnStart([animator, lock] {
     SetRun(animator, 1);
     presentation::RootTouchHelper::SetRootTouchable(kMoveLock, false, lock);
   });
   Vector3 previous = WorldPositionToCell(body->Position());
   for (const Vector3& cell : cells) {
-    moveSq->Append(Tween::Rotate(body, GetMoveDirectionAngle(previous, cell), kTurnSeconds)->SetEase(Ease::Linear));
-    moveSq->Append(Tween::Move(body, CellToWorldPosition(cell) + Vector3(xOffset, yOffset, 0), kStepSeconds)
-                       ->SetEase(Ease::Linear));
-    moveSq->AppendCallback(WhileAlive(this, [stepCallback] {
+    walk->Append(Tween::Rotate(body, GetMoveDirectionAngle(previous, cell), kTurnSeconds)->SetEase(Ease::Linear));
+    walk->Append(Tween::Move(body, CellToWorldPosition(cell) + Vector3(xOffset, yOffset, 0), kStepSeconds)
+                     ->SetEase(Ease::Linear));
+    walk->AppendCallback(WhileAlive(this, [stepCallback] {
       if (stepCallback) stepCallback();
     }));
     previous = cell;
   }
-  moveSq->AppendCallback(WhileAlive(this, [this, animator, moveCallback = std::move(moveCallback)] {
-    bOnMove = false;
-    startPos = targetPos;
-    presentation::RootTouchHelper::SetRootTouchable(kMoveLock, true, 0);
-    SetRun(animator, 0);
-    moveSq = nullptr;
-    host::Util::CallLuaEvent("MAIN_ROLE_ON_MOVING", false);
-    if (moveCallback) moveCallback();
-  }));
+  moveSq.Play(this, walk, std::move(end));
+}
+
+void WorldGameHelper::OnLateUpdate() {
+  // A walk dies with its role before its end step: it ends here instead.
+  moveSq.Check();
+  TilemapHelperbase::OnLateUpdate();
 }
 
 void WorldGameHelper::PlayerModeJump(const Vector3& position, Action callback) {
   bOnMove = true;
-  host::Util::CallLuaEvent("MAIN_ROLE_ON_MOVING", true);
+  tilemap_scene::RaiseMoveStart(bOnMove);
   if (playerMode) playerMode->GetTransform().SetPosition(position);
   LookAtPlayerMode();
   if (callback) callback();
@@ -197,14 +213,9 @@ void WorldGameHelper::PlayerModeJump(const Vector3& position, Action callback) {
   host::Util::CallLuaEvent("MAIN_ROLE_ON_MOVING", false);
 }
 
-void WorldGameHelper::StopWalk() {
-  if (moveSq) moveSq->Kill();
-  moveSq = nullptr;
-}
-
 void WorldGameHelper::KillMoveSequence() {
   presentation::RootTouchHelper::SetRootTouchable(kMoveLock, true, 0);
-  StopWalk();
+  moveSq.Stop();
   bOnMove = false;
   host::Util::CallLuaEvent("MAIN_ROLE_ON_MOVING", false);
   if (!playerMode) return;
@@ -218,7 +229,7 @@ void WorldGameHelper::OnLeaveWorldGameScene() {
   preloadedTileResDict.clear();
   tileResLoadedCallback = nullptr;
   currentResPaths.clear();
-  StopWalk();
+  moveSq.Stop();
   bOnMove = false;
 }
 

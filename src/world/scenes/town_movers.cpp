@@ -4,6 +4,8 @@
 
 #include "platform/animation/skeleton_animation.h"
 #include "platform/core/clock.h"
+#include "platform/core/error.h"
+#include "platform/core/format.h"
 #include "platform/graphics/components/camera.h"
 #include "platform/reflection/describe.h"
 
@@ -86,6 +88,13 @@ void ActorMove::FlashToTargetBack(const Ref<SceneObject>& target) {
 
 void ActorMove::StopMove() { Play("ready"); }
 
+void ActorMove::SetMoveSpeed(float speed) {
+  if (!std::isfinite(speed) || speed < 0) {
+    throw Error(Format("A figure's MoveSpeed must be a finite number of units a second, 0 or more, not {0}.", speed));
+  }
+  mSpeed = speed;
+}
+
 void ActorMove::Reset() {
   state = "idle";
   mVec2RunDest = {};
@@ -147,7 +156,7 @@ void RegisterTownTypes(TypeRegistry& types) {
       .Property("zCoordAdjust", &ActorMove::zCoordAdjust)
       .Field("mSize", &ActorMove::mSize)
       .Field("mVec2RunDest", &ActorMove::mVec2RunDest)
-      .Field("mSpeed", &ActorMove::mSpeed)
+      .Field("mSpeed", &ActorMove::MoveSpeed, &ActorMove::SetMoveSpeed)
       .Field("toSetDirection", &ActorMove::toSetDirection)
       .Property("MoveSpeed", &ActorMove::MoveSpeed, &ActorMove::SetMoveSpeed)
       .Method("SetMoveTarget",

@@ -48,7 +48,8 @@ class ActorMove : public Component {
   // Stands, forgets the destination and every subscriber, without raising anything.
   void Reset();
   float MoveSpeed() const { return mSpeed; }
-  void SetMoveSpeed(float speed) { mSpeed = speed; }
+  // Refuses a speed that is not a finite number of 0 or more: a figure would never arrive.
+  void SetMoveSpeed(float speed);
 
   Ref<SkeletonAnimation> m_Animation;
   Ref<Transform> m_SpriteContainer;

@@ -51,11 +51,14 @@ TEST_F(Quality, TheSavedChoiceDecidesTheGradeButNotTheDeviceLevel) {
   EXPECT_EQ(GradeOf(8, 2400, 4096), MEDIUM);
   EXPECT_EQ(last_line, "UEDevicesGrading: set quality from device hardware, MEDIUM");
 
-  for (const auto& [saved, grade] : {std::pair{-1, VERY_HIGH}, {0, HIGH}, {2, LOW}, {-2, LOW}}) {
+  for (const auto& [saved, grade] : {std::pair{-1, VERY_HIGH}, {0, HIGH}, {2, LOW}}) {
     QualityHelper::ChangeQuality(saved);
     EXPECT_EQ(GradeOf(8, 2400, 4096), grade);
     EXPECT_EQ(UEDevicesGrading::GetDeviceLevel(), 1);
   }
+  // A saved choice that is no level (no change saves one) grades low.
+  PlayerPrefs::SetInt(UEDevicesGrading::DevicesGradingLevelKey, -2);
+  EXPECT_EQ(GradeOf(8, 2400, 4096), LOW);
 }
 
 TEST_F(Quality, AListedGraphicsProcessorBeatsTheLadder) {
@@ -94,7 +97,8 @@ TEST_F(Quality, AChangeIsAnnouncedInOrderAndThinsEffectsOut) {
   TAPostProcess::ForceUpdateLevel(TAPostProcessLevel::Medium);
   EXPECT_THAT(Events(), ElementsAre("hook 1", "listener", "QUALITY_CHANGE 1", "OnSwitchRenderSettingLevel"));
 
-  QualityHelper::ChangeQuality(7);
+  EXPECT_THROW(QualityHelper::ChangeQuality(7), Error);
+  EXPECT_THAT(Events(), ::testing::IsEmpty()) << "a level that is none of the four changes nothing";
   EXPECT_TRUE(medium->ActiveSelf() && !high->ActiveSelf());
   lod->Destroy();
   QualityHelper::ChangeQuality(2);

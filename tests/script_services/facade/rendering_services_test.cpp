@@ -5,6 +5,7 @@
 #include "platform/graphics/shading/material.h"
 #include "platform/graphics/shading/shader.h"
 #include "platform/graphics/volumes/volume.h"
+#include "platform/io/preferences.h"
 #include "presentation/capture/capture_helper.h"
 #include "presentation/quality/h_render_settings_manager.h"
 #include "presentation/quality/quality_helper.h"
@@ -15,7 +16,9 @@
 #include "resource_runtime/fixture/resource_fixture.h"
 #include "script_services/facade/lua_helper.h"
 #include "support/graphics_fixture.h"
+#include "world/hexgrid/armament_helper.h"
 #include "world/scenes/faker_2d_volume.h"
+#include "world/scenes/town_movers.h"
 
 namespace tarvex::services {
 namespace {
@@ -292,6 +295,85 @@ TEST_F(FacadeTest, WrongArgumentsAreScriptErrors) {
   for (const char* call : calls) EXPECT_NE(script.ErrorOf(call), "") << call;
   EXPECT_THAT(script.ErrorOf("LuaHelper.GetMaterial(nil)"), HasSubstr("needs a shader"));
   script.Run("LuaHelper.PlayAllTween(object) LuaHelper.PlayTweenById(object, 'in')");
+}
+
+// Values that scripts write to the quality level, the frame-rate display, the stage blur, a volume fader, a town
+// figure and the event cells of a map: each one that is no number, or out of its range, is a clear script error and
+// changes nothing; nothing grows from call to call.
+TEST_F(FacadeTest, ValuesOutOfRangeAreRefusedAndChangeNothing) {
+  const Ref<SceneObject> starter = SceneObject::Create("[Starter]");
+  const Ref<SceneObject> blur = SceneObject::Create("Stage blur");
+  const Ref<Volume> blur_volume = blur->AddComponent<Volume>();
+  blur_volume->sharedProfile = New<VolumeProfile>();
+  const Ref<render::GaussianVolume> gaussian = blur_volume->sharedProfile->Add<render::GaussianVolume>();
+  blur->AddComponent<render::OpenBlur>();
+  const Ref<render::VolumeControl> fader = SceneObject::Create("fader")->AddComponent<render::VolumeControl>();
+  fader->volumeBase = SceneObject::Create("base");
+  fader->volumeTo = SceneObject::Create("to");
+  fader->volumeBase->AddComponent<Volume>();
+  fader->volumeTo->AddComponent<Volume>();
+  const Ref<MeshRenderer> faded = MeshRenderer::CreatePrimitive(PrimitiveType::Quad, New<Material>());
+  fader->materialTarget = &faded->GetSceneObject();
+  fader->materialBase = New<Material>();
+  fader->materialTo = New<Material>();
+  fader->materialBase->SetColor("_BaseColor", {0, 0, 1, 1});
+  fader->materialTo->SetColor("_BaseColor", {1, 0, 0, 1});
+  const Ref<world::ActorMove> actor = SceneObject::Create("townsman")->AddComponent<world::ActorMove>();
+  const Ref<world::ArmamentHelper> map = SceneObject::Create("map")->AddComponent<world::ArmamentHelper>();
+  StepFrames(1);
+  script.Set("fader", fader);
+  script.Set("actor", actor);
+  script.Set("map", map);
+  script.Run(R"lua(
+    LuaHelper.SetTaPostProcessLevel(1)
+    LuaHelper.SetBlur(false, 2)
+    fader.step = 0.25
+    map:AddEventPos({x = 1, y = 2, z = 0})
+  )lua");
+  StepFrames(1);
+
+  const struct {
+    const char* call;
+    const char* refusal;
+  } refused[] = {
+      {"LuaHelper.SetTaPostProcessLevel(99)", "99 is no post-process level"},
+      {"LuaHelper.SetTaPostProcessLevel(-2^31)", "-2147483648 is no post-process level"},
+      {"Native.QualityHelper.ChangeQuality(3)", "3 is no post-process level"},
+      {"Native.TAPostProcess.level = -2", "-2 is no post-process level"},
+      {"LuaHelper.ShowFPS(0/0)", "interval must be a finite number of seconds"},
+      {"LuaHelper.ShowFPS(-1)", "interval must be a finite number of seconds"},
+      {"LuaHelper.SetBlur(true, 0/0)", "blur width must be a number from 0 to 100"},
+      {"LuaHelper.SetBlur(true, 1e30)", "blur width"},
+      {"LuaHelper.SetBlur(true, -1e30)", "blur width"},
+      {"Native.OpenBlur.Width = 1e30", "blur width"},
+      {"fader.step = 0/0", "step must be a number"},
+      {"actor.MoveSpeed = 0/0", "MoveSpeed must be a finite number"},
+      {"actor.MoveSpeed = -1", "MoveSpeed must be a finite number"},
+      {"actor.mSpeed = 1/0", "MoveSpeed must be a finite number"},
+      {"map:AddEventPos({x = 0/0, y = 2, z = 0})", "AddEventPos needs a cell of finite coordinates"},
+      {"map:AddEventPos({x = 0/0, y = 2, z = 0})", "AddEventPos needs a cell of finite coordinates"},
+      {"map:AddEventPos({x = 1, y = 1/0, z = 0})", "AddEventPos needs a cell of finite coordinates"},
+  };
+  for (const auto& row : refused) EXPECT_THAT(script.ErrorOf(row.call), HasSubstr(row.refusal)) << row.call;
+  StepFrames(2);
+
+  EXPECT_EQ(presentation::TAPostProcess::Level(), presentation::TAPostProcessLevel::Medium);
+  EXPECT_EQ(PlayerPrefs::GetInt("TAPostProcessLevel"), 1) << "no refused level is saved";
+  EXPECT_FALSE(blur_volume->Enabled());
+  EXPECT_EQ(gaussian->blurWidth.Value(), 2);
+  EXPECT_EQ(fader->step, 0.25f);
+  EXPECT_EQ(fader->flag, 0.25f) << "the fader acted only once";
+  EXPECT_EQ(faded->GetMaterial()->GetColor("_BaseColor"), Color(0.25f, 0, 0.75f, 1));
+  EXPECT_EQ(actor->MoveSpeed(), 10);
+  EXPECT_THAT(*map->eventCellPositions, ElementsAre(Vector3(1, 2, 0)));
+
+  // However often the scripts ask, "[Starter]" shows one frame rate.
+  script.Run("LuaHelper.ShowFPS(0.25) LuaHelper.ShowFPS(0.5) LuaHelper.ShowFPS(0)");
+  EXPECT_EQ(starter->GetComponents<presentation::ShowFps>().size(), 1u);
+  const Ref<presentation::ShowFps> shown = starter->GetComponent<presentation::ShowFps>();
+  EXPECT_EQ(shown->updateInterval, 0);
+  script.Set("shown", shown);
+  EXPECT_THAT(script.ErrorOf("shown.updateInterval = 0/0"), HasSubstr("interval must be a finite number"));
 }
 
 }  // namespace

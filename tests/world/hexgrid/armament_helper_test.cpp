@@ -59,14 +59,8 @@ class ArmamentSceneTest : public testing::GraphicsTest {
     touch_camera = eye->AddComponent<TouchCameraController>();
     shadow = Child(Child(scene, "ModeRoot"), "Player_Shadow");
     background_root = Child(scene, "ROOT");
-    role = Ref<SceneObject>(&MeshRenderer::CreatePrimitive(PrimitiveType::Quad, New<Material>())->GetSceneObject());
-    role->SetName("Hero");
-    animator = role->AddComponent<Animator>();
-    Child(role, "P_Head")->GetTransform().SetLocalPosition({0, 0.5f, 0});
-    helper = scene->AddComponent<ArmamentHelper>();
-    testing::StepFrames();
-    script.Set("helper", helper);
-    script.Set("role", role);
+    NewRole();
+    NewHelper();
     script.Run(R"lua(
       local heard = {}
       GameEvent.OnEvent = function(name, value)
@@ -86,6 +80,20 @@ class ArmamentSceneTest : public testing::GraphicsTest {
   }
 
   std::vector<std::string> Heard() const { return script.Eval<std::vector<std::string>>("Heard()"); }
+
+  void NewRole() {
+    role = Ref<SceneObject>(&MeshRenderer::CreatePrimitive(PrimitiveType::Quad, New<Material>())->GetSceneObject());
+    role->SetName("Hero");
+    animator = role->AddComponent<Animator>();
+    Child(role, "P_Head")->GetTransform().SetLocalPosition({0, 0.5f, 0});
+    script.Set("role", role);
+  }
+
+  void NewHelper() {
+    helper = scene->AddComponent<ArmamentHelper>();
+    testing::StepFrames();
+    script.Set("helper", helper);
+  }
 
   void OpenMap(std::string_view events = "{}") {
     script.Run("helper:InitMap('Valley', 3, 'Valley', " + std::string(events) + ")");
@@ -381,6 +389,90 @@ TEST_F(ArmamentSceneTest, FiguresGoToTheTransparentQueuesWithTheirDepthInAMateri
   EXPECT_FALSE(camera->Enabled());
   EXPECT_FALSE(touch_camera->Enabled());
 }
+
+// A move that cannot go on, as scripts bring it about: `before` runs before the move toward `to`, `midway` between its
+// second and third cell. The move ends as an arrival ends, with the way that was walked.
+struct StuckMove {
+  const char* name;
+  const char* before;
+  Vector3Int to;
+  const char* midway;
+  std::vector<std::string> heard;
+};
+
+class ArmamentStuckMoveTest : public ArmamentSceneTest, public ::testing::WithParamInterface<StuckMove> {};
+
+TEST_P(ArmamentStuckMoveTest, EndsAndTheNextMovePlays) {
+  OpenMap();
+  BindRole();
+  const StuckMove& stuck = GetParam();
+  script.Run(stuck.before);
+  MoveTo(stuck.to);
+  testing::StepSeconds(0.401 * 2 + 0.05);
+  script.Run(stuck.midway);
+  testing::StepFrames(2);
+  const Vector3 stopped = role ? RoleAt() : Vector3();
+  testing::StepSeconds(2);
+  EXPECT_THAT(Heard(), ::testing::ElementsAreArray(stuck.heard));
+  EXPECT_FALSE(helper && helper->bOnMove);
+  if (!helper) {
+    EXPECT_EQ(RoleAt(), stopped) << "the role does not walk on without its helper";
+    EXPECT_EQ(animator->GetFloat("Run"), 0);
+    NewHelper();
+    OpenMap();
+  } else if (!role) {
+    NewRole();
+  }
+  BindRole();
+
+  MoveTo({3, 0, 0});
+  testing::StepSeconds(0.401 * 3 + 0.1);
+  EXPECT_THAT(Heard(), ElementsAre("MAIN_ROLE_ON_MOVING true", "MAIN_ROLE_ON_MOVING false",
+                                   "MAIN_ROLE_MOVE_END [(1, 0) (2, 0) (3, 0)]", "callback"));
+  EXPECT_EQ(RoleAt(), helper->CellToWorldPosition({3, 0, 0}));
+}
+
+constexpr const char* kDestroyAtStart = R"lua(
+  local hear = GameEvent.OnEvent
+  GameEvent.OnEvent = function(name, value)
+    hear(name, value)
+    if name == "MAIN_ROLE_ON_MOVING" and value == true then
+      Native.Engine.Object.DestroyImmediate(role)
+      GameEvent.OnEvent = hear
+    end
+  end
+)lua";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArmamentStuckMoveTest,
+    ::testing::Values(
+        StuckMove{"TheRoleDestroyedMidWalk",
+                  "",
+                  {5, 0, 0},
+                  "Native.Engine.Object.Destroy(role)",
+                  {"MAIN_ROLE_ON_MOVING true", "MAIN_ROLE_ON_MOVING false", "MAIN_ROLE_MOVE_END [(1, 0) (2, 0)]",
+                   "callback"}},
+        StuckMove{"AStartHandlerThatDestroysTheRole",
+                  kDestroyAtStart,
+                  {5, 0, 0},
+                  "",
+                  {"MAIN_ROLE_ON_MOVING true", "MAIN_ROLE_ON_MOVING false", "MAIN_ROLE_MOVE_END []", "callback"}},
+        StuckMove{"AJumpWhoseRoleIsGone",
+                  "Native.Engine.Object.DestroyImmediate(role)",
+                  {15, 0, 0},
+                  "",
+                  {"MAIN_ROLE_ON_MOVING true", "MAIN_ROLE_ON_MOVING false", "MAIN_ROLE_MOVE_END []", "callback"}},
+        StuckMove{"AJumpWhoseStartHandlerDestroysTheRole",
+                  kDestroyAtStart,
+                  {15, 0, 0},
+                  "",
+                  {"MAIN_ROLE_ON_MOVING true", "MAIN_ROLE_ON_MOVING false", "MAIN_ROLE_MOVE_END []", "callback"}},
+        StuckMove{"TheHelperDestroyedMidWalk",
+                  "",
+                  {5, 0, 0},
+                  "Native.Engine.Object.Destroy(helper)",
+                  {"MAIN_ROLE_ON_MOVING true", "MAIN_ROLE_ON_MOVING false"}}),
+    [](const ::testing::TestParamInfo<StuckMove>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tarvex::world

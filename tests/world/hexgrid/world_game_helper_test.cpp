@@ -58,12 +58,8 @@ class WorldGameTest : public ::testing::Test {
     touch_camera = eye->AddComponent<TouchCameraController>();
     mode_root = Child(scene, "ModeRoot");
     map_root = Child(scene, "MapRoot");
-    role = SceneObject::Create("Hero");
-    animator = role->AddComponent<Animator>();
-    helper = scene->AddComponent<WorldGameHelper>();
-    testing::StepFrames();
-    script.Set("helper", helper);
-    script.Set("role", role);
+    NewRole();
+    NewHelper();
     script.Run(R"lua(
       local heard = {}
       GameEvent.OnEvent = function(name, value)
@@ -81,6 +77,18 @@ class WorldGameTest : public ::testing::Test {
   }
 
   std::vector<std::string> Heard() const { return script.Eval<std::vector<std::string>>("Heard()"); }
+
+  void NewRole() {
+    role = SceneObject::Create("Hero");
+    animator = role->AddComponent<Animator>();
+    script.Set("role", role);
+  }
+
+  void NewHelper() {
+    helper = scene->AddComponent<WorldGameHelper>();
+    testing::StepFrames();
+    script.Set("helper", helper);
+  }
 
   // The tiles preloaded, the map 20 x 30 bounded and the role bound standing on cell (1, 2).
   void Prepare() {
@@ -228,6 +236,96 @@ TEST_F(WorldGameTest, AKilledWalkCallsNothingMore) {
   testing::StepFrames(2);
   EXPECT_EQ(content.Uses(meadow), 0);
 }
+
+// A walk that cannot go on, as scripts bring it about: `start` begins it, and `midway` runs half a cell in.
+struct StuckWalk {
+  const char* name;
+  const char* start;
+  const char* midway;
+  std::vector<std::string> heard;
+};
+
+class WorldGameStuckWalkTest : public WorldGameTest, public ::testing::WithParamInterface<StuckWalk> {};
+
+TEST_P(WorldGameStuckWalkTest, EndsAndTheNextWalkPlays) {
+  Prepare();
+  const StuckWalk& stuck = GetParam();
+  script.Run(stuck.start);
+  testing::StepSeconds(0.2);
+  script.Run(stuck.midway);
+  testing::StepFrames(2);
+  const Vector3 stopped = role ? role->GetTransform().Position() : Vector3();
+  testing::StepSeconds(2);
+  EXPECT_THAT(Heard(), ::testing::ElementsAreArray(stuck.heard));
+  EXPECT_FALSE(helper && helper->bOnMove);
+  EXPECT_FALSE(presentation::RootTouchHelper::IsTouchOnUI()) << "the walk's lock is lifted";
+  if (!helper) {
+    EXPECT_EQ(role->GetTransform().Position(), stopped) << "the role does not walk on without its helper";
+    NewHelper();
+    Prepare();
+  } else if (!role) {
+    NewRole();
+    Prepare();
+  }
+
+  script.Run("helper:StartMove({{x = 2, y = 2, z = 0}}, 0, 0, Note('next'))");
+  testing::StepSeconds(1);
+  EXPECT_THAT(Heard(), ElementsAre("MAIN_ROLE_ON_MOVING true", "MAIN_ROLE_ON_MOVING false", "next"));
+  EXPECT_EQ(role->GetTransform().Position(), helper->CellToWorldPosition({2, 2, 0}));
+}
+
+constexpr const char* kThreeCells =
+    "helper:StartMove({{x = 2, y = 2, z = 0}, {x = 3, y = 2, z = 0}, {x = 4, y = 2, z = 0}}, 0, 0, Note('arrived'))";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WorldGameStuckWalkTest,
+    ::testing::Values(StuckWalk{"ABadCell",
+                                R"lua(
+                    local ok, problem = pcall(function()
+                      helper:StartMove({{x = 2, y = 2, z = 0}, {x = 1e12, y = 2, z = 0}}, 0, 0, Note("arrived"))
+                    end)
+                    Note(ok and "started" or "refused")()
+                    local ok = pcall(function() helper:StartMove({{x = 0/0, y = 2, z = 0}}, 0, 0) end)
+                    Note(ok and "started" or "refused")()
+                    local ok = pcall(function() helper:StartMove({{x = 2, y = 2, z = 0}}, 1/0, 0) end)
+                    Note(ok and "started" or "refused")()
+                  )lua",
+                                "",
+                                {"refused", "refused", "refused"}},
+                      StuckWalk{"TheRoleDestroyedMidWalk",
+                                kThreeCells,
+                                "Native.Engine.Object.Destroy(role)",
+                                {"MAIN_ROLE_ON_MOVING true", "MAIN_ROLE_ON_MOVING false", "arrived"}},
+                      StuckWalk{"AStartHandlerThatDestroysTheRole",
+                                R"lua(
+                    local hear = GameEvent.OnEvent
+                    GameEvent.OnEvent = function(name, value)
+                      hear(name, value)
+                      if name == "MAIN_ROLE_ON_MOVING" and value then Native.Engine.Object.DestroyImmediate(role) end
+                    end
+                    helper:StartMove({{x = 2, y = 2, z = 0}, {x = 3, y = 2, z = 0}}, 0, 0, Note("arrived"))
+                    GameEvent.OnEvent = hear
+                  )lua",
+                                "",
+                                {"MAIN_ROLE_ON_MOVING true", "MAIN_ROLE_ON_MOVING false", "arrived"}},
+                      StuckWalk{"AStartHandlerThatFails",
+                                R"lua(
+                    local hear = GameEvent.OnEvent
+                    GameEvent.OnEvent = function(name, value)
+                      hear(name, value)
+                      if name == "MAIN_ROLE_ON_MOVING" and value then error("no map yet") end
+                    end
+                    local ok = pcall(function() helper:StartMove({{x = 2, y = 2, z = 0}}, 0, 0, Note("arrived")) end)
+                    Note(ok and "started" or "refused")()
+                    GameEvent.OnEvent = hear
+                  )lua",
+                                "",
+                                {"MAIN_ROLE_ON_MOVING true", "refused"}},
+                      StuckWalk{"TheHelperDestroyedMidWalk",
+                                kThreeCells,
+                                "Native.Engine.Object.Destroy(helper)",
+                                {"MAIN_ROLE_ON_MOVING true", "MAIN_ROLE_ON_MOVING false"}}),
+    [](const ::testing::TestParamInfo<StuckWalk>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tarvex::world

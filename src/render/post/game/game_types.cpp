@@ -141,7 +141,8 @@ void DescribeStageBlur(TypeRegistry& types) {
       .Field("materialTarget", &V::materialTarget)
       .Field("materialBase", &V::materialBase)
       .Field("materialTo", &V::materialTo)
-      .Field("step", &V::step)
+      .Field(
+          "step", [](const V& fader) { return fader.step; }, &V::SetStep)
       .Property("volumeCopBase", &V::volumeCopBase)
       .Property("volumeCopTo", &V::volumeCopTo)
       .Property("flag", &V::flag)

@@ -1,5 +1,9 @@
 #include "render/post/game/stage_blur.h"
 
+#include <cmath>
+
+#include "platform/core/error.h"
+#include "platform/core/format.h"
 #include "platform/graphics/components/renderer.h"
 #include "platform/scene/scene_manager.h"
 
@@ -9,7 +13,15 @@ void OpenBlur::SetBlur(bool on) {
   if (volume) volume->SetEnabled(on);
 }
 
+void OpenBlur::CheckBlurWidth(float width) {
+  // Also refuses not-a-number, which fails both comparisons.
+  if (!(width >= 0 && width <= kMaxBlurWidth)) {
+    throw Error(Format("The blur width must be a number from 0 to {0}, not {1}.", kMaxBlurWidth, width));
+  }
+}
+
 void OpenBlur::SetBlurWidth(float width) {
+  CheckBlurWidth(width);
   if (gaussian) gaussian->blurWidth.SetValue(width);
 }
 
@@ -41,6 +53,11 @@ void VolumeControl::LerpVolume(const Ref<Volume>& a, const Ref<Volume>& b, float
   a->priority = 0;
   b->weight = step;
   b->priority = 1;
+}
+
+void VolumeControl::SetStep(float value) {
+  if (std::isnan(value)) throw Error("A volume fader's step must be a number.");
+  step = value;
 }
 
 void VolumeControl::OnUpdate() {

@@ -27,8 +27,12 @@ class OpenBlur final : public Component {
  public:
   // Enables or disables the known volume.
   static void SetBlur(bool on);
-  // Sets the known blur's width; its override state stays as it is.
+  // Sets the known blur's width; its override state stays as it is. A width that CheckBlurWidth refuses changes
+  // nothing.
   static void SetBlurWidth(float width);
+  // Throws unless the width is a number from 0 to kMaxBlurWidth.
+  static void CheckBlurWidth(float width);
+  static constexpr float kMaxBlurWidth = 100;
 
   // Shared by all instances, and outliving their scene; they test false once their objects are gone.
   static inline Ref<Volume> volume;
@@ -45,9 +49,13 @@ class OpenBlur final : public Component {
 };
 
 // Cross-fades two volumes, and the material of a mesh renderer between two materials, by `step`: 0 is the base, 1 the
-// other. It acts in a frame only when `step` has changed since it last acted, and retries while anything is missing.
+// other, and a step beyond either end is that end. It acts in a frame only when `step` has changed since it last
+// acted, and retries while anything is missing.
 class VolumeControl final : public Component {
  public:
+  // Sets `step`; refuses not-a-number, which never equals the step applied last and blends to nothing.
+  void SetStep(float value);
+
   // `a` alone, at full weight.
   static void EndVolume(const Ref<Volume>& a, const Ref<Volume>& b);
   // `b` blended over `a` by `step`.
