@@ -71,6 +71,28 @@ TEST_F(ClientTest, TheSampleLogsInTalksToTheGameServerAndShowsItsSceneOnBothDevi
   EXPECT_TRUE(site.game.Messages().at(1).encrypted);
 }
 
+TEST_F(ClientTest, TheSampleSpeaksEnglishAndChineseIsOneSettingAway) {
+  const std::string show = ScriptOption("print('answer: ' .. Native.S_LanguageConfig.Instance.Confirm)");
+  site.Pack();
+  EXPECT_EQ(Run("--frames 1 " + show), 0) << output;
+  EXPECT_THAT(output, HasSubstr("answer: OK"));
+  site.Replace("package/Resources/SDK/QvSDK.json", "\"en-US\"", "\"zh-CN\"");
+  site.Pack();
+  EXPECT_EQ(Run("--frames 1 " + show), 0) << output;
+  EXPECT_THAT(output, HasSubstr("answer: 确定"));
+}
+
+// A headless start tells how its download goes, since nobody sees the update screen.
+TEST_F(ClientTest, AHeadlessDownloadPrintsItsProgress) {
+  site.UseQuietScript();
+  site.AddBulk("big", 1'500'000);
+  site.Pack();
+  site.server.Inject({.match = "/x_", .bytesPerSecond = 1'000'000});
+  EXPECT_EQ(Run(), 0) << output;
+  EXPECT_THAT(output,
+              ContainsRegex("Downloading: [0-9]+ of [0-9]+ files, [0-9.]+ (Bytes|KB|MB) of 1\\.[0-9]+ MB, [0-9.]+ "));
+}
+
 TEST_F(ClientTest, LaterStartsFetchOnlyWhatChanged) {
   site.UseQuietScript();
   site.Pack();
@@ -107,9 +129,22 @@ TEST_F(ClientTest, TheStatusTellsHowTheRunEnded) {
     EXPECT_EQ(Run("--frames 30 --fixed-step " + ScriptOption(code)), status) << code << output;
     EXPECT_THAT(output, HasSubstr(text));
   }
-  for (const char* options : {"--size 0x5", "--device toaster", "--frames -1", "--script missing.lua", "--unknown"}) {
+  for (const char* options : {"--size 0x5", "--device toaster", "--script missing.lua", "--unknown"}) {
     EXPECT_EQ(Run(options), 2) << options;
   }
+  // Each is refused before the first frame, with a sentence that says what is wrong, and leaves nothing behind.
+  const std::filesystem::path missing = site.folder.Path() / "missing";
+  const std::pair<std::string, std::string> refused[] = {
+      {"--frames -1", "--frames: Give a whole number from 0 up."},
+      {fmt::format("--package '{}'", site.folder / "source"), "is not a package: it has no player.json"},
+      {fmt::format("--screenshot '{}'", (missing / "shot.png").string()), "There is no folder"},
+  };
+  for (const auto& [options, text] : refused) {
+    EXPECT_EQ(Run(options + " --frames 600"), 2) << options;
+    EXPECT_THAT(output, AllOf(HasSubstr(text), Not(HasSubstr("[info]")))) << options;
+    EXPECT_LT(output.size(), 300u) << options;
+  }
+  EXPECT_FALSE(std::filesystem::exists(missing));
   site.server.Inject({.status = 500});
   EXPECT_EQ(Run(), 1);
   EXPECT_THAT(output, HasSubstr("max retry count reached"));
