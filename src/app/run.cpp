@@ -110,13 +110,12 @@ class Client {
     m_NextProgress = now + kProgressInterval;
     for (const auto& download : SceneObject::FindComponents<runtime::DownloadResources>()) {
       const int files = download->ResourceTotalCount();
-      const auto done = static_cast<int>(download->UpdateSuccessCount());
-      if (files == 0 || (done == m_ReportedFiles && done == files)) continue;
-      m_ReportedFiles = done;
+      const std::int64_t bytes = download->CurrentTotalUpdateLength();
+      if (files == 0 || bytes == std::exchange(m_ReportedBytes, bytes)) continue;
       using runtime::DownloadResources;
       EngineLog::Info(
-          fmt::format("Downloading: {} of {} files, {} of {}, {}/s", done, files,
-                      DownloadResources::GetByteLengthString(download->CurrentTotalUpdateLength()),
+          fmt::format("Downloading: {} of {} files, {} of {}, {}/s", static_cast<int>(download->UpdateSuccessCount()),
+                      files, DownloadResources::GetByteLengthString(bytes),
                       DownloadResources::GetByteLengthString(download->ResourceTotalZipLength()),
                       DownloadResources::GetByteLengthString(static_cast<std::int64_t>(download->CurrentSpeed()))));
     }
@@ -131,7 +130,7 @@ class Client {
   std::optional<std::int64_t> m_MainStartFrame;
   bool m_Failed = false;
   std::chrono::steady_clock::time_point m_NextProgress;
-  int m_ReportedFiles = -1;
+  std::int64_t m_ReportedBytes = -1;
 };
 
 }  // namespace
