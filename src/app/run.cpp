@@ -103,7 +103,8 @@ class Client {
     if (screen && screen->IsAsking()) RunLogged([&] { screen->Confirm(); });
   }
 
-  // Nobody sees the update screen of a headless run, so a long download prints its progress instead.
+  // Nobody sees the update screen of a headless run, so a download prints its progress instead, whenever its bytes
+  // have moved.
   void ReportDownload() {
     const auto now = std::chrono::steady_clock::now();
     if (now < m_NextProgress) return;
@@ -130,7 +131,7 @@ class Client {
   std::optional<std::int64_t> m_MainStartFrame;
   bool m_Failed = false;
   std::chrono::steady_clock::time_point m_NextProgress;
-  std::int64_t m_ReportedBytes = -1;
+  std::int64_t m_ReportedBytes = 0;
 };
 
 }  // namespace
