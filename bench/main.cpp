@@ -21,21 +21,31 @@ std::optional<Figure> FigureOf(const Child& child) {
   const std::size_t at = child.output.rfind(kFigurePrefix);
   if (at == std::string::npos) return std::nullopt;
   Figure figure;
-  if (std::sscanf(child.output.c_str() + at + kFigurePrefix.size(), "%lf %lf", &figure.ours, &figure.baseline) != 2) {
+  if (std::sscanf(child.output.c_str() + at + kFigurePrefix.size(), "ours %lf s, baseline %lf s", &figure.ours,
+                  &figure.baseline) != 2) {
     return std::nullopt;
   }
   return figure;
+}
+
+// One line for each measurement: its name and what it measures.
+std::string MeasurementList() {
+  std::string list;
+  for (const Measurement& measurement : Measurements()) {
+    list += fmt::format("  {:<22} {}\n", measurement.name, measurement.description);
+  }
+  return list;
 }
 
 int RunOne(const std::string& name) {
   for (const Measurement& measurement : Measurements()) {
     if (measurement.name != name) continue;
     const Figure figure = measurement.run();
-    fmt::print("{}{:.9g} {:.9g}\n", kFigurePrefix, figure.ours, figure.baseline);
+    fmt::print("{}ours {:.9g} s, baseline {:.9g} s\n", kFigurePrefix, figure.ours, figure.baseline);
     std::fflush(stdout);
     return 0;
   }
-  fmt::print(stderr, "No measurement is called {}.\n", name);
+  fmt::print(stderr, "No measurement is called {}. There are:\n{}", name, MeasurementList());
   return 2;
 }
 
@@ -99,7 +109,9 @@ int main(int argc, char** argv) {
   app.add_option("--memory", memory_files,
                  "Peak memory of an update of so many 4 MiB files, against one with nothing to fetch.");
   app.add_option("--steady-frames", steady_frames, "What the sample's last so many frames allocate and create.");
-  app.add_option("--run", one, "Run one measurement and print its medians.")->group("");
+  app.add_option("--run", one, "Run one measurement, in this process, and print its two medians.");
+  app.footer("Without an option it runs every measurement, each in a child process. The measurements:\n" +
+             tarvex::bench::MeasurementList());
   app.add_option("--update-client", update_client, "Update from a prepared folder and server.")->expected(2)->group("");
   app.add_option("--frame-times", frame_times, "The sample's median frame at a size, or with an empty game.")
       ->expected(3)

@@ -1,5 +1,7 @@
 #include "app/run.h"
 
+#include <fmt/core.h>
+
 #include <chrono>
 #include <csignal>
 #include <thread>
@@ -13,6 +15,7 @@
 #include "platform/graphics/screen.h"
 #include "platform/io/file.h"
 #include "platform/lua/script_error.h"
+#include "resource_runtime/update/download_steps.h"
 #include "resource_runtime/update/resource_update_component.h"
 #include "script_host/lua/lua_manager.h"
 
@@ -21,6 +24,8 @@ namespace {
 
 constexpr int kFailure = 1;
 constexpr double kFixedStep = 1.0 / 60;
+// A headless download says how far it has come this often, in real time.
+constexpr auto kProgressInterval = std::chrono::milliseconds(500);
 
 volatile std::sig_atomic_t interruption = 0;
 
@@ -53,6 +58,7 @@ class Client {
       if (!(m_Options.fixedStep && m_MainStartFrame)) pacer.Wait();
       FrameLoop::RunFrame();
       if (m_Options.surroundings.headless && !Status()) AnswerQuestion();
+      if (m_Options.surroundings.headless && !m_MainStartFrame) ReportDownload();
     }
     if (m_Options.surroundings.headless && !m_MainStartFrame && Status() == 0)
       Fail("The game quit before it had started.");
@@ -97,6 +103,25 @@ class Client {
     if (screen && screen->IsAsking()) RunLogged([&] { screen->Confirm(); });
   }
 
+  // Nobody sees the update screen of a headless run, so a download prints its progress instead, whenever its bytes
+  // have moved.
+  void ReportDownload() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < m_NextProgress) return;
+    m_NextProgress = now + kProgressInterval;
+    for (const auto& download : SceneObject::FindComponents<runtime::DownloadResources>()) {
+      const int files = download->ResourceTotalCount();
+      const std::int64_t bytes = download->CurrentTotalUpdateLength();
+      if (files == 0 || bytes == std::exchange(m_ReportedBytes, bytes)) continue;
+      using runtime::DownloadResources;
+      EngineLog::Info(
+          fmt::format("Downloading: {} of {} files, {} of {}, {}/s", static_cast<int>(download->UpdateSuccessCount()),
+                      files, DownloadResources::GetByteLengthString(bytes),
+                      DownloadResources::GetByteLengthString(download->ResourceTotalZipLength()),
+                      DownloadResources::GetByteLengthString(static_cast<std::int64_t>(download->CurrentSpeed()))));
+    }
+  }
+
   void Fail(const std::string& reason) {
     if (!std::exchange(m_Failed, true)) EngineLog::Error("The run ends: " + reason);
   }
@@ -105,6 +130,8 @@ class Client {
   std::optional<std::string> m_Script;
   std::optional<std::int64_t> m_MainStartFrame;
   bool m_Failed = false;
+  std::chrono::steady_clock::time_point m_NextProgress;
+  std::int64_t m_ReportedBytes = 0;
 };
 
 }  // namespace

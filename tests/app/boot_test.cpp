@@ -263,7 +263,7 @@ TEST_F(BootTest, ACorruptDownloadIsTriedFourTimesAndThenAsksThePlayer) {
   EXPECT_THAT(
       site.server.Targets(site.ServedName("bad.bin")),
       ElementsAre(EndsWith(".bin"), EndsWith("?1"), ::testing::ContainsRegex("\\?[0-9]{14}$"), EndsWith(".bin")));
-  EXPECT_EQ(Widget("txt_updateTips").Text(), "更新 1.0.0.1");
+  EXPECT_EQ(Widget("txt_updateTips").Text(), "Update 1.0.0.1");
   StepFrames(20, 0);
   EXPECT_FALSE(runtime::OstResource::Initializated());
 
@@ -302,7 +302,8 @@ TEST_P(GateTest, SizeAndFreeStorageDecideWhatThePlayerIsAsked) {
 
 INSTANTIATE_TEST_SUITE_P(Boot, GateTest,
                          ::testing::Values(Gate{1'572'864, 1000, "GAME_RES_UPDATE_START"},
-                                           Gate{2'097'152, 1000, "2.00 MB"}, Gate{100 * kMegabyte, 115, "存储空间不足"},
+                                           Gate{2'097'152, 1000, "2.00 MB"},
+                                           Gate{100 * kMegabyte, 115, "not enough free storage"},
                                            Gate{100 * kMegabyte, 120, "100.00 MB"}));
 
 struct Store {
@@ -361,11 +362,11 @@ TEST_F(BootTest, TheLanguageFollowsThePlayerThenTheDeviceAndSurvivesADamagedCopy
   WriteTestFile(site.Data() / "language_sample.json", R"({"langs": [{"LNa)");
   PackAndOpen();
   ASSERT_TRUE(ReachesTheGame());
-  EXPECT_EQ(S_LanguageConfig::Instance()->LName, "CN");
+  EXPECT_EQ(S_LanguageConfig::Instance()->LName, "EN");
   EXPECT_EQ(S_LanguageConfig::GetLNameByDName("xx-EN-us"), "EN");
   EXPECT_EQ(S_LanguageConfig::GetLNameByDName("zh_TW"), "CN");
   EXPECT_THROW(S_LanguageConfig::SetLanguageInfo(R"({"langs": []})"), FormatError);
-  for (const auto& [preference, chosen] : {std::pair{"EN", "EN"}, {"FR", "CN"}}) {
+  for (const auto& [preference, chosen] : {std::pair{"CN", "CN"}, {"FR", "EN"}}) {
     PlayerPrefs::SetString("GameLanguage", preference);
     S_LanguageConfig::LanguageRefresh();
     EXPECT_EQ(S_LanguageConfig::Instance()->LName, chosen);

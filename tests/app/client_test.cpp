@@ -71,6 +71,68 @@ TEST_F(ClientTest, TheSampleLogsInTalksToTheGameServerAndShowsItsSceneOnBothDevi
   EXPECT_TRUE(site.game.Messages().at(1).encrypted);
 }
 
+TEST_F(ClientTest, TheSampleSpeaksEnglishAndChineseIsOneSettingAway) {
+  const std::string show = ScriptOption("print('answer: ' .. Native.S_LanguageConfig.Instance.Confirm)");
+  site.Pack();
+  EXPECT_EQ(Run("--frames 1 " + show), 0) << output;
+  EXPECT_THAT(output, HasSubstr("answer: OK"));
+  site.Replace("package/Resources/SDK/QvSDK.json", "\"en-US\"", "\"zh-CN\"");
+  site.Pack();
+  EXPECT_EQ(Run("--frames 1 " + show), 0) << output;
+  EXPECT_THAT(output, HasSubstr("answer: 确定"));
+}
+
+// A headless start tells how its download goes, since nobody sees the update screen.
+TEST_F(ClientTest, AHeadlessDownloadPrintsItsProgress) {
+  site.UseQuietScript();
+  site.AddBulk("big", 1'500'000);
+  site.Pack();
+  site.server.Inject({.match = "/x_", .bytesPerSecond = 1'000'000});
+  EXPECT_EQ(Run(), 0) << output;
+  EXPECT_THAT(output,
+              ContainsRegex("Downloading: [0-9]+ of [0-9]+ files, [0-9.]+ (Bytes|KB|MB) of 1\\.[0-9]+ MB, [0-9.]+ "));
+}
+
+// Dunmere is unlocked with a tap, and the map is scrolled as far right and down as it goes: the city stands clear of
+// the courtyard's corner, in the icon of the open cities.
+TEST_F(ClientTest, AnUnlockedCityComesClearOfTheCourtyardInTheOpenIcon) {
+  site.Pack();
+  const std::string shot = site.folder / "map.png";
+  EXPECT_EQ(Run("--frames 600 --fixed-step --screenshot '" + shot + "' " + ScriptOption(R"(
+    require("Courtyard").Show("u7")
+    require("WorldMap").Open()
+    local E, helper, frames = Native.Engine, Native.LuaHelper.GetWorldHelperInstance(), 0
+    local function city(id) return helper.worldSceneObject.Transform:Find("Cities/" .. id .. "_city").SceneObject end
+    function LateUpdate()
+      frames = frames + 1
+      if frames == 60 then GameEvent.OnEvent("SCENE_OBJ_CLICK", city(4)) end
+      if frames == 580 then
+        local corner = E.SceneObject("corner")
+        corner.Transform.Position = E.Vector3(100, -100, 0)
+        helper:SetCameLookAtObj(corner)
+      end
+      if frames == 590 then
+        for _, id in ipairs({3, 4}) do
+          local at = helper.m_mainCamera:WorldToScreenPoint(city(id).Transform.Position)
+          print(("city %d at %d %d"):format(id, math.floor(at.x), math.floor(at.y)))
+        end
+      end
+    end)")),
+            0)
+      << output;
+  const DecodedImage image = DecodedImage::From(AsBytes(ReadTestFile(shot)));
+  const auto centre = [&](int id) {
+    int x = 0, y = 0;
+    const std::size_t at = output.find(fmt::format("city {} at ", id));
+    EXPECT_NE(at, std::string::npos) << output;
+    EXPECT_EQ(std::sscanf(output.c_str() + at, "city %*d at %d %d", &x, &y), 2);
+    const std::size_t pixel = 4 * (static_cast<std::size_t>(y) * image.width + x);
+    return std::array<int, 3>{image.pixels[pixel], image.pixels[pixel + 1], image.pixels[pixel + 2]};
+  };
+  const std::array<int, 3> open = centre(3), unlocked = centre(4);
+  for (int channel = 0; channel < 3; ++channel) EXPECT_NEAR(unlocked[channel], open[channel], 24) << channel;
+}
+
 TEST_F(ClientTest, LaterStartsFetchOnlyWhatChanged) {
   site.UseQuietScript();
   site.Pack();
@@ -107,9 +169,22 @@ TEST_F(ClientTest, TheStatusTellsHowTheRunEnded) {
     EXPECT_EQ(Run("--frames 30 --fixed-step " + ScriptOption(code)), status) << code << output;
     EXPECT_THAT(output, HasSubstr(text));
   }
-  for (const char* options : {"--size 0x5", "--device toaster", "--frames -1", "--script missing.lua", "--unknown"}) {
+  for (const char* options : {"--size 0x5", "--device toaster", "--script missing.lua", "--unknown"}) {
     EXPECT_EQ(Run(options), 2) << options;
   }
+  // Each is refused before the first frame, with a sentence that says what is wrong, and leaves nothing behind.
+  const std::filesystem::path missing = site.folder.Path() / "missing";
+  const std::pair<std::string, std::string> refused[] = {
+      {"--frames -1", "--frames: Give a whole number from 0 up."},
+      {fmt::format("--package '{}'", site.folder / "source"), "is not a package: it has no player.json"},
+      {fmt::format("--screenshot '{}'", (missing / "shot.png").string()), "There is no folder"},
+  };
+  for (const auto& [options, text] : refused) {
+    EXPECT_EQ(Run(options + " --frames 600"), 2) << options;
+    EXPECT_THAT(output, AllOf(HasSubstr(text), Not(HasSubstr("[info]")))) << options;
+    EXPECT_LT(output.size(), 300u) << options;
+  }
+  EXPECT_FALSE(std::filesystem::exists(missing));
   site.server.Inject({.status = 500});
   EXPECT_EQ(Run(), 1);
   EXPECT_THAT(output, HasSubstr("max retry count reached"));

@@ -32,7 +32,7 @@ TEST_F(DesktopSdkTest, BindsAndAnswersOnTheMainThreadWithoutLoggingPayloads) {
   EXPECT_FALSE(PCSDKCoreSource::GetInstance().invokeString("channel_module", "user_login", "{}"));
   OpenWith("17001");
   ASSERT_TRUE(RunUntil([this] { return starts == 1; }));
-  EXPECT_EQ(Json::Parse(Json::Parse(Manager().pcMgr->GetInitData())["msg"].AsText())["locale"].AsText(), "zh-CN");
+  EXPECT_EQ(Json::Parse(Json::Parse(Manager().pcMgr->GetInitData())["msg"].AsText())["locale"].AsText(), "en-US");
   EXPECT_THAT(QvSDK::Calls(), IsEmpty());
 
   Manager().pcMgr->SendModuleCmdData("user_login", R"({"password":"secret"})");

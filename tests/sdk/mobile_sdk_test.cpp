@@ -155,7 +155,7 @@ TEST_F(SdkTest, ReadsAnswerAtOnceAndAFailingSdkGivesTheEmptyValue) {
   Open();
   EXPECT_EQ(Manager().GetSDKData("Config", "qv_game_id"), "100");
   EXPECT_EQ(QvSDK::Calls().back(), (QvSDK::Call{"invokeString", "config", "getValue", R"({"key":"qv_game_id"})"}));
-  EXPECT_EQ(Manager().GetSDKData("tools", "getLanguage"), "zh-CN");
+  EXPECT_EQ(Manager().GetSDKData("tools", "getLanguage"), "en-US");
   EXPECT_EQ(QvSDK::Calls().back().parameters, std::nullopt);
   EXPECT_EQ(Manager().GetSDKData("platform", "hasUserCenter"), "");
   QvSDK::forbidMoudle("tools");

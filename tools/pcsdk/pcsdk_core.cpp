@@ -35,7 +35,7 @@ class Source {
     m_OnException = on_exception;
     m_IsOpen = IsPort(port);
     if (!m_IsOpen) return Fail(kInitFailed, "The port is not a number from 1 to 65535.");
-    return Answer("sdk_bind", R"({"result":1,"msg":"{\"locale\":\"zh-CN\"}"})");
+    return Answer("sdk_bind", R"({"result":1,"msg":"{\"locale\":\"en-US\"}"})");
   }
 
   bool Invoke(std::string_view module, std::string function) {

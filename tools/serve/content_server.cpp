@@ -3,7 +3,9 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -214,7 +216,10 @@ ContentServer::ContentServer(std::filesystem::path root, int port) : m_State(std
     ::setsockopt(*listening = socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   });
   state.port = port == 0 ? server.bind_to_any_port(kLoopback) : server.bind_to_port(kLoopback, port) ? port : -1;
-  if (state.port < 0) throw std::runtime_error("Could not listen on port " + std::to_string(port) + ".");
+  // The library closes the socket after a failed bind, which leaves errno as the bind set it.
+  if (state.port < 0) {
+    throw std::runtime_error("Could not listen on port " + std::to_string(port) + ": " + std::strerror(errno) + ".");
+  }
   ::listen(*listening, SOMAXCONN);
 
   state.thread = std::thread([&server] { server.listen_after_bind(); });

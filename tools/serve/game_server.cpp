@@ -172,8 +172,8 @@ GameServer::GameServer(int port, bool keep_log) : m_State(std::make_unique<State
   State& state = *m_State;
   try {
     state.acceptor = tcp::acceptor(state.context, {asio::ip::address_v4::loopback(), static_cast<std::uint16_t>(port)});
-  } catch (const std::system_error&) {
-    throw std::runtime_error("Could not listen on port " + std::to_string(port) + ".");
+  } catch (const std::system_error& error) {
+    throw std::runtime_error("Could not listen on port " + std::to_string(port) + ": " + error.code().message() + ".");
   }
   state.port = state.acceptor.local_endpoint().port();
   state.keepsLog = keep_log;

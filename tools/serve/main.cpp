@@ -12,7 +12,7 @@ namespace {
 struct Options {
   std::string folder;
   int port = 0;
-  std::optional<int> gamePort;
+  int gamePort = 0;
   bool verbose = false;
 };
 
@@ -33,14 +33,12 @@ void ServeUntilInterrupted(const Options& options) {
   content.LogTo([&](const tarvex::serve::Request& request) {
     if (options.verbose) Say(request.method + " " + request.target);
   });
-  std::optional<tarvex::serve::GameServer> game;
-  if (options.gamePort) {
-    game.emplace(*options.gamePort, false);
-    content.Route("/worlds.json", game->WorldList());
-  }
+  // Always beside the content, so that the world list names a port on which a game server answers.
+  const tarvex::serve::GameServer game(options.gamePort, false);
+  content.Route("/worlds.json", game.WorldList());
 
   Say(fmt::format("content port {}", content.Port()));
-  if (game) Say(fmt::format("game port {}", game->Port()));
+  Say(fmt::format("game port {}", game.Port()));
   int signal = 0;
   sigwait(&signals, &signal);
 }
@@ -53,10 +51,14 @@ int main(int argc, char** argv) {
   app.add_option("folder", options.folder, "The server folder that tarvex-pack wrote")
       ->required()
       ->check(CLI::ExistingDirectory);
-  app.add_option("--port", options.port, "The HTTP port; 0 takes any free one")->check(CLI::Range(0, 65535));
-  app.add_option("--game-port", options.gamePort, "The game server's port; 0 takes any free one")
-      ->check(CLI::Range(0, 65535));
-  app.add_flag("--verbose", options.verbose, "Print every HTTP request");
+  app.add_option("--port", options.port, "The HTTP port; 0 takes any free one")
+      ->check(CLI::Range(0, 65535))
+      ->capture_default_str();
+  app.add_option("--game-port", options.gamePort,
+                 "The game server's port, which /worlds.json names; 0 takes any free one")
+      ->check(CLI::Range(0, 65535))
+      ->capture_default_str();
+  app.add_flag("--verbose", options.verbose, "Print every HTTP request, as the method and the target");
   try {
     app.parse(argc, argv);
     ServeUntilInterrupted(options);

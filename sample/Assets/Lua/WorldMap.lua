@@ -47,6 +47,13 @@ local function settle()
   LuaHelper.BigMapTouchable(true)
 end
 
+-- A locked city wears the grey icon until it is unlocked; then it takes the icon of the open cities.
+local function show_open(city)
+  local cities = map.helper.worldSceneObject.Transform:Find("Cities")
+  local icon = function(id) return cities:Find(id .. "_city").SceneObject:GetComponent(Native.Engine.SpriteRenderer) end
+  icon(city.id).sprite = icon(CITIES[1].id).sprite
+end
+
 local function unlock(city)
   local at = LuaHelper.GetCityStayPosition(city.id)
   -- The unlock takes the camera position's height for its zoom limit; on this flat map that is the city's y.
@@ -56,6 +63,7 @@ local function unlock(city)
   LuaHelper.ShowLandUnlockAnimator(city.id, Vector3(at.x, at.y, -10), function()
     touch_camera.zoomMax = zoom_max
     city.locked = false
+    show_open(city)
     LuaHelper.DrawUnlockCityPath(city.id)
     label(city)
     map.busy = false

@@ -62,7 +62,10 @@ Ref<Texture2D> Screen::Capture() {
   return picture;
 }
 
-void Screen::SaveScreenshot(const std::filesystem::path& file) { WriteAllBytes(file, Capture()->EncodeToPNG()); }
+void Screen::SaveScreenshot(const std::filesystem::path& file) {
+  // Into a folder that is there: a mistyped path should not leave folders behind.
+  File(file, FileMode::Create).Write(Capture()->EncodeToPNG());
+}
 
 const std::string& Window::Title() { return State().title; }
 Event<WindowEdge, WindowRect&>& Window::BorderDragged() { return State().borderDragged; }

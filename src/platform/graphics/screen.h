@@ -29,7 +29,7 @@ class Screen {
   static Ref<RenderTexture> Target();
   // What the target holds now, as a readable opaque texture.
   static Ref<Texture2D> Capture();
-  // Writes Capture() as a PNG file. Throws when it cannot.
+  // Writes Capture() as a PNG file, in a folder that exists. Throws when it cannot.
   static void SaveScreenshot(const std::filesystem::path& file);
 };
 

@@ -21,6 +21,8 @@ namespace tarvex::testing {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::ThrowsMessage;
 
 class Http : public ::testing::Test {
  protected:
@@ -324,7 +326,9 @@ TEST_F(Http, TheServerStaysInItsFolderAndInjectsFaultsInOrder) {
   WriteAllText(dir / "secret", "secret");
   WriteAllText(dir / "root/file", "ab");
   EXPECT_EQ(Fetch(Get("/%2e%2e%2fsecret")).status, 404);
-  EXPECT_THROW(serve::ContentServer({}, server.Port()), std::runtime_error);
+  // A port that is taken says so.
+  EXPECT_THAT([&] { serve::ContentServer taken({}, server.Port()); },
+              ThrowsMessage<std::runtime_error>(HasSubstr("Address already in use")));
 
   server.Inject({.match = "file", .times = 1, .status = 500});
   server.Inject({.match = "file", .times = 1, .corrupt = true, .ignoreRange = true, .bytesPerSecond = 50});
