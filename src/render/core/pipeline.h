@@ -104,8 +104,7 @@ class HybridRenderPipeline final : public RenderPipeline, public IHRenderPipelin
   template <class Draw>
   void WithCameraEvents(const Ref<Camera>& camera, const HybridAdditionalCameraData* add_on, Draw draw);
   void RenderSingleCamera(RenderContext& context, CameraData& camera_data, bool any_post_processing_enabled);
-  // The camera's image hooks, on the picture it has just drawn: the renderer's colour texture while later cameras of
-  // its stack are to draw over it, else the camera's target.
+  // The camera's image hooks, on the picture it has just drawn into the renderer's default colour target.
   void RunCameraEffects(const HScriptableRenderer& renderer, const CameraData& camera_data);
   // Lets the managers end the stack, unless they have or it never began.
   void FinishStack(RenderContext& context);

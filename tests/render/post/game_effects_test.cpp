@@ -288,20 +288,24 @@ TEST_F(CameraEffects, TwoRgbSeparationsShareOneRadiusThatStepsPerImage) {
   EXPECT_NEAR(RGBSeparationEffect::radius, 50 - 4 * 0.16f, 1e-4f);
 }
 
-// The sample's boot arrangement on the screen: the 3D camera draws the scene, "Main Camera", an overlay that draws
-// nothing and keeps the depth, holds the effect stack, and "Stage Camera" draws the interface after it, clearing depth.
-class StackedCameraEffects : public RenderTest {
+// The game's effect stack on a camera that draws to the screen. Stacked, it is the sample's boot arrangement: the 3D
+// camera draws the scene, "Main Camera", an overlay that draws nothing and keeps the depth, holds the effect stack, and
+// "Stage Camera" draws the interface after it, clearing depth. Alone, the scene's camera holds the effect stack.
+class ScreenCameraEffects : public RenderTest {
  protected:
   static constexpr int kUiLayer = 5;
-  explicit StackedCameraEffects(int size = 64) : RenderTest(size, size) {}
-  void SetUp() override {
+  explicit ScreenCameraEffects(int size = 64) : RenderTest(size, size) {}
+  void Arrange(bool stacked) {
     const Ref<Camera> scene = AddCamera(kForwardRenderer, Color::Black());
-    const Ref<Camera> main = AddOverlay(scene, 0, false);
-    main->GetSceneObject().SetName("Main Camera");
-    main->cullingMask = 0;
-    main->clearFlags = CameraClearFlags::Nothing;
-    AddOverlay(scene, kUiLayer);
-    std::tie(effect, profile) = AddEffectStack(*main);
+    Ref<Camera> holder = scene;
+    if (stacked) {
+      holder = AddOverlay(scene, 0, false);
+      holder->GetSceneObject().SetName("Main Camera");
+      holder->cullingMask = 0;
+      holder->clearFlags = CameraClearFlags::Nothing;
+      AddOverlay(scene, kUiLayer);
+    }
+    std::tie(effect, profile) = AddEffectStack(*holder);
   }
   Picture Apply() {
     effect->needProfile = true;
@@ -313,10 +317,24 @@ class StackedCameraEffects : public RenderTest {
   Ref<QarnEffectProfile> profile;
 };
 
+class StackedCameraEffects : public ScreenCameraEffects {
+ protected:
+  explicit StackedCameraEffects(int size = 64) : ScreenCameraEffects(size) {}
+  void SetUp() override { Arrange(true); }
+};
+
 class LargeStackedCameraEffects : public StackedCameraEffects {
  protected:
   LargeStackedCameraEffects() : StackedCameraEffects(256) {}
 };
+
+// Stacked or alone: the hooks get the light above 1 that the scene's colour texture holds.
+class HdrCameraEffects : public ScreenCameraEffects, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override { Arrange(GetParam()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(StackedOrAlone, HdrCameraEffects, ::testing::Bool());
 
 TEST_F(StackedCameraEffects, TheDepthViewReadsTheSceneAndTheInterfaceDrawsOverIt) {
   AddQuad(Color::White(), {0, 0, 20}, 40);
@@ -328,7 +346,7 @@ TEST_F(StackedCameraEffects, TheDepthViewReadsTheSceneAndTheInterfaceDrawsOverIt
   EXPECT_TRUE(ColorNear(depth.At(10, 10), kGreen)) << "the interface, drawn after the stack's effects";
 }
 
-TEST_F(StackedCameraEffects, ToneMappingKeepsTheScenesRampRising) {
+TEST_P(HdrCameraEffects, ToneMappingKeepsTheScenesRampRising) {
   for (int i = 0; i < 8; ++i) {
     const float linear = 4.0f * static_cast<float>(i) / 7;
     AddQuad(Color(linear, linear, linear, 1).Gamma(), {-2.5f + 0.72f * static_cast<float>(i), 0, 5}, 0.7f);
@@ -339,7 +357,7 @@ TEST_F(StackedCameraEffects, ToneMappingKeepsTheScenesRampRising) {
   EXPECT_LT(mapped.BytesAt(60, 32).g, 255);
 }
 
-TEST_F(StackedCameraEffects, ABrightSpotOfTheSceneGetsAHalo) {
+TEST_P(HdrCameraEffects, ABrightSpotOfTheSceneGetsAHalo) {
   AddQuad(Color(6, 6, 6, 1).Gamma(), {0, 0, 5}, 0.4f);
   const Picture plain = Apply();
   profile->bloomToggle = true;
