@@ -336,6 +336,11 @@ class HdrCameraEffects : public ScreenCameraEffects, public ::testing::WithParam
 
 INSTANTIATE_TEST_SUITE_P(StackedOrAlone, HdrCameraEffects, ::testing::Bool());
 
+class AloneCameraEffects : public ScreenCameraEffects {
+ protected:
+  void SetUp() override { Arrange(false); }
+};
+
 TEST_F(StackedCameraEffects, TheDepthViewReadsTheSceneAndTheInterfaceDrawsOverIt) {
   AddQuad(Color::White(), {0, 0, 20}, 40);
   AddQuad(kGreen, {-2, -2, 5}, 0.5f, kUiLayer);
@@ -363,6 +368,23 @@ TEST_P(HdrCameraEffects, ABrightSpotOfTheSceneGetsAHalo) {
   profile->bloomToggle = true;
   const Picture bloomed = Apply();
   EXPECT_GT(bloomed.At(32 + 8, 32).r, plain.At(32 + 8, 32).r + 0.2f);
+}
+
+// The effects work on the camera's own picture, which then lands in its viewport and nowhere else.
+TEST_F(AloneCameraEffects, ACameraOnHalfTheScreenKeepsItsEffectsToItsHalf) {
+  effect->MainCam()->rect = {0.5f, 0, 0.5f, 1};
+  const Ref<Camera> left = AddCamera(kForwardRenderer, kRed);
+  left->rect = {0, 0, 0.5f, 1};
+  left->depth = -1;
+  AddQuad(Color::White(), {0, 0, 5}, 1);
+  profile->vignetteToggle = true;
+  const Picture picture = Apply();
+  // Each camera shows the quad in the middle of its half.
+  EXPECT_TRUE(ColorNear(picture.At(0, 0), kRed)) << "the other camera's corner";
+  EXPECT_TRUE(ColorNear(picture.At(16, 4), kRed));
+  EXPECT_TRUE(ColorNear(picture.At(16, 32), Color::White()));
+  EXPECT_TRUE(ColorNear(picture.At(48, 32), Color::White()));
+  EXPECT_TRUE(ColorNear(picture.At(36, 32), Color::Black()));
 }
 
 TEST_F(LargeStackedCameraEffects, TheStacksBlurLeavesTheInterfaceSharp) {

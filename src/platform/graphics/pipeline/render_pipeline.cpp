@@ -63,6 +63,8 @@ void RunHooks(Camera& subject, const RenderTargetIdentifier& image, const Render
   if (image != RenderTargetIdentifier()) target = state.Resolve(image).As<RenderTexture>();
   if (!target) return;
   host.served.push_back(&subject);
+  // The pipeline may go on with the camera that is being drawn.
+  const Ref<Camera> drawn = state.CurrentCamera();
   const Ref<RenderTexture> camera_depth = state.Resolve(depth).As<RenderTexture>();
   Ref<RenderTexture> depth_copy;
   if (camera_depth && IsDepthFormat(camera_depth->Format())) {
@@ -87,6 +89,7 @@ void RunHooks(Camera& subject, const RenderTargetIdentifier& image, const Render
   Shader::Globals().SetTexture(kCameraDepthTexture, nullptr);
   RenderTexture::ReleaseTemporary(depth_copy);
   state.BindScreen();
+  state.SetCurrentCamera(drawn);
 }
 
 }  // namespace
