@@ -268,22 +268,33 @@ void HybridRenderPipeline::RenderSingleCamera(RenderContext& context, CameraData
   renderer.SetupCullingParameters(culling, camera_data);
   RenderingData data =
       InitializeRenderingData(*m_PipelineAsset, camera_data, context.Cull(culling), any_post_processing_enabled);
+  // A camera with image hooks that ends its stack draws as one in mid-stack does, so that its hooks get the picture in
+  // the colour texture's own format; its renderer copies the result to the target after them.
+  const bool resolves_after_effects = camera_data.resolveFinalTarget && camera_data.camera->HasImageEffects();
+  if (resolves_after_effects) data.cameraData.resolveFinalTarget = false;
   m_IsStackOpen = true;
-  m_StackCameras.push_back(camera_data.camera.Get());
   for (HManager* manager : Managers()) manager->Setup(context, data);
   renderer.Setup(context, data);
   for (HManager* manager : Managers()) manager->Execute(context, data);
   renderer.Execute(context, data);
+  RunLogged([&] { RunCameraEffects(renderer, data.cameraData); });
+  if (resolves_after_effects) renderer.ResolveToCameraTarget(context, data);
   if (camera_data.resolveFinalTarget) FinishStack(context);
+}
+
+void HybridRenderPipeline::RunCameraEffects(const HScriptableRenderer& renderer, const CameraData& camera_data) {
+  if (!camera_data.camera || !camera_data.camera->HasImageEffects()) return;
+  // The stack's temporaries, among them the picture so far and its depth, are still there.
+  const HResourceManager& resources = ResourceManager();
+  const std::optional<RenderTargetIdentifier> image_rti = resources.TryGetRT(renderer.DefaultColorRenderTarget());
+  if (!image_rti) return;
+  const RenderTargetIdentifier depth =
+      resources.TryGetRT(renderer.DefaultDepthRenderTarget()).value_or(RenderTargetIdentifier());
+  RunImageEffects(*camera_data.camera, *image_rti, depth);
 }
 
 void HybridRenderPipeline::FinishStack(RenderContext& context) {
   if (!std::exchange(m_IsStackOpen, false)) return;
-  // The picture is finished, and the stack's temporaries, among them its depth, are still there.
-  static const HRenderTextureName kDepth(HRenderTextureNameUtils::_DepthRenderTexture);
-  const RenderTargetIdentifier depth = ResourceManager().TryGetRT(kDepth).value_or(RenderTargetIdentifier());
-  for (Camera* camera : m_StackCameras) RunLogged([&] { RunImageEffects(*camera, depth); });
-  m_StackCameras.clear();
   CommandScope cmd(context);
   for (HManager* manager : Managers()) manager->FinishRendering(*cmd);
 }

@@ -104,6 +104,8 @@ class HybridRenderPipeline final : public RenderPipeline, public IHRenderPipelin
   template <class Draw>
   void WithCameraEvents(const Ref<Camera>& camera, const HybridAdditionalCameraData* add_on, Draw draw);
   void RenderSingleCamera(RenderContext& context, CameraData& camera_data, bool any_post_processing_enabled);
+  // The camera's image hooks, on the picture it has just drawn into the renderer's default colour target.
+  void RunCameraEffects(const HScriptableRenderer& renderer, const CameraData& camera_data);
   // Lets the managers end the stack, unless they have or it never began.
   void FinishStack(RenderContext& context);
 
@@ -111,8 +113,6 @@ class HybridRenderPipeline final : public RenderPipeline, public IHRenderPipelin
   int m_TotalRendererCount;
   bool m_ShouldUpdateVolumeOnce = true;
   bool m_IsStackOpen = false;
-  // The cameras drawn since the stack opened, whose image hooks run when it is finished.
-  std::vector<Camera*> m_StackCameras;
   Ref<HybridRenderPipelineAsset> m_PipelineAsset;
   Ref<HybridRenderPipelineGlobalSettings> m_GlobalSettings;
   ProfilingSampler m_CameraProfilingSampler{k_RenderCameraTag};

@@ -201,9 +201,19 @@ void HScriptableRenderer::Execute(RenderContext& context, RenderingData& data) {
     }
   });
   ForEachActivePass([&](HScriptableRenderPass& pass) { pass.FrameCleanupInternal(*cmd); });
-  if (!camera_data.resolveFinalTarget) return;
-  ForEachActivePass([&](HScriptableRenderPass& pass) { pass.OnFinishCameraStackRendering(*cmd); });
-  FinishRendering(*cmd);
+  if (camera_data.resolveFinalTarget) FinishCameraStack(*cmd);
+}
+
+void HScriptableRenderer::ResolveToCameraTarget(RenderContext& context, RenderingData& data) {
+  data.cameraData.resolveFinalTarget = true;
+  Copy(context, data, m_DefaultColorRenderTarget, LivePipeline().ResourceManager().CameraTargetRTName());
+  CommandScope cmd(context, m_Sampler);
+  FinishCameraStack(*cmd);
+}
+
+void HScriptableRenderer::FinishCameraStack(CommandBuffer& cmd) {
+  ForEachActivePass([&](HScriptableRenderPass& pass) { pass.OnFinishCameraStackRendering(cmd); });
+  FinishRendering(cmd);
 }
 
 }  // namespace tarvex::render

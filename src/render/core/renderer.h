@@ -33,6 +33,9 @@ class HScriptableRenderer {
   virtual void Setup(RenderContext&, RenderingData&) {}
   virtual void SetupLights(RenderContext&, RenderingData&) {}
   virtual void Execute(RenderContext& context, RenderingData& data);
+  // For a camera that was executed as if later cameras of its stack were to follow, although it ends the stack: copies
+  // its picture from the default colour target to the camera's target, and ends the stack as Execute would have.
+  void ResolveToCameraTarget(RenderContext& context, RenderingData& data);
   virtual void FinishRendering(CommandBuffer&) {}
   // From then on no pass runs, not even for a camera that is under way.
   virtual void Dispose();
@@ -73,6 +76,7 @@ class HScriptableRenderer {
   void ForEachActivePass(Visit visit);
   void MarkFinalPasses();
   void Copy(RenderContext& context, RenderingData& data, HRenderTextureName source, HRenderTextureName destination);
+  void FinishCameraStack(CommandBuffer& cmd);
 
   int m_RendererIndex;
   HRenderingFeatures m_RenderingFeatures;

@@ -9,6 +9,30 @@ namespace {
 
 float Luma(const Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 
+// The game's effect stack on the camera, with its shaders and a profile of its own with every effect off.
+std::pair<Ref<QarnEffect>, Ref<QarnEffectProfile>> AddEffectStack(Camera& camera) {
+  const Ref<QarnEffect> effect = camera.GetSceneObject().AddComponent<QarnEffect>();
+  effect->bloomShader = Shader::Find("Hidden/Qarn/Bloom");
+  effect->dofShader = Shader::Find("Hidden/Qarn/DepthOfField");
+  effect->gdrShader = Shader::Find("Hidden/Qarn/GodRay");
+  const Ref<QarnEffectProfile> profile = New<QarnEffectProfile>();
+  profile->SetName("Test");
+  profile->toonToggle = false;
+  effect->profiles_Qarn["Test"] = profile;
+  effect->ChangeProfile("Test");
+  return {effect, profile};
+}
+
+// The pixels along row y, from x0 up to x1, that are neither dark nor full in green: an edge's blur.
+int SoftPixels(const Picture& picture, int y, int x0, int x1) {
+  int count = 0;
+  for (int x = x0; x < x1; ++x) {
+    const float g = picture.At(x, y).g;
+    count += g > 0.05f && g < 0.95f;
+  }
+  return count;
+}
+
 // The game's effect stack on the post-processing camera, with its shaders and a profile of its own with every effect
 // off; a test switches on what it looks at.
 class CameraEffects : public PostTest {
@@ -20,15 +44,7 @@ class CameraEffects : public PostTest {
     RenderTextureDescriptor hdr{.width = m_Width, .height = m_Height};
     hdr.colorFormat = RenderTextureFormat::ARGBHalf;
     camera->targetTexture = New<RenderTexture>(hdr);
-    effect = camera->GetSceneObject().AddComponent<QarnEffect>();
-    effect->bloomShader = Shader::Find("Hidden/Qarn/Bloom");
-    effect->dofShader = Shader::Find("Hidden/Qarn/DepthOfField");
-    effect->gdrShader = Shader::Find("Hidden/Qarn/GodRay");
-    profile = New<QarnEffectProfile>();
-    profile->SetName("Test");
-    profile->toonToggle = false;
-    effect->profiles_Qarn["Test"] = profile;
-    effect->ChangeProfile("Test");
+    std::tie(effect, profile) = AddEffectStack(*camera);
   }
   // Runs a frame with the profile as it is now, and answers the camera's picture.
   Picture Apply() {
@@ -140,16 +156,8 @@ TEST_F(CameraEffects, DepthOfFieldWidensOnlyTheEdgesOutOfFocus) {
   profile->dofRangeNear = 0.01f;
   profile->dofBokehRadius = 4;
   const Picture blurred = Apply();
-  const auto soft = [](const Picture& picture, int x0, int x1) {
-    int count = 0;
-    for (int x = x0; x < x1; ++x) {
-      const float g = picture.At(x, 32).g;
-      count += g > 0.05f && g < 0.95f;
-    }
-    return count;
-  };
-  EXPECT_LE(soft(blurred, 0, 32), soft(sharp, 0, 32) + 1) << "in focus";
-  EXPECT_GT(soft(blurred, 32, 64), soft(sharp, 32, 64) + 3) << "out of focus";
+  EXPECT_LE(SoftPixels(blurred, 32, 0, 32), SoftPixels(sharp, 32, 0, 32) + 1) << "in focus";
+  EXPECT_GT(SoftPixels(blurred, 32, 32, 64), SoftPixels(sharp, 32, 32, 64) + 3) << "out of focus";
 }
 
 TEST_F(LargeCameraEffects, TheBlurFlattensACheckerAndKeepsItsMean) {
@@ -278,6 +286,116 @@ TEST_F(CameraEffects, TwoRgbSeparationsShareOneRadiusThatStepsPerImage) {
   EXPECT_NEAR(RGBSeparationEffect::radius, 50 - 2 * 0.16f, 1e-4f);
   StepFrames(1, 0.1);
   EXPECT_NEAR(RGBSeparationEffect::radius, 50 - 4 * 0.16f, 1e-4f);
+}
+
+// The game's effect stack on a camera that draws to the screen. Stacked, it is the sample's boot arrangement: the 3D
+// camera draws the scene, "Main Camera", an overlay that draws nothing and keeps the depth, holds the effect stack, and
+// "Stage Camera" draws the interface after it, clearing depth. Alone, the scene's camera holds the effect stack.
+class ScreenCameraEffects : public RenderTest {
+ protected:
+  static constexpr int kUiLayer = 5;
+  explicit ScreenCameraEffects(int size = 64) : RenderTest(size, size) {}
+  void Arrange(bool stacked) {
+    const Ref<Camera> scene = AddCamera(kForwardRenderer, Color::Black());
+    Ref<Camera> holder = scene;
+    if (stacked) {
+      holder = AddOverlay(scene, 0, false);
+      holder->GetSceneObject().SetName("Main Camera");
+      holder->cullingMask = 0;
+      holder->clearFlags = CameraClearFlags::Nothing;
+      AddOverlay(scene, kUiLayer);
+    }
+    std::tie(effect, profile) = AddEffectStack(*holder);
+  }
+  Picture Apply() {
+    effect->needProfile = true;
+    StepFrames();
+    return Picture::OfScreen();
+  }
+
+  Ref<QarnEffect> effect;
+  Ref<QarnEffectProfile> profile;
+};
+
+class StackedCameraEffects : public ScreenCameraEffects {
+ protected:
+  explicit StackedCameraEffects(int size = 64) : ScreenCameraEffects(size) {}
+  void SetUp() override { Arrange(true); }
+};
+
+class LargeStackedCameraEffects : public StackedCameraEffects {
+ protected:
+  LargeStackedCameraEffects() : StackedCameraEffects(256) {}
+};
+
+// Stacked or alone: the hooks get the light above 1 that the scene's colour texture holds.
+class HdrCameraEffects : public ScreenCameraEffects, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override { Arrange(GetParam()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(StackedOrAlone, HdrCameraEffects, ::testing::Bool());
+
+class AloneCameraEffects : public ScreenCameraEffects {
+ protected:
+  void SetUp() override { Arrange(false); }
+};
+
+TEST_F(StackedCameraEffects, TheDepthViewReadsTheSceneAndTheInterfaceDrawsOverIt) {
+  AddQuad(Color::White(), {0, 0, 20}, 40);
+  AddQuad(kGreen, {-2, -2, 5}, 0.5f, kUiLayer);
+  effect->debugDepth = true;
+  const Picture depth = Apply();
+  // 20 of the far plane's 1000, as the screen stores it.
+  EXPECT_NEAR(depth.Center().r, LinearToSrgb(0.02f), 2.0f / 255);
+  EXPECT_TRUE(ColorNear(depth.At(10, 10), kGreen)) << "the interface, drawn after the stack's effects";
+}
+
+TEST_P(HdrCameraEffects, ToneMappingKeepsTheScenesRampRising) {
+  for (int i = 0; i < 8; ++i) {
+    const float linear = 4.0f * static_cast<float>(i) / 7;
+    AddQuad(Color(linear, linear, linear, 1).Gamma(), {-2.5f + 0.72f * static_cast<float>(i), 0, 5}, 0.7f);
+  }
+  profile->toonToggle = true;
+  const Picture mapped = Apply();
+  for (int i = 1; i < 8; ++i) EXPECT_GT(mapped.BytesAt(4 + 8 * i, 32).g, mapped.BytesAt(4 + 8 * (i - 1), 32).g) << i;
+  EXPECT_LT(mapped.BytesAt(60, 32).g, 255);
+}
+
+TEST_P(HdrCameraEffects, ABrightSpotOfTheSceneGetsAHalo) {
+  AddQuad(Color(6, 6, 6, 1).Gamma(), {0, 0, 5}, 0.4f);
+  const Picture plain = Apply();
+  profile->bloomToggle = true;
+  const Picture bloomed = Apply();
+  EXPECT_GT(bloomed.At(32 + 8, 32).r, plain.At(32 + 8, 32).r + 0.2f);
+}
+
+// The effects work on the camera's own picture, which then lands in its viewport and nowhere else.
+TEST_F(AloneCameraEffects, ACameraOnHalfTheScreenKeepsItsEffectsToItsHalf) {
+  effect->MainCam()->rect = {0.5f, 0, 0.5f, 1};
+  const Ref<Camera> left = AddCamera(kForwardRenderer, kRed);
+  left->rect = {0, 0, 0.5f, 1};
+  left->depth = -1;
+  AddQuad(Color::White(), {0, 0, 5}, 1);
+  profile->vignetteToggle = true;
+  const Picture picture = Apply();
+  // Each camera shows the quad in the middle of its half.
+  EXPECT_TRUE(ColorNear(picture.At(0, 0), kRed)) << "the other camera's corner";
+  EXPECT_TRUE(ColorNear(picture.At(16, 4), kRed));
+  EXPECT_TRUE(ColorNear(picture.At(16, 32), Color::White()));
+  EXPECT_TRUE(ColorNear(picture.At(48, 32), Color::White()));
+  EXPECT_TRUE(ColorNear(picture.At(36, 32), Color::Black()));
+}
+
+TEST_F(LargeStackedCameraEffects, TheStacksBlurLeavesTheInterfaceSharp) {
+  // A white square of the scene on the left, a green one of the interface on the right, both on the middle row.
+  AddQuad(Color::White(), {-0.5f, 0, 5}, 0.5f);
+  AddQuad(kGreen, {0.5f, 0, 5}, 0.5f, kUiLayer);
+  const Picture sharp = Apply();
+  effect->GaussianBlur = true;
+  const Picture blurred = Apply();
+  EXPECT_GT(SoftPixels(blurred, 128, 0, 128), SoftPixels(sharp, 128, 0, 128) + 4) << "the scene";
+  EXPECT_EQ(SoftPixels(blurred, 128, 128, 256), SoftPixels(sharp, 128, 128, 256)) << "the interface";
 }
 
 }  // namespace

@@ -41,10 +41,12 @@ struct CameraSettings {
   bool wantsDepthTexture = false;
 };
 
-// A component that works on the finished picture of the camera on its object. Each frame, once the camera's stack is
-// drawn, the hooks of the object's enabled components run in component order, each given a copy of the picture so far
-// and the camera's target to fill. While they run, the global texture "_CameraDepthTexture" holds a copy of the
-// camera's depth, when the pipeline has one. A hook that answers false to ChangesImage is skipped, with its copy.
+// A component that works on the picture of the camera on its object. Each frame, once the camera has drawn and before
+// any later camera draws over its picture, the hooks of the object's enabled components run in component order, each
+// given a copy of the picture so far and the picture to fill: the texture in which the pipeline draws it, in its own
+// format, or the camera's target for a camera whose hooks the pipeline did not run. While they run, the global texture
+// "_CameraDepthTexture" holds a copy of the camera's depth, when the pipeline has one. A hook that answers false to
+// ChangesImage is skipped, with its copy.
 class IRenderImage {
  public:
   virtual ~IRenderImage() = default;

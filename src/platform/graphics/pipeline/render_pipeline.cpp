@@ -51,15 +51,20 @@ void DisposePipelineOf(const RenderPipelineAsset& asset) {
   if (host && host->asset == &asset) host->DisposePipeline();
 }
 
-void RunHooks(Camera& subject, const RenderTargetIdentifier& depth) {
+// `image` none is the camera's target.
+void RunHooks(Camera& subject, const RenderTargetIdentifier& image, const RenderTargetIdentifier& depth) {
   static const PropertyId kCameraDepthTexture("_CameraDepthTexture");
   Host& host = TheHost();
   if (std::ranges::find(host.served, &subject) != host.served.end()) return;
-  host.served.push_back(&subject);
   const Ref<Camera> camera = &subject;
   if (!camera || !camera->HasImageEffects()) return;
-  const Ref<RenderTexture> target = camera->targetTexture ? camera->targetTexture : Screen::Target();
   TargetState& state = TargetState::Get();
+  Ref<RenderTexture> target = camera->targetTexture ? camera->targetTexture : Screen::Target();
+  if (image != RenderTargetIdentifier()) target = state.Resolve(image).As<RenderTexture>();
+  if (!target) return;
+  host.served.push_back(&subject);
+  // The pipeline may go on with the camera that is being drawn.
+  const Ref<Camera> drawn = state.CurrentCamera();
   const Ref<RenderTexture> camera_depth = state.Resolve(depth).As<RenderTexture>();
   Ref<RenderTexture> depth_copy;
   if (camera_depth && IsDepthFormat(camera_depth->Format())) {
@@ -84,6 +89,7 @@ void RunHooks(Camera& subject, const RenderTargetIdentifier& depth) {
   Shader::Globals().SetTexture(kCameraDepthTexture, nullptr);
   RenderTexture::ReleaseTemporary(depth_copy);
   state.BindScreen();
+  state.SetCurrentCamera(drawn);
 }
 
 }  // namespace
@@ -92,7 +98,10 @@ void RenderPipeline::BeginFrameRendering(std::span<const Ref<Camera>> cameras) {
 void RenderPipeline::EndFrameRendering(std::span<const Ref<Camera>> cameras) { TheHost().frameEnded(cameras); }
 void RenderPipeline::EndCameraRendering(Camera& camera) { TheHost().cameraEnded(camera); }
 
-void RenderPipeline::RunImageEffects(Camera& camera, const RenderTargetIdentifier& depth) { RunHooks(camera, depth); }
+void RenderPipeline::RunImageEffects(Camera& camera, const RenderTargetIdentifier& image,
+                                     const RenderTargetIdentifier& depth) {
+  RunHooks(camera, image, depth);
+}
 
 void RenderPipeline::BeginCameraRendering(Camera& camera) {
   TargetState::Get().SetCurrentCamera(&camera);
@@ -138,7 +147,7 @@ void RenderPipelineManager::Render(std::span<Ref<Camera>> cameras) {
   pipeline->Render(context, cameras);
   TargetState::Get().BindScreen();
   for (const Ref<Camera>& camera : cameras) {
-    if (camera) RunHooks(*camera, {});
+    if (camera) RunHooks(*camera, {}, {});
   }
 }
 

@@ -27,10 +27,11 @@ class RenderPipeline {
   static void EndFrameRendering(std::span<const Ref<Camera>> cameras);
   static void BeginCameraRendering(Camera& camera);
   static void EndCameraRendering(Camera& camera);
-  // Runs the image hooks of the camera's components on its finished picture, once in this frame: call it when the
-  // camera's stack is drawn, while `depth` (a texture with depth, or none) still holds its depth. Cameras whose hooks
-  // the pipeline did not run get them after Render, without a depth.
-  static void RunImageEffects(Camera& camera, const RenderTargetIdentifier& depth);
+  // Runs the image hooks of the camera's components on its picture, once in this frame: call it as soon as the camera
+  // has drawn, before a later camera draws over `image` (the texture that holds the picture, in its own format), while
+  // `depth` (a texture with depth, or none) still holds the camera's depth. Nothing runs while `image` names no
+  // texture. Cameras whose hooks the pipeline did not run get them after Render, on their target and without a depth.
+  static void RunImageEffects(Camera& camera, const RenderTargetIdentifier& image, const RenderTargetIdentifier& depth);
 };
 
 class RenderPipelineAsset : public Object {
