@@ -92,14 +92,14 @@ TEST_F(PackTest, IsDeterministicAndRaisesTheVersionOnlyForChangedContent) {
 }
 
 TEST_F(PackTest, SpreadsBinariesOverContainersAndLeavesThemThere) {
-  for (int i = 100; i < 229; ++i) Put(Format("Assets/Lua/{0}.lua", i), "same");
+  for (int i = 100; i < 229; ++i) Put(Format("Assets/Lua/{0}.lua", i), "-- same");
   Run();
   const auto first = Catalogue();
   EXPECT_EQ(first->GetFileSystems()[0].ResourceIndexes.size(), 96);
   EXPECT_NE(first->GetResources()[0].RemoteUriSuffix, first->GetResources()[1].RemoteUriSuffix);
   EXPECT_EQ(ZipReader(std::filesystem::path(dir / "out/package/AB/lfilesystem.zip")).Entries().at(1).name, "lua_1.dat");
 
-  Put("Assets/Lua/0.lua", "sorts first");
+  Put("Assets/Lua/0.lua", "-- sorts first");
   Run();
   const auto second = Catalogue();
   EXPECT_EQ(second->GetResources()[0].FileName(), "lua_1");
