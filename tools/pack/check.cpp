@@ -91,8 +91,8 @@ class Checker {
     const std::vector<std::string> sections = SplitNonEmpty(text, "||");
     if (sections.size() < 2) {
       return Fault(
-          Format("{0}:1: needs two sections with \"||\" between them: the modules, then their metadata, as "
-                 "in \"Assets/HybridHotfix/HotScript.so||\".",
+          Format("{0}:1: needs two sections with \"||\" between them, the modules and then their metadata; "
+                 "a second one that names none is a lone comma, as in \"Assets/HybridHotfix/HotScript.so||,\".",
                  asset.file));
     }
     std::size_t searched = 0;

@@ -202,6 +202,22 @@ void CheckOverlaps(const std::vector<Rule>& rules) {
   }
 }
 
+// The client reads the version answer into a record of texts and one number, and ignores other members.
+void CheckVersionInfo(const ManifestReader& reader, const Json& info) {
+  constexpr std::string_view kTextMembers[] = {"miniAppVer",    "miniResVer",      "remoteAppVer",
+                                               "patchUri",      "patchUriBackUp",  "patchUriBackUpEx",
+                                               "serverListUrl", "tiShenServerUrl", "webServerUrl"};
+  for (const auto& [key, value] : info.Members()) {
+    const std::string place = ManifestReader::Join("versionInfo", key);
+    if (key == "diskBuffSize") {
+      reader.CheckKind(
+          value, place, key, [](const Json& json) { return json.IsInteger(); }, "an integer");
+    } else if (std::ranges::count(kTextMembers, key) > 0) {
+      reader.CheckKind(value, place, key, IsText, kText);
+    }
+  }
+}
+
 void ReadBuilt(const ManifestReader& reader, const Json& built, Manifest& manifest) {
   for (const auto& [file, from] : built.Members()) {
     const std::string place = ManifestReader::Join("built", file);
@@ -237,6 +253,7 @@ Manifest Manifest::Read(const std::filesystem::path& path) {
   for (const auto& [key, value] : json.Members()) {
     if (key == "versionInfo") {
       reader.CheckKind(value, key, key, IsObject, "an object");
+      CheckVersionInfo(reader, value);
       manifest.versionInfo = value;
     } else if (key == "built") {
       reader.CheckKind(value, key, key, IsObject, "an object of files and where the build leaves them");
