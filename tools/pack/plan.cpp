@@ -35,10 +35,8 @@ std::vector<std::pair<std::string, std::filesystem::path>> ListAssetFiles(const 
       files[file] = source / from;
     } else if (!files.contains(file)) {
       const std::string how = manifest.howToBuild.empty() ? "" : Format(" Build it: {0}", manifest.howToBuild);
-      throw FormatError(
-          Format("content.json: '{0}' is made by the build, which leaves it at '{1}', and is not "
-                 "there.{2}",
-                 file, from, how));
+      throw FormatError(Format(
+          "content.json: '{0}' is made by the build, which leaves it at '{1}', and is not there.{2}", file, from, how));
     }
   }
   return {files.begin(), files.end()};
