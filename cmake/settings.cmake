@@ -16,14 +16,9 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-Wno-restrict -Wno-maybe-uninitialized -Wno-stringop-overflow -Wno-stringop-overread
                       -Wno-array-bounds)
 endif()
-add_compile_definitions(_GLIBCXX_ASSERTIONS GLM_FORCE_CTOR_INIT _REENTRANT)
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  add_compile_definitions(FMT_SHARED)
-else()
-  # The fmt library is built with g++, and clang names some of its templates' signatures differently, so that they do
-  # not link. Other compilers take fmt from its headers.
-  add_compile_definitions(FMT_HEADER_ONLY)
-endif()
+# The definitions that hot-update modules share, and tarvex_module, which builds one.
+include(${CMAKE_CURRENT_LIST_DIR}/tarvex_module.cmake)
+add_compile_definitions(${TARVEX_DEFINITIONS})
 
 if(TARVEX_SANITIZE)
   add_compile_options(-fsanitize=${TARVEX_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)

@@ -63,13 +63,6 @@ tarvex_precompiled(tarvex_standard_headers)
 tarvex_precompiled(tarvex_test_headers <gtest/gtest.h> <gmock/gmock.h>)
 target_link_libraries(tarvex_test_headers PRIVATE GTest::gmock GTest::gtest)
 
-# tarvex_module(<name> <source>...): the hot-update module <name>.so. It links nothing of ours: the program that loads
-# it, which needs ENABLE_EXPORTS, supplies every symbol.
-function(tarvex_module name)
-  add_library(${name} MODULE ${ARGN})
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
-  set_target_properties(${name} PROPERTIES PREFIX "")
-endfunction()
 
 # tarvex_hosts_modules(<program>): links all of every layer into the program and exports it, so that a hot-update module
 # may call what the program itself does not.

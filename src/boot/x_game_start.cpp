@@ -8,6 +8,7 @@
 #include "platform/assets/built_in_resources.h"
 #include "platform/core/application.h"
 #include "platform/core/clock.h"
+#include "platform/core/text.h"
 #include "platform/middleware/log_console.h"
 #include "platform/reflection/module.h"
 #include "presentation/quality/ue_devices_grading.h"
@@ -37,17 +38,6 @@ using services::LuaHelper;
 constexpr const char* kAudioTemplate = "SoundEngine/Prefabs/AudioModule";
 constexpr const char* kHotFixList = "Assets/HybridHotfix/hotfix.txt";
 constexpr const char* kHotFixTemplate = "Assets/ResourcesAssets/Prefabs/ResCheck/HotFixNew.prefab";
-
-// Without the empty pieces.
-std::vector<std::string> SplitAt(std::string_view text, std::string_view separator) {
-  std::vector<std::string> pieces;
-  while (!text.empty()) {
-    const std::string_view piece = text.substr(0, text.find(separator));
-    if (!piece.empty()) pieces.emplace_back(piece);
-    text.remove_prefix(std::min(piece.size() + separator.size(), text.size()));
-  }
-  return pieces;
-}
 
 Bytes ReadBinary(const std::string& name) {
   std::optional<Bytes> bytes = OstResource::LoadBinaryFromFileSystem(name);
@@ -152,11 +142,11 @@ void XGameStart::OnUpdateComplete() {
 }
 
 void XGameStart::InitHotFixDll() {
-  const std::vector<std::string> sections = SplitAt(AsText(ReadBinary(kHotFixList)), "||");
+  const std::vector<std::string> sections = SplitNonEmpty(AsText(ReadBinary(kHotFixList)), "||");
   if (sections.size() < 2)
     throw FormatError(fmt::format("'{}' needs two sections with \"||\" between them.", kHotFixList));
-  for (const std::string& name : SplitAt(sections[0], ",")) Modules::Load(ReadBinary(name), name);
-  for (const std::string& name : SplitAt(sections[1], ",")) {
+  for (const std::string& name : SplitNonEmpty(sections[0], ",")) Modules::Load(ReadBinary(name), name);
+  for (const std::string& name : SplitNonEmpty(sections[1], ",")) {
     if (const int code = Modules::RegisterMetadata(ReadBinary(name)); code != 0) {
       EngineLog::Error(fmt::format("Cannot register the metadata '{}' in superset mode: code {}.", name, code));
     }

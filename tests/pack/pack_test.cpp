@@ -39,6 +39,15 @@ class PackTest : public ::testing::Test {
     Put("content.json", R"({"appVersion": "1.2", "resources": [)" + rules + "]}");
   }
   PackResult Run(const std::string& out = "out") { return Pack(dir / "source", dir / out, "http://host/"); }
+  // Why packing failed, or that it did not.
+  std::string Refusal() {
+    try {
+      Run();
+      return "packed";
+    } catch (const FormatError& error) {
+      return error.what();
+    }
+  }
 
   std::shared_ptr<UpdatableVersionList> Catalogue() const {
     File file(dir / "out/package/AB/remote_res.dat", FileMode::Read);
@@ -78,6 +87,7 @@ TEST_F(PackTest, WritesACatalogueThatDescribesTheServedAndShippedFiles) {
                            R"("localResVer":"1.2.1","verCtrlUrls":"http://host/version.json",)"
                            R"("languageUrls":"http://host/language.json"})");
   EXPECT_TRUE(FileExists(dir / "out/server/language.json"));
+  EXPECT_TRUE(FileExists(dir / "out/package/Shaders/include/common.glsl"));
 }
 
 TEST_F(PackTest, IsDeterministicAndRaisesTheVersionOnlyForChangedContent) {
@@ -92,14 +102,14 @@ TEST_F(PackTest, IsDeterministicAndRaisesTheVersionOnlyForChangedContent) {
 }
 
 TEST_F(PackTest, SpreadsBinariesOverContainersAndLeavesThemThere) {
-  for (int i = 100; i < 229; ++i) Put(Format("Assets/Lua/{0}.lua", i), "same");
+  for (int i = 100; i < 229; ++i) Put(Format("Assets/Lua/{0}.lua", i), "-- same");
   Run();
   const auto first = Catalogue();
   EXPECT_EQ(first->GetFileSystems()[0].ResourceIndexes.size(), 96);
   EXPECT_NE(first->GetResources()[0].RemoteUriSuffix, first->GetResources()[1].RemoteUriSuffix);
   EXPECT_EQ(ZipReader(std::filesystem::path(dir / "out/package/AB/lfilesystem.zip")).Entries().at(1).name, "lua_1.dat");
 
-  Put("Assets/Lua/0.lua", "sorts first");
+  Put("Assets/Lua/0.lua", "-- sorts first");
   Run();
   const auto second = Catalogue();
   EXPECT_EQ(second->GetResources()[0].FileName(), "lua_1");
@@ -135,6 +145,114 @@ TEST_F(PackTest, NamesBadContentAndKeepsTheLastGoodOutput) {
   Put("Assets/icon.TXT", "");
   EXPECT_THAT(complaint(), HasSubstr("would be the same asset"));
   EXPECT_EQ(Hashes("out"), good);
+}
+
+// Each mistake is refused with its place before anything is written, so the last good output stays.
+TEST_F(PackTest, RefusesContentThatTheClientCannotRun) {
+  const std::string hot_update = R"({"kind": "binary", "include": "Assets/HybridHotfix", "container": "code"},)";
+  const std::string rules = hot_update + R"(
+      {"kind": "binary", "include": "Assets/Lua", "container": "lua"},
+      {"kind": "bundle", "include": "Assets"})";
+  Put("Assets/HybridHotfix/hotfix.txt", "Assets/HybridHotfix/Game.so||,");
+  Put("Assets/HybridHotfix/Game.so", "module");
+  Put("Assets/UI/Panel_ui.bytes", R"({"Name": "Panel"})");
+  Put("Assets/UI/Panel.prefab", "{}");
+  SetRules(rules);
+  Run();
+  const auto good = Hashes("out");
+
+  struct Case {
+    std::string rules;
+    std::vector<std::pair<std::string, std::string>> files;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {rules, {{"Assets/UI/Panel.prefab", "{\n  \"a\": 1,\n}"}}, "Assets/UI/Panel.prefab: Malformed JSON at line 3"},
+      {rules, {{"Assets/UI/Panel_ui.bytes", R"({"Name": })"}}, "Assets/UI/Panel_ui.bytes: Malformed JSON at line 1"},
+      {rules, {{"package/Scenes/Boot.scene", "{"}}, "package/Scenes/Boot.scene: Malformed JSON at line 1"},
+      {rules, {{"Assets/Lua/Main.lua", "local a =\nreturn"}}, "Assets/Lua/Main.lua:2: unexpected symbol"},
+      {rules,
+       {{"Assets/HybridHotfix/hotfix.txt", "Assets/HybridHotfix/Game.so\n||,"}},
+       "hotfix.txt:1: names 'Assets/HybridHotfix/Game.so\\n', which is no file of the content folder"},
+      {rules,
+       {{"Assets/HybridHotfix/hotfix.txt", "Assets/HybridHotfix/Game.so||"}},
+       "hotfix.txt:1: needs two sections"},
+      {hot_update + R"({"kind": "binary", "include": "Assets/Lua"}, {"kind": "bundle", "include": "Assets"})",
+       {},
+       "rule 2: takes the script 'Assets/Lua/Main.lua', which the client reads only from a container"},
+      {R"({"kind": "binary", "include": "Assets/Lua", "container": "lua"}, {"kind": "bundle", "include": "Assets"})",
+       {},
+       "rule 2: takes the hot-update list 'Assets/HybridHotfix/hotfix.txt', which the client reads only from a "
+       "container"},
+      {rules + R"(,
+      {"kind": "raw", "include": "Assets/Lua"})",
+       {},
+       "content.json:4: rule 4: includes 'Assets/Lua', which rule 2 takes already with 'Assets/Lua'"},
+      {rules + R"(, {"kind": "raw", "include": "Assets/UI/Panel.prefab"})", {}, "rule 3 takes already with 'Assets'"},
+      {rules + R"(, {"kind": "raw", "include": 5})",
+       {},
+       "rule 4: \"include\" takes a text or a list of texts, not an integer"},
+      {rules + R"(, {"kind": "raw", "include": "Assets", "groups": [1]})",
+       {},
+       "rule 4: \"groups\" takes a text or a list of texts, not an array"},
+      {rules + R"(, {"kind": "raw", "include": "Assets", "ship": "yes"})",
+       {},
+       "rule 4: \"ship\" takes true or false, not a text"},
+      {rules,
+       {{"content.json", "{\n  \"appVersion\": 1.0,\n  \"resources\": []\n}"}},
+       "content.json:2: \"appVersion\" takes a text, such as \"1.0.0\", not a number."},
+      {rules,
+       {{"content.json", R"({"appVersion": "1.2", "resources": [],)"
+                         "\n"
+                         R"("versionInfo": {"miniAppVer": 1}})"}},
+       "content.json:2: \"miniAppVer\" takes a text, not an integer."},
+  };
+  for (const Case& mistake : cases) {
+    SetRules(mistake.rules);
+    for (const auto& [file, text] : mistake.files) Put(file, text);
+    EXPECT_THAT(Refusal(), HasSubstr(mistake.expected));
+    EXPECT_EQ(Hashes("out"), good) << mistake.expected;
+    // Back to the good content.
+    for (const auto& [file, text] : mistake.files) std::filesystem::remove(dir / ("source/" + file));
+    Put("Assets/HybridHotfix/hotfix.txt", "Assets/HybridHotfix/Game.so||,");
+    Put("Assets/UI/Panel_ui.bytes", R"({"Name": "Panel"})");
+    Put("Assets/UI/Panel.prefab", "{}");
+    Put("Assets/Lua/Main.lua", std::string(1000, '-'));
+  }
+
+  std::filesystem::remove_all(dir / "source/package");
+  SetRules(rules);
+  EXPECT_THAT(Refusal(), HasSubstr("has no folder 'package'"));
+  EXPECT_EQ(Hashes("out"), good);
+}
+
+TEST_F(PackTest, TakesABuiltFileFromWhereTheBuildLeavesIt) {
+  Put("content.json", R"({"appVersion": "1.2", "resources": [{"kind": "binary", "include": "Assets"}],
+      "built": {"Assets/Game.so": "../build/Game.so"}, "howToBuild": "make game"})");
+  std::filesystem::remove_all(dir / "source/Assets");
+  EXPECT_THAT(Refusal(), HasSubstr("'Assets/Game.so' is made by the build, which leaves it at '../build/Game.so', and "
+                                   "is not there. Build it: make game"));
+  WriteTestFile(dir / "build/Game.so", "module");
+  Run();
+  const auto list = Catalogue();
+  ASSERT_EQ(list->GetResources().size(), 1);
+  EXPECT_EQ(list->GetResources()[0].BundleName, "assets/game.so");
+}
+
+TEST_F(PackTest, ReportsProgressAtMostTwiceASecond) {
+  std::vector<PackProgress> reports;
+  Pack(dir / "source", dir / "out", "http://host/", [&](const PackProgress& now) { reports.push_back(now); });
+  ASSERT_EQ(reports.size(), 5);
+  EXPECT_EQ(reports.back().filesDone, 5);
+  EXPECT_EQ(reports.back().fileCount, 5);
+
+  ProgressLine line;
+  const PackProgress halfway{300, 600, 3 << 20};
+  const std::pair<double, std::optional<std::string>> ticks[] = {{0.2, std::nullopt},
+                                                                 {0.6, "300 of 600 files, 3.0 MB, 5.0 MB/s"},
+                                                                 {0.9, std::nullopt},
+                                                                 {1.2, "300 of 600 files, 3.0 MB, 2.5 MB/s"}};
+  for (const auto& [seconds, expected] : ticks) EXPECT_EQ(line.At(halfway, seconds), expected) << seconds;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "pack/pack.h"
+#include "platform/core/clock.h"
 
 int main(int argc, char** argv) {
   std::string source;
@@ -21,7 +22,16 @@ int main(int argc, char** argv) {
       });
   try {
     app.parse(argc, argv);
-    const tarvex::pack::PackResult packed = tarvex::pack::Pack(source, out, url);
+    // Long runs say how far they are.
+    tarvex::pack::ProgressLine line;
+    const double start = tarvex::Clock::RealTime();
+    const auto report = [&](const tarvex::pack::PackProgress& progress) {
+      if (const auto text = line.At(progress, tarvex::Clock::RealTime() - start)) {
+        fmt::print("{}\n", *text);
+        std::fflush(stdout);
+      }
+    };
+    const tarvex::pack::PackResult packed = tarvex::pack::Pack(source, out, url, report);
     fmt::print("resource version {}{}: {} assets in {} resources ({} shipped), {} bytes to serve\n", packed.resVersion,
                packed.changed ? "" : " (unchanged)", packed.assetCount, packed.resourceCount, packed.shippedCount,
                packed.downloadBytes);

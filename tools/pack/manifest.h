@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,17 +29,23 @@ struct Rule {
   bool mask = false;
   bool ship = false;
   bool compress = true;
+  // Where errors point: "content.json:7: rule 3".
+  std::string place;
 };
 
 // A content folder's "content.json".
 struct Manifest {
-  // Throws FormatError naming the file and the rule.
+  // Throws FormatError naming the file, the line, the rule and the member.
   static Manifest Read(const std::filesystem::path& path);
 
   std::string appVersion;
   std::vector<Rule> rules;
   // Members for the version answer.
   Json versionInfo = Json::Object();
+  // Files below "Assets" that only a build makes, and where the build leaves each, relative to the content folder.
+  std::map<std::string, std::string> built;
+  // How to build them, for the error that one is missing.
+  std::string howToBuild;
 };
 
 }  // namespace tarvex::pack

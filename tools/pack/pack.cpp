@@ -1,5 +1,7 @@
 #include "pack/pack.h"
 
+#include <fmt/core.h>
+
 #include <algorithm>
 #include <map>
 
@@ -8,6 +10,7 @@
 #include "framework/utility/utility.h"
 #include "framework/utility/verifier.h"
 #include "framework/utility/zip_helper.h"
+#include "pack/check.h"
 #include "pack/list_writer.h"
 #include "pack/plan.h"
 #include "platform/assets/asset_bundle.h"
@@ -28,6 +31,8 @@ constexpr std::string_view kVersionFile = "version.json";
 constexpr std::string_view kLanguageFile = "language.json";
 constexpr std::string_view kResourceFolder = "res";
 constexpr std::string_view kReadOnlyFolder = "AB";
+// The client's own, from the tree that this packer was built in.
+constexpr const char* kShaderFolder = TARVEX_SHADER_FOLDER;
 
 int LengthOf(ByteView bytes) { return ToInteger(static_cast<double>(bytes.size())); }
 
@@ -71,13 +76,14 @@ std::vector<Record> NamedSets(const std::map<std::string, std::vector<int>>& ind
 // content, so they can be added at any time, and the version answer comes last.
 class Packer {
  public:
-  Packer(const fs::path& source, const fs::path& out, std::string url)
+  Packer(const fs::path& source, const fs::path& out, std::string url, const PackProgressHandler& progress)
       : m_Source(source),
         m_Server(out / "server"),
         m_Package(out / "package"),
         m_Staging(out / "package.new"),
         m_Containers(m_Staging / "containers.new"),
-        m_Url(std::move(url)) {
+        m_Url(std::move(url)),
+        m_OnProgress(progress) {
     while (m_Url.ends_with('/')) m_Url.pop_back();
   }
   Packer(const Packer&) = delete;
@@ -91,8 +97,12 @@ class Packer {
     CheckFolders();
     const std::shared_ptr<UpdatableVersionList> previous = ReadPreviousList();
     m_Plan = Plan::Make(m_Source, m_Manifest, previous.get());
+    CheckContent(m_Source, m_Plan);
+    m_Progress.fileCount = static_cast<int>(m_Plan.assets.size());
 
     DeleteDirectory(m_Staging);
+    // The content's own shaders may add to the client's or replace them.
+    CopyFolder(kShaderFolder, m_Staging / "Shaders");
     CopyFolder(m_Source / "package", m_Staging);
     const std::unique_ptr<UpdatableVersionList> catalogue = BuildResources();
     ChooseVersion(*catalogue, previous.get());
@@ -108,6 +118,16 @@ class Packer {
  private:
   // The package is deleted and made anew, so it must be one that an earlier run wrote.
   void CheckFolders() const {
+    if (!DirectoryExists(m_Source / "package")) {
+      throw FormatError(
+          Format("'{0}' has no folder 'package', which holds what the application ships: its boot scene "
+                 "and 'Resources'.",
+                 m_Source.string()));
+    }
+    if (!DirectoryExists(kShaderFolder)) {
+      throw IoError(
+          Format("The client's shaders are not at '{0}', where this packer was built to find them.", kShaderFolder));
+    }
     const bool is_ours = FileExists(m_Package / kReadOnlyFolder / ResourceManager::LocalVersionListFileName);
     if (fs::exists(m_Package) && !fs::is_empty(m_Package) && !is_ours) {
       throw Error(Format("'{0}' is not a package that tarvex-pack wrote, and would be replaced.", m_Package.string()));
@@ -152,6 +172,9 @@ class Packer {
       const int index = static_cast<int>(resources.size());
       VersionList::Resource& resource = resources.emplace_back(BuildResource(planned));
       for (const int asset : planned.assets) resource.ContainAssets.push_back(&assets[asset]);
+      m_Progress.filesDone += static_cast<int>(planned.assets.size());
+      m_Progress.bytesDone += resource.Length;
+      if (m_OnProgress) m_OnProgress(m_Progress);
       if (!planned.container.empty()) containers[planned.container].push_back(index);
       for (const std::string& group : planned.rule->groups) groups[group].push_back(index);
       m_Result.downloadBytes += resource.ZipLength;
@@ -167,11 +190,10 @@ class Packer {
   Bytes ContentOf(const PlannedResource& planned) const {
     if (planned.rule->kind == Rule::Kind::Bundle) {
       BundleWriter bundle(planned.name);
-      for (const int asset : planned.assets)
-        bundle.AddFile(m_Plan.assets[asset].file, m_Source / m_Plan.assets[asset].file);
+      for (const int asset : planned.assets) bundle.AddFile(m_Plan.assets[asset].file, m_Plan.assets[asset].disk);
       return bundle.Finish();
     }
-    Bytes content = ReadAllBytes(m_Source / m_Plan.assets[planned.assets.front()].file);
+    Bytes content = ReadAllBytes(m_Plan.assets[planned.assets.front()].disk);
     if (planned.rule->mask)
       Utility::Encryption::GetQuickSelfXorBytes(content, Utility::Converter::GetBytes(LengthOf(content)));
     return content;
@@ -288,12 +310,25 @@ class Packer {
   framework::ZipHelper m_Zip;
   std::map<std::string, std::shared_ptr<LFileSystem>> m_OpenContainers;
   PackResult m_Result;
+  const PackProgressHandler& m_OnProgress;
+  PackProgress m_Progress;
 };
 
 }  // namespace
 
-PackResult Pack(const fs::path& source, const fs::path& out, const std::string& url) {
-  return Packer(source, out, url).Run();
+PackResult Pack(const fs::path& source, const fs::path& out, const std::string& url,
+                const PackProgressHandler& progress) {
+  return Packer(source, out, url, progress).Run();
+}
+
+std::optional<std::string> ProgressLine::At(const PackProgress& progress, double seconds) {
+  constexpr double kInterval = 0.5;
+  if (seconds - m_Last < kInterval || seconds <= 0) return std::nullopt;
+  m_Last = seconds;
+  constexpr double kMegabyte = 1 << 20;
+  const double megabytes = static_cast<double>(progress.bytesDone) / kMegabyte;
+  return fmt::format("{} of {} files, {:.1f} MB, {:.1f} MB/s", progress.filesDone, progress.fileCount, megabytes,
+                     megabytes / seconds);
 }
 
 }  // namespace tarvex::pack

@@ -1,6 +1,7 @@
 #include "pack/plan.h"
 
 #include <algorithm>
+#include <map>
 
 #include "platform/assets/importer.h"
 #include "platform/core/text.h"
@@ -20,34 +21,47 @@ bool IsContainerOf(std::string_view name, const std::string& stem) {
   return name == stem || (name.starts_with(stem + "_") && ParseNumber<unsigned>(name.substr(stem.size() + 1)));
 }
 
-// The files that are assets: not hidden ones, and not the import settings that travel with another file.
-std::vector<std::string> ListAssetFiles(const std::filesystem::path& source) {
-  std::vector<std::string> files;
+// The files that are assets: not hidden ones, and not the import settings that travel with another file. A built
+// file is taken from where the build leaves it, and else from the content folder.
+std::vector<std::pair<std::string, std::filesystem::path>> ListAssetFiles(const std::filesystem::path& source,
+                                                                          const Manifest& manifest) {
+  std::map<std::string, std::filesystem::path> files;
   for (const std::string& relative : ListFiles(source / "Assets")) {
     std::string file = "Assets/" + relative;
-    if (!Contains(file, "/.") && !file.ends_with(kImportSettingsExtension)) files.push_back(std::move(file));
+    if (!Contains(file, "/.") && !file.ends_with(kImportSettingsExtension)) files.emplace(file, source / file);
   }
-  return files;
+  for (const auto& [file, from] : manifest.built) {
+    if (FileExists(source / from)) {
+      files[file] = source / from;
+    } else if (!files.contains(file)) {
+      const std::string how = manifest.howToBuild.empty() ? "" : Format(" Build it: {0}", manifest.howToBuild);
+      throw FormatError(Format(
+          "content.json: '{0}' is made by the build, which leaves it at '{1}', and is not there.{2}", file, from, how));
+    }
+  }
+  return {files.begin(), files.end()};
 }
 
 class Planner {
  public:
   explicit Planner(std::filesystem::path source) : m_Source(std::move(source)) {}
 
-  void ApplyRules(const std::vector<Rule>& rules) {
-    std::vector<std::string> files = ListAssetFiles(m_Source);
-    for (const Rule& rule : rules) {
+  void ApplyRules(const Manifest& manifest) {
+    std::vector<std::pair<std::string, std::filesystem::path>> files = ListAssetFiles(m_Source, manifest);
+    for (const Rule& rule : manifest.rules) {
       for (const std::string& path : rule.include) {
-        if (std::filesystem::exists(m_Source / path)) continue;
-        throw FormatError(Format("content.json includes '{0}', which does not exist.", path));
+        const bool is_built = std::ranges::any_of(
+            manifest.built, [&](const auto& built) { return Rule{.include = {path}}.Includes(built.first); });
+        if (is_built || std::filesystem::exists(m_Source / path)) continue;
+        throw FormatError(Format("{0}: includes '{1}', which does not exist.", rule.place, path));
       }
       // The iterator form: clang 14 cannot yet use the subrange that the range form answers.
       const auto rest = std::stable_partition(files.begin(), files.end(),
-                                              [&](const std::string& file) { return rule.Includes(file); });
-      for (auto file = files.begin(); file != rest; ++file) Add(rule, *file);
+                                              [&](const auto& file) { return rule.Includes(file.first); });
+      for (auto file = files.begin(); file != rest; ++file) Add(rule, file->first, file->second);
       files.erase(files.begin(), rest);
     }
-    if (!files.empty()) throw FormatError(Format("No rule of content.json includes '{0}'.", files.front()));
+    if (!files.empty()) throw FormatError(Format("No rule of content.json includes '{0}'.", files.front().first));
   }
 
   void FindDependencies() {
@@ -55,7 +69,7 @@ class Planner {
       if (resource.rule->kind != Rule::Kind::Bundle) continue;
       for (const int index : resource.assets) {
         const std::string& file = m_Plan.assets[index].file;
-        AddDependencies(index, ReadAllBytes(m_Source / file));
+        AddDependencies(index, ReadAllBytes(m_Plan.assets[index].disk));
         AddDependencies(index,
                         TryReadAllBytes(m_Source / (file + std::string(kImportSettingsExtension))).value_or(Bytes()));
       }
@@ -83,13 +97,13 @@ class Planner {
   Plan Take() { return std::move(m_Plan); }
 
  private:
-  void Add(const Rule& rule, const std::string& file) {
+  void Add(const Rule& rule, const std::string& file, const std::filesystem::path& disk) {
     const std::string name = framework::GetFixName(file + rule.suffix);
     const int asset_index = static_cast<int>(m_Plan.assets.size());
     if (const auto [taken, is_new] = m_AssetIndexes.emplace(name, asset_index); !is_new) {
       throw FormatError(Format("'{0}' and '{1}' would be the same asset.", m_Plan.assets[taken->second].file, file));
     }
-    m_Plan.assets.push_back({file, name});
+    m_Plan.assets.push_back({file, name, disk});
     m_IsBundled.push_back(rule.kind == Rule::Kind::Bundle);
 
     // The loader reads nothing but the scene from a bundle that has one.
@@ -127,7 +141,7 @@ class Planner {
 Plan Plan::Make(const std::filesystem::path& source, const Manifest& manifest,
                 const framework::UpdatableVersionList* previous) {
   Planner planner(source);
-  planner.ApplyRules(manifest.rules);
+  planner.ApplyRules(manifest);
   planner.FindDependencies();
   planner.FillContainers(previous);
   return planner.Take();

@@ -13,6 +13,8 @@ struct PlannedAsset {
   // Below the content folder, and in the catalogue.
   std::string file;
   std::string name;
+  // Where its bytes are: in the content folder, or where the build leaves a built file.
+  std::filesystem::path disk;
   std::vector<int> dependencies;
 };
 
@@ -27,7 +29,7 @@ struct PlannedResource {
 // Which files make which resource, in the catalogue's order. It points into its manifest.
 struct Plan {
   // Binaries stay in the containers that `previous`, which may be null, has them in. Throws FormatError for a file
-  // without a rule, a name that is taken twice, and a reference that cannot be loaded.
+  // without a rule, a built file that is missing, a name that is taken twice, and a reference that cannot be loaded.
   static Plan Make(const std::filesystem::path& source, const Manifest& manifest,
                    const framework::UpdatableVersionList* previous);
 

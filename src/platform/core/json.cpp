@@ -17,11 +17,6 @@ namespace {
 // Values are copied, compared and freed by recursion, so their depth must be bounded.
 constexpr std::size_t kDeepest = 200;
 
-const char* NameOf(Json::Kind kind) {
-  constexpr const char* kNames[] = {"null", "a boolean", "an integer", "a number", "a text", "an array", "an object"};
-  return kNames[static_cast<int>(kind)];
-}
-
 // Whether a decimal that no double holds lies above the largest double rather than below the smallest. Such a decimal
 // is above 1e308 or below 1e-323, so the place of its first significant digit tells.
 bool IsAboveEveryDouble(std::string_view digits) {
@@ -247,6 +242,11 @@ Json::~Json() = default;
 Json& Json::operator=(Json other) noexcept {
   std::destroy_at(this);
   return *std::construct_at(this, std::move(other));
+}
+
+const char* Json::NameOf(Kind kind) {
+  constexpr const char* kNames[] = {"null", "a boolean", "an integer", "a number", "a text", "an array", "an object"};
+  return kNames[static_cast<int>(kind)];
 }
 
 void Json::Expect(Kind kind) const {

@@ -39,6 +39,9 @@ class Json {
   Json& operator=(Json) noexcept;
   ~Json();
 
+  // As messages name it: "a text", "an object".
+  static const char* NameOf(Kind kind);
+
   Kind GetKind() const { return m_Kind; }
   bool IsNull() const { return m_Kind == Kind::Null; }
   bool IsInteger() const { return m_Kind == Kind::Integer; }

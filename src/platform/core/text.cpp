@@ -63,6 +63,16 @@ std::vector<std::string> Split(std::string_view text, char separator) {
   return pieces;
 }
 
+std::vector<std::string> SplitNonEmpty(std::string_view text, std::string_view separator) {
+  std::vector<std::string> pieces;
+  while (!text.empty()) {
+    const std::string_view piece = text.substr(0, text.find(separator));
+    if (!piece.empty()) pieces.emplace_back(piece);
+    text.remove_prefix(std::min(piece.size() + separator.size(), text.size()));
+  }
+  return pieces;
+}
+
 std::string Join(std::span<const std::string> pieces, std::string_view separator) {
   std::string result;
   for (const std::string& piece : pieces) result.append(&piece == pieces.data() ? "" : separator).append(piece);

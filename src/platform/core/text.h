@@ -21,6 +21,8 @@ std::string_view Trim(std::string_view text, std::string_view characters = " \t\
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 // Keeps empty pieces: an empty text gives one empty piece.
 std::vector<std::string> Split(std::string_view text, char separator);
+// Drops the empty pieces: "a,,b," gives "a" and "b".
+std::vector<std::string> SplitNonEmpty(std::string_view text, std::string_view separator);
 std::string Join(std::span<const std::string> pieces, std::string_view separator);
 
 // Malformed sequences decode as U+FFFD.

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <utility>
 
 #include "platform/lua/binding.h"
@@ -16,10 +18,14 @@ using namespace lua;
 
 // Pushes the compiled chunk. Only script text is taken: Lua never checks precompiled chunks, so one from content or a
 // push could do anything to the process.
-void Compile(lua_State* L, std::string_view code, std::string_view name) {
+int Load(lua_State* L, std::string_view code, std::string_view name) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (code.starts_with(kByteOrderMark)) code.remove_prefix(kByteOrderMark.size());
-  if (luaL_loadbufferx(L, code.data(), code.size(), fmt::format("@{}", name).c_str(), "t") != LUA_OK) lua_error(L);
+  return luaL_loadbufferx(L, code.data(), code.size(), fmt::format("@{}", name).c_str(), "t");
+}
+
+void Compile(lua_State* L, std::string_view code, std::string_view name) {
+  if (Load(L, code, name) != LUA_OK) lua_error(L);
 }
 
 int Print(lua_State* L) {
@@ -278,6 +284,13 @@ Any LuaState::DoString(std::string_view code, std::string_view chunk_name, const
     answer = ReadResult(L, 1, result);
   });
   return answer;
+}
+
+std::optional<std::string> FindLuaSyntaxError(std::string_view code, std::string_view name) {
+  const std::unique_ptr<lua_State, void (*)(lua_State*)> state(luaL_newstate(), &lua_close);
+  if (!state) throw std::bad_alloc();
+  if (Load(state.get(), code, name) == LUA_OK) return std::nullopt;
+  return std::string(TextAt(state.get(), -1));
 }
 
 LuaTable LuaState::Globals() {

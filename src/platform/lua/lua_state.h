@@ -145,4 +145,8 @@ class LuaState {
 
 void RegisterLuaTypes(TypeRegistry& types);
 
+// Compiles a script without running it, as a state would take it: "name:line: reason" for its first syntax error, none
+// when it has none. Any thread may call.
+std::optional<std::string> FindLuaSyntaxError(std::string_view code, std::string_view name);
+
 }  // namespace tarvex

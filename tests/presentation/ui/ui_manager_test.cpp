@@ -195,7 +195,8 @@ class UIPackageQueue : public PresentationTest {
     for (const char* name : {"Common", "Bag", "Shop"}) {
       AddPackage(name, fmt::format(R"({{"Name": "{}", "Components": {{"Main": {{}}}}}})", name));
     }
-    AddPackage("Broken", "{");
+    // Well-formed, as the packer demands, but without the name that a package needs.
+    AddPackage("Broken", "{}");
     content.Start(ResourceFixture::Delivery::OnDemand);
     UIManager::InitUIToolkit();
   }

@@ -42,7 +42,8 @@ class BinaryTest : public LoadingTest {
   }
   LFileSystem& Container() { return *Manager().GetFileSystem("lua", false); }
 
-  const Bytes content = Bytes(1000, 'x');
+  // A script, as the packer demands of a ".lua" file: one comment.
+  const Bytes content = ToBytes("--" + std::string(998, 'x'));
 };
 
 TEST_F(BinaryTest, MaskedFilesReadTheSameEveryTime) {
