@@ -65,6 +65,8 @@ TEST_F(ClientTest, TheSampleLogsInTalksToTheGameServerAndShowsItsSceneOnBothDevi
     // No warning but the free-storage line that "isLog" asks for.
     EXPECT_THAT(output, AllOf(HasSubstr("answered: Welcome to Local"), Not(HasSubstr("[error]")),
                               Not(ContainsRegex("\\[warning\\] [^需]"))));
+    // The world list names the game server's host, and the HTTP DNS stand-in answers for it.
+    EXPECT_THAT(output, HasSubstr("HttpDns GetIpByDomain:localhost->127.0.0.1"));
     // The world map, the label in the top left corner, and the courtyard's sky and ground in the lower right.
     const DecodedImage shot = DecodedImage::From(AsBytes(ReadTestFile(site.folder / device)));
     const auto pixel = [&shot](int x, int y_from_top) {
