@@ -58,10 +58,11 @@ CheckVersionListResult VersionListProcessor::CheckVersionList(const std::string&
     // The header alone would vouch for a damaged copy at every start: the whole copy must still be the one whose
     // download was verified against the list MD5 that the version answer announces.
     file.SetPosition(0);
-    if (StoredDigest() == Digest(file)) {
-      return CheckVersionListResult::Updated;
-    }
-    Log::Warning("The stored version list '{0}' is damaged, and is fetched again.", path);
+    const std::optional<std::string> recorded = StoredDigest();
+    if (recorded && *recorded == Digest(file)) return CheckVersionListResult::Updated;
+    Log::Warning(recorded ? "The stored version list '{0}' is damaged, and is fetched again."
+                          : "The stored version list '{0}' has no record of its download, and is fetched again.",
+                 path);
   } catch (const Error&) {
   }
   m_ResourceManager.DropStoredList(kName);
@@ -77,8 +78,8 @@ std::string VersionListProcessor::DigestPath() const {
   return Utility::Path::Combine(m_ResourceManager.ReadWritePath(), ResourceManager::RemoteVersionListDigestFileName);
 }
 
-// The list MD5 of the version answer, then a digest of the list as stored: one that a phone's processor computes
-// faster than MD5.
+// The list MD5 of the version answer, then a digest of the list as stored: SHA-256, which processors with hash
+// instructions compute faster than MD5.
 std::string VersionListProcessor::Digest(Stream& stored) {
   return ResourceConfig::Current().VersionInfo().versionListMd5 + " " +
          ToHex(Hasher(HashKind::Sha256).Add(stored).Finish()) + "\n";
