@@ -1,5 +1,7 @@
 #include "bench/harness.h"
 
+#include <fmt/core.h>
+
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -28,6 +30,14 @@ double Median(std::vector<double> values) {
 }
 
 }  // namespace
+
+void Check(const Child& child, std::string_view what) {
+  if (!WIFEXITED(child.status) || WEXITSTATUS(child.status) != 0) {
+    const std::string tail =
+        child.output.substr(child.output.size() - std::min<std::size_t>(child.output.size(), 2000));
+    throw Error(fmt::format("{} failed:\n{}", what, tail));
+  }
+}
 
 double Time(const std::function<void()>& work) {
   const auto start = std::chrono::steady_clock::now();
@@ -147,6 +157,8 @@ const std::vector<Measurement>& Measurements() {
       {"first_start", "the client's first start with 2,000 more files of 128 KiB", &MeasureFirstStartSmallFiles},
       {"first_start_large", "the client's first start with 64 more files of 4 MiB", &MeasureFirstStartLargeFiles},
       {"update", "the client's update to a version with 256 more files of 1 MiB", &MeasureUpdate},
+      {"idle_start_large", "the client's idle start with 50,000 shipped raw files against one with none",
+       &MeasureIdleStartLarge},
       {"catalogue_growth", "a catalogue of 100,000 assets against one of 10,000", &MeasureCatalogueGrowth},
       {"container_read", "4 KiB scripts by name through the loader, from their containers", &MeasureContainerRead},
       {"script_call", "a bound method with two numbers, called from Lua", &MeasureScriptCall},

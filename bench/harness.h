@@ -45,6 +45,8 @@ Child RunChild(const std::vector<std::string>& arguments);
 // The same for another program, found on the PATH unless `words[0]` is a path; its output is what it writes to its
 // standard output.
 Child RunProgram(std::vector<std::string> words);
+// Throws with the end of what the child printed unless it ended with status 0.
+void Check(const Child& child, std::string_view what);
 
 // Seconds that `work` takes.
 double Time(const std::function<void()>& work);
@@ -91,6 +93,7 @@ int RunFrameTimes(int width, int height, bool empty);
 
 // The measurements of each area.
 Figure MeasureUpdate();
+Figure MeasureIdleStartLarge();
 Figure MeasureCatalogueGrowth();
 Figure MeasureContainerRead();
 Figure MeasureScriptCall();

@@ -20,14 +20,6 @@
 namespace tarvex::bench {
 namespace {
 
-void Check(const Child& child, std::string_view what) {
-  if (!WIFEXITED(child.status) || WEXITSTATUS(child.status) != 0) {
-    const std::string tail =
-        child.output.substr(child.output.size() - std::min<std::size_t>(child.output.size(), 2000));
-    throw Error(fmt::format("{} failed:\n{}", what, tail));
-  }
-}
-
 void WriteNoise(const std::filesystem::path& folder, int files, int file_bytes, std::uint64_t seed) {
   std::mt19937_64 noise(seed);
   std::vector<std::uint64_t> words(static_cast<std::size_t>(file_bytes) / sizeof(std::uint64_t));

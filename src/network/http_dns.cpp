@@ -6,6 +6,7 @@
 #include "platform/core/engine_log.h"
 #include "platform/core/text.h"
 #include "platform/io/regex.h"
+#include "platform/middleware/http_dns_stand_in.h"
 #include "platform/reflection/serializer.h"
 
 namespace tarvex::network {
@@ -26,7 +27,18 @@ std::optional<Regex::Group> HostOf(std::string_view url) {
   return match->at(1);
 }
 
+// Until a port installs the vendor's library, the stand-in answers from the package's settings.
+class StandInService final : public IHttpDnsService {
+ public:
+  void Init(const std::string& dns_id, const std::string& dns_key) override { HttpDnsStandIn::Init(dns_id, dns_key); }
+  std::optional<std::string> GetAddrByName(const std::string& domain) override {
+    return HttpDnsStandIn::GetAddrByName(domain);
+  }
+};
+
 }  // namespace
+
+HttpDnsHelper::HttpDnsHelper() : m_Installed(std::make_shared<StandInService>()) {}
 
 HttpDnsHelper& HttpDnsHelper::GetInstance() {
   static HttpDnsHelper instance;

@@ -23,12 +23,13 @@ class IHttpDnsService {
   virtual void DetachCurrentThread() {}
 };
 
-// Resolves the game's hosts without the system's resolver, which can be hijacked. Without a service, and before Init,
+// Resolves the game's hosts without the system's resolver, which can be hijacked. Before Init, and without a service,
 // there are no answers, and callers keep the host name. Any thread may look up.
 class HttpDnsHelper {
  public:
   static HttpDnsHelper& GetInstance();
-  // Takes effect at the next Init.
+  // Takes effect at the next Init. Until then, and unless a port installs another, the stand-in of
+  // platform/middleware/http_dns_stand_in.h is the service.
   void InstallService(std::shared_ptr<IHttpDnsService> service);
   // The last two arguments are not used.
   void Init(int dns_id, const std::string& dns_key, bool debug = true, int timeout = 0);
@@ -42,6 +43,7 @@ class HttpDnsHelper {
   std::string ResolveUrlDns(const std::string& url);
 
  private:
+  HttpDnsHelper();
   std::optional<std::string> GetIpStringByDomain(const std::string& domain);
 
   std::mutex m_Mutex;

@@ -33,6 +33,7 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::MatchesRegex;
 
 constexpr std::string_view kBootScene = "package/Scenes/Boot.scene";
 constexpr std::size_t kMegabyte = 1 << 20;
@@ -156,6 +157,7 @@ TEST_F(BootTest, AFirstStartReportsItsMilestonesAndRequestsInOrder) {
   EXPECT_EQ(ReadTestFile(site.Data() / "assets/rawassets/slow.bin"),
             ReadTestFile(site.folder / "source/Assets/RawAssets/slow.bin"));
   EXPECT_FALSE(XHotUpdateLogic::Instance || XHotUpdateLogic::ReloadShowText);
+  EXPECT_THAT(log.Warnings(), Contains(MatchesRegex("需要更新的资源大小:[0-9]+\\.[0-9]{2} (KB|MB),可用空间:[0-9]+MB")));
   EXPECT_THAT(log.Errors(), IsEmpty());
 }
 

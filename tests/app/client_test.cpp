@@ -2,16 +2,25 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <functional>
+#include <limits>
+#include <map>
 #include <random>
 
 #include "app/site_fixture.h"
+#include "framework/resource/version_list.h"
+#include "framework/utility/utility.h"
+#include "pack/list_writer.h"
 #include "platform/graphics/resources/texture.h"
+#include "platform/io/compression.h"
+#include "platform/io/crypto.h"
 #include "platform/io/file.h"
 
 namespace tarvex::testing {
 namespace {
 
 using ::testing::AllOf;
+using ::testing::Contains;
 using ::testing::ContainsRegex;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -56,6 +65,8 @@ TEST_F(ClientTest, TheSampleLogsInTalksToTheGameServerAndShowsItsSceneOnBothDevi
     // No warning but the free-storage line that "isLog" asks for.
     EXPECT_THAT(output, AllOf(HasSubstr("answered: Welcome to Local"), Not(HasSubstr("[error]")),
                               Not(ContainsRegex("\\[warning\\] [^需]"))));
+    // The world list names the game server's host, and the HTTP DNS stand-in answers for it.
+    EXPECT_THAT(output, HasSubstr("HttpDns GetIpByDomain:localhost->127.0.0.1"));
     // The world map, the label in the top left corner, and the courtyard's sky and ground in the lower right.
     const DecodedImage shot = DecodedImage::From(AsBytes(ReadTestFile(site.folder / device)));
     const auto pixel = [&shot](int x, int y_from_top) {
@@ -251,6 +262,53 @@ TEST_F(ClientTest, TooLittleFreeStorageRefusesAnUpdateButNotOneWithNothingToFetc
   site.Pack();
   EXPECT_EQ(Run(), 1) << output;
   EXPECT_THAT(output, HasSubstr("磁盘空间不足"));
+}
+
+// A catalogue whose lengths no real content has is refused when it is read, as a failed update, and nothing is fetched.
+TEST_F(ClientTest, ACatalogueWithANegativeLengthOrNoBytesAtAllIsAFailedUpdate) {
+  site.UseQuietScript();
+  const std::filesystem::path served = site.folder / "out/server";
+  int release = 0;
+  const auto serve = [&](const std::function<void(framework::VersionList::Resource&)>& change) {
+    site.Write("Assets/RawAssets/changed", "release " + std::to_string(++release));
+    site.Pack();
+    Json answer = Json::Parse(ReadTestFile(served / "version.json"));
+    const auto path = [&] {
+      return served / "res" /
+             framework::Utility::Path::GetRemoteListFullNameWithVer(answer["remoteResVer"].AsText(),
+                                                                    answer["versionListMd5"].AsText());
+    };
+    const Bytes plain = Gunzip(ReadAllBytes(path()));
+    ViewStream stream(plain);
+    const auto list = framework::UpdatableVersionList::GetSerializer().Deserialize(stream);
+    for (framework::VersionList::Resource& resource : list->GetResources()) change(resource);
+    const Bytes packed = Gzip(pack::WriteUpdatableList(*list, list->ResVer()));
+    answer.Set("versionListMd5", Md5Hex(packed));
+    WriteAllBytes(path(), packed);
+    const std::string sound_answer = ReadTestFile(served / "version.json");
+    WriteTestFile(served / "version.json", answer.Dump());
+    // The packer builds on the last list it announced.
+    return ScopeExit([=] { WriteTestFile(served / "version.json", sound_answer); });
+  };
+  const std::map<std::string, std::function<void(framework::VersionList::Resource&)>> cases{
+      {"a negative length",
+       [](auto& resource) {
+         if (resource.BundleName.ends_with("/changed")) resource.Length = -5;
+       }},
+      {"a negative download length",
+       [](auto& resource) {
+         if (resource.BundleName.ends_with("/changed")) resource.ZipLength = std::numeric_limits<int>::min();
+       }},
+      {"no bytes at all", [](auto& resource) { resource.Length = resource.ZipLength = 0; }},
+  };
+  for (const auto& [what, change] : cases) {
+    const auto served_until_checked = serve(change);
+    site.server.ClearLog();
+    EXPECT_EQ(Run(), 1) << what << output;
+    EXPECT_THAT(output, HasSubstr(what == "no bytes at all" ? "are all of length 0" : "changed' a negative length"))
+        << what;
+    EXPECT_THAT(site.Paths(), Not(Contains(ContainsRegex("/res/./x_")))) << what;
+  }
 }
 
 // The game checks what earlier runs stored, as a game would, once the content is current: a file that no longer matches

@@ -107,5 +107,27 @@ TEST_F(HttpDns, ANotificationCallsBackAndAnEmptyOneAsksAgain) {
   EXPECT_THAT(log.Errors(), ElementsAre());
 }
 
+// Without a service of a port's own, the stand-in answers what the package's settings list, and is read at each start.
+TEST(HttpDnsStandIn, AnswersTheHostsThatThePackageListsAndRefusesAMalformedList) {
+  TypeRegistry::Instance().Include(&RegisterTypes);
+  const LogCapture log;
+  const std::filesystem::path settings = Application::Settings().packagePath / "Resources/SDK/HttpDns.json";
+  HttpDnsHelper& helper = HttpDnsHelper::GetInstance();
+  WriteTestFile(settings, R"({"answers": {"game.example": "127.0.0.2"}})");
+  EXPECT_EQ(helper.GetIpByDomain("game.example"), "");
+  SceneObject::Create("DNS")->AddComponent<HttpDnsResolver>();
+  EXPECT_EQ(helper.GetIpByDomain("game.example"), "127.0.0.2");
+  EXPECT_EQ(helper.ResolveUrlDns("http://game.example/list"), "http://127.0.0.2/list");
+  EXPECT_EQ(helper.GetIpByDomain("other.example"), "");
+
+  for (const char* malformed : {R"({"answers": {"game.example": "::1"}})", R"({"answers": ["game.example"]})", "{"}) {
+    WriteTestFile(settings, malformed);
+    SceneObject::Create("DNS")->AddComponent<HttpDnsResolver>();
+    EXPECT_EQ(helper.GetIpByDomain("game.example"), "") << malformed;
+  }
+  EXPECT_EQ(std::ssize(log.Errors()), 3);
+  EXPECT_EQ(log.Count("HttpDns.json"), 3);
+}
+
 }  // namespace
 }  // namespace tarvex::testing

@@ -190,7 +190,7 @@ int GameServer::Port() const { return m_State->port; }
 
 std::string GameServer::WorldList() const {
   return R"({"status": 0, "authInfo": {"token": "local"}, "worldList": [{"worldId": 1, "worldName": "Local", )"
-         R"("worldStatus": 1, "newStatus": true, "suggestStatus": true, "host": "127.0.0.1", "port": )" +
+         R"("worldStatus": 1, "newStatus": true, "suggestStatus": true, "host": "localhost", "port": )" +
          std::to_string(Port()) + "}]}";
 }
 

@@ -27,7 +27,9 @@ local function talk_to(world, user_id, on_answer)
     end
   end)
   channel.OnNetworkChannelError:Add(function(_, _, _, text) play_offline(text) end)
-  channel.IP = world.host
+  -- The HTTP DNS service answers where the system's resolver could be hijacked; without an answer the name stands.
+  local address = LuaHelper.GetIpByDomain(world.host)
+  channel.IP = address ~= "" and address or world.host
   channel.Port = world.port
   channel:StartUp()
 end

@@ -80,13 +80,15 @@ void XCustomUpdateResourceVersion::OnBegin() {
   const std::int64_t needed = length / kMegabyte;
   // With nothing to fetch there is nothing to refuse, however full the disk.
   if (length > 0 && available - Require(S_VersionInfo::Instance(), "the version information").diskBuffSize < needed) {
-    const std::string reason = fmt::format("磁盘空间不足,需要更新的资源大小:{0},可用空间:{1}MB", needed, available);
+    const std::string reason =
+        fmt::format("磁盘空间不足,需要更新的资源大小:{0},可用空间:{1}MB", GetByteLengthString(length), available);
     EngineLog::Error(reason);
     StartUpStalled()(reason);
     return XHotUpdateLogic::ShowConfirmBox(texts->DiskSpaceNotEnough, &Quit, texts->QuitGame);
   }
   if (runtime::S_AppConfig::Instance()->isLog) {
-    EngineLog::Warning(fmt::format("需要更新的资源大小:{0},可用空间:{1}MB", needed, available));
+    // In the unit that fits: in whole megabytes, most updates would read 0.
+    EngineLog::Warning(fmt::format("需要更新的资源大小:{0},可用空间:{1}MB", GetByteLengthString(length), available));
   }
 
   if (needed < kAskFromMegabytes) return length > 0 ? StartDownload() : OnFinish();

@@ -66,6 +66,7 @@ void ResourceManager::ShutdownUpdater() {
 void ResourceManager::DropStoredList(std::string_view name) const {
   const std::string path = Utility::Path::Combine(m_ReadWritePath, name);
   RunLogged([&] { DirectoryExists(path) ? DeleteDirectory(path) : DeleteFile(path); });
+  if (name == RemoteVersionListFileName) DropStoredList(RemoteVersionListDigestFileName);
 }
 
 void ResourceManager::SetReadOnlyPath(const std::string& read_only_path) {

@@ -48,6 +48,8 @@ class ResourceManager final : public FrameworkModule,
  public:
   static constexpr std::string_view kTypeName = "Tarvex.Managers.ResourceManagerV2.Framework.Resource.ResourceManager";
   static constexpr std::string_view RemoteVersionListFileName = "remote_res.dat";
+  // What the stored updatable list was when its download was verified.
+  static constexpr std::string_view RemoteVersionListDigestFileName = "remote_res.dat.digest";
   static constexpr std::string_view LocalVersionListFileName = "local_res3.dat";
   static constexpr std::string_view FileSystemZipFileName = "lfilesystem.zip";
   static constexpr std::string_view DefaultExtension = "dat";
@@ -61,7 +63,7 @@ class ResourceManager final : public FrameworkModule,
   ~ResourceManager() override;
 
   // Removes a stored list of the read-write area, whether a file or a folder stands in its place, so that the next
-  // check goes on as on a first start or fetches the list again. Never throws.
+  // check goes on as on a first start or fetches the list again; the updatable list goes with its digest. Never throws.
   void DropStoredList(std::string_view name) const;
 
   int Priority() const override { return 70; }

@@ -68,16 +68,27 @@ std::vector<Resource> ReadResources(BinaryReader& reader, std::vector<Asset>& as
   const std::size_t count = ReadCountOrNothing(reader, 6);
   std::vector<Resource> resources;
   resources.reserve(count);
+  std::int64_t total_zip_length = 0;
   while (resources.size() < count) {
     const std::string_view bundle_name = reader.ReadString();
     const std::string_view suffix = reader.ReadString();
     const ELoadType load_type{reader.ReadByte()};
     const int length = reader.Read7BitEncodedInt32();
     const int zip_length = reader.Read7BitEncodedInt32();
+    // A length below 0 would bound no download and no unpacking, and makes the sizes of an update sum to nonsense.
+    if (length < 0 || zip_length < 0) {
+      throw FormatError(
+          Format("The list gives '{0}' a negative length ({1}, {2} as downloaded).", bundle_name, length, zip_length));
+    }
+    total_zip_length += zip_length;
     std::vector<Asset*> contained(static_cast<std::size_t>(reader.ReadCount()));
     for (Asset*& asset : contained) asset = &At(assets, reader.Read7BitEncodedInt32());
     CheckPathNames(resources.emplace_back(std::string(bundle_name), std::string(suffix), load_type, length, zip_length,
                                           std::move(contained)));
+  }
+  // Every game has some bytes to fetch; an update of such a list would fetch nothing and end as if it had.
+  if (count > 0 && total_zip_length == 0) {
+    throw FormatError(Format("The list's {0} resources are all of length 0.", count));
   }
   return resources;
 }

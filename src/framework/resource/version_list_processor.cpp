@@ -3,8 +3,8 @@
 #include "framework/core/framework_log.h"
 #include "framework/resource/resource_config.h"
 #include "framework/utility/utility.h"
-#include "framework/utility/verifier.h"
-#include "framework/utility/zip_util.h"
+#include "platform/core/engine_log.h"
+#include "platform/io/crypto.h"
 #include "platform/io/file.h"
 
 namespace tarvex::framework {
@@ -55,14 +55,14 @@ CheckVersionListResult VersionListProcessor::CheckVersionList(const std::string&
     if (!UpdatableVersionList::GetSerializer().TryGetHeader(file, header) || header->ResVer() != remote_res_ver) {
       return CheckVersionListResult::NeedUpdate;
     }
-    // The header alone would vouch for a damaged copy at every start. Packed as the servers hold it, the body must
-    // give the list MD5 that the version answer announces.
-    const std::string& md5 = ResourceConfig::Current().VersionInfo().versionListMd5;
+    // The header alone would vouch for a damaged copy at every start: the whole copy must still be the one whose
+    // download was verified against the list MD5 that the version answer announces.
     file.SetPosition(0);
-    if (md5.empty() || Utility::Verifier::GetMD5HashFromBytes(Utility::ZipUtil::Compress(file.ReadToEnd())) == md5) {
-      return CheckVersionListResult::Updated;
-    }
-    Log::Warning("The stored version list '{0}' is damaged, and is fetched again.", path);
+    const std::optional<std::string> recorded = StoredDigest();
+    if (recorded && *recorded == Digest(file)) return CheckVersionListResult::Updated;
+    Log::Warning(recorded ? "The stored version list '{0}' is damaged, and is fetched again."
+                          : "The stored version list '{0}' has no record of its download, and is fetched again.",
+                 path);
   } catch (const Error&) {
   }
   m_ResourceManager.DropStoredList(kName);
@@ -70,7 +70,25 @@ CheckVersionListResult VersionListProcessor::CheckVersionList(const std::string&
 }
 
 void VersionListProcessor::UpdateVersionList() {
+  m_ResourceManager.DropStoredList(ResourceManager::RemoteVersionListDigestFileName);
   m_DownloadManager->AddDownload(UpdateVersionListInfo::Create(m_ResourceManager));
+}
+
+std::string VersionListProcessor::DigestPath() const {
+  return Utility::Path::Combine(m_ResourceManager.ReadWritePath(), ResourceManager::RemoteVersionListDigestFileName);
+}
+
+// The list MD5 of the version answer, then a digest of the list as stored: SHA-256, which processors with hash
+// instructions compute faster than MD5.
+std::string VersionListProcessor::Digest(Stream& stored) {
+  return ResourceConfig::Current().VersionInfo().versionListMd5 + " " +
+         ToHex(Hasher(HashKind::Sha256).Add(stored).Finish()) + "\n";
+}
+
+std::optional<std::string> VersionListProcessor::StoredDigest() const {
+  const std::string path = DigestPath();
+  if (!FileExists(path) || FileLength(path) > kMaxDigestLength) return std::nullopt;
+  return ReadAllText(path);
 }
 
 std::shared_ptr<UpdateVersionListInfo> VersionListProcessor::InfoOf(const DownloadTask& task) const {
@@ -81,6 +99,14 @@ void VersionListProcessor::OnDownloadSuccess(DownloadTask& task) {
   const auto info = InfoOf(task);
   if (!info) return;
   m_Successed = true;
+  // Verified and unpacked by now: what later starts compare their stored copy with.
+  const bool recorded = RunLogged([&] {
+    File stored(info->StoragePath, FileMode::Read);
+    WriteAtomically(DigestPath(), AsBytes(Digest(stored)));
+  });
+  if (!recorded) {
+    m_ResourceManager.DropStoredList(ResourceManager::RemoteVersionListDigestFileName);
+  }
   VersionListUpdateSuccess(info->StoragePath, info->DownloadUri());
   ReferencePool::Release(info);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "framework/download/download_manager.h"
@@ -27,7 +29,8 @@ class UpdateVersionListInfo final : public RotatingDownloadInfo {
 };
 
 // Tells whether the stored version list is the current one, and downloads it. After its first success it reports
-// nothing more.
+// nothing more. Each verified download leaves a digest beside the stored list, by which later starts know their copy
+// whole without fetching or repacking it.
 class VersionListProcessor final {
  public:
   static std::shared_ptr<VersionListProcessor> Create(ResourceManager& resource_manager,
@@ -43,6 +46,12 @@ class VersionListProcessor final {
   Event<const std::string&, const std::string&> VersionListUpdateFailure;
 
  private:
+  // Far more than the two digests.
+  static constexpr std::int64_t kMaxDigestLength = 256;
+
+  std::string DigestPath() const;
+  static std::string Digest(Stream& stored);
+  std::optional<std::string> StoredDigest() const;
   std::shared_ptr<UpdateVersionListInfo> InfoOf(const DownloadTask& task) const;
   void OnDownloadSuccess(DownloadTask& task);
   void OnDownloadFailure(DownloadTask& task);

@@ -230,6 +230,8 @@ std::string JoinPath(std::string_view left, std::string_view right) {
 
 bool IsContainedPath(std::string_view relative) {
   if (relative.empty() || relative.front() == '/' || relative.front() == '\\') return false;
+  // Catalogues hold a hundred thousand names, and hardly any has two dots.
+  if (relative.find("..") == std::string_view::npos) return relative.find('\0') == std::string_view::npos;
   std::size_t step = 0;
   for (std::size_t i = 0; i <= relative.size(); ++i) {
     const char c = i < relative.size() ? relative[i] : '/';

@@ -274,7 +274,9 @@ void HttpTransfer::ReadLocal() {
   try {
     if (!m_LocalSource) OpenLocal();
     Bytes& body = m_Response.body;
-    const std::size_t count = std::min(static_cast<std::size_t>(m_ExpectedBytes - m_ReceivedBytes), kMaxWaitingBytes);
+    // A whole answer is held whole anyway: read in pieces, it would only wait a frame for each.
+    const auto left = static_cast<std::size_t>(m_ExpectedBytes - m_ReceivedBytes);
+    const std::size_t count = m_IsStreamed ? std::min(left, kMaxWaitingBytes) : left;
     body.resize(body.size() + count);
     m_LocalSource->ReadExactly(std::span(body).last(count));
     if (m_Writer) {

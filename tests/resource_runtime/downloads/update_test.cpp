@@ -1,7 +1,10 @@
 #include <map>
 #include <thread>
 
+#include "framework/utility/utility.h"
+#include "pack/list_writer.h"
 #include "platform/core/application.h"
+#include "platform/core/json.h"
 #include "platform/io/compression.h"
 #include "platform/io/crypto.h"
 #include "update_fixture.h"
@@ -21,6 +24,20 @@ constexpr const char* kShipping = R"(
     {"kind": "binary", "include": "Assets/lua", "container": "lua", "mask": true, "ship": true},
     {"kind": "bundle", "include": "Assets/shipped", "ship": true},
     {"kind": "raw", "include": "Assets"})";
+
+// The catalogue that the server's version answer vouches for, unpacked.
+Bytes ServedList(const std::filesystem::path& server_folder) {
+  const Json answer = Json::Parse(ReadTestFile(server_folder / "version.json"));
+  const std::string name =
+      Utility::Path::GetRemoteListFullNameWithVer(answer["remoteResVer"].AsText(), answer["versionListMd5"].AsText());
+  return Gunzip(ReadAllBytes(server_folder / "res" / name));
+}
+
+// The same catalogue under another version.
+Bytes Reversioned(ByteView list, std::string_view version) {
+  ViewStream stream(list);
+  return pack::WriteUpdatableList(*UpdatableVersionList::GetSerializer().Deserialize(stream), version);
+}
 
 class ShippedUpdateTest : public UpdateTest {
  protected:
@@ -53,7 +70,8 @@ TEST_F(ShippedUpdateTest, FetchesWhatIsNotShippedThenNothingThenOnlyWhatChanged)
   Release(kShipping);
   Launch();
   EXPECT_EQ(Check().totalCount, 1);
-  EXPECT_THAT(ListFiles(DataPath("")), ElementsAre("assets/30", "local_res3.dat", "lua.dat", "remote_res.dat"));
+  EXPECT_THAT(ListFiles(DataPath("")),
+              ElementsAre("assets/30", "local_res3.dat", "lua.dat", "remote_res.dat", "remote_res.dat.digest"));
   Launch();
   Update();
   EXPECT_THAT(Fetched(), ElementsAre("20"));
@@ -172,26 +190,57 @@ TEST_F(UpdateTest, DropsAListThatLeadsOutOfTheRootAndSucceedsWhenTriedAgain) {
   EXPECT_THAT(Fetched(), ElementsAre("a"));
 }
 
-// The header of the stored catalogue names the current version whatever else a damaged byte changes: its body is
-// checked against the version's list MD5, and a damaged one is fetched again before anything is decided by it.
-TEST_F(UpdateTest, AStoredCatalogueWithAnyByteFlippedIsFetchedAgain) {
+// The header of the stored catalogue names the current version whatever else damage changes: the whole copy is checked
+// against what its verified download stored, and a damaged one is fetched again before anything is decided by it.
+TEST_F(UpdateTest, AStoredCatalogueDamagedInAnyWayIsFetchedAgain) {
   Put("a", "content");
   Put("b", Noise(100));
   Release();
+  const std::string first_answer = ReadTestFile(dir / "out/server/version.json");
+  Put("c", "more");
+  Release();
+  const Bytes other = ServedList(dir / "out/server");
+  WriteTestFile(dir / "out/server/version.json", first_answer);
   Launch();
   Update();
   const std::string list_path = DataPath("remote_res.dat");
   const Bytes stored = ReadAllBytes(list_path);
+
+  std::vector<std::pair<std::string, Bytes>> damaged;
   for (std::size_t at = 0; at < stored.size(); ++at) {
-    Bytes damaged = stored;
-    damaged[at] ^= 0x04;
-    WriteAllBytes(list_path, damaged);
+    damaged.emplace_back("byte " + std::to_string(at) + " flipped", stored);
+    damaged.back().second[at] ^= 0x04;
+  }
+  for (const std::size_t length : {std::size_t{1}, stored.size() / 2, stored.size() - 1}) {
+    damaged.emplace_back("cut to " + std::to_string(length), Bytes(stored.begin(), stored.begin() + length));
+  }
+  damaged.emplace_back("another catalogue of the version", Reversioned(other, runtime::S_VersionInfo::GetCurResVer()));
+  for (const auto& [what, bytes] : damaged) {
+    WriteAllBytes(list_path, bytes);
     Launch();
     const Checked checked = Check();
-    EXPECT_EQ(checked.error, std::nullopt) << at;
-    EXPECT_EQ(checked.updateCount, 0) << at;
-    EXPECT_THAT(Fetched(), IsEmpty()) << at;
-    EXPECT_TRUE(ReadAllBytes(list_path) == stored) << at;
+    EXPECT_EQ(checked.error, std::nullopt) << what;
+    EXPECT_EQ(checked.updateCount, 0) << what;
+    EXPECT_THAT(Fetched(), IsEmpty()) << what;
+    EXPECT_TRUE(ReadAllBytes(list_path) == stored) << what;
+  }
+}
+
+// The servers' copy may come from any compressor: a whole stored copy is kept, neither fetched nor packed again.
+TEST_F(UpdateTest, AWholeStoredCatalogueIsKeptWhicheverCompressorPackedIt) {
+  Put("a", "content");
+  Release();
+  Bytes served = Gzip(Reversioned(ServedList(dir / "out/server"), "9"));
+  // Another time in the header than this client's compressor writes.
+  served[4] ^= 0x5a;
+  ServeList(served);
+  Launch();
+  Update();
+  EXPECT_THAT(Fetched(), ElementsAre("a"));
+  for (int start = 0; start < 2; ++start) {
+    Launch();
+    EXPECT_EQ(Check().updateCount, 0);
+    EXPECT_EQ(server.Count(), 0);
   }
 }
 
