@@ -1,7 +1,7 @@
 // draw: a frame of 2,000 small lit cubes of 20 materials, one directional light, through the forward graph of the
 // render pipeline on the headless device. The baseline draws the same cubes by hand in GL on a context of its own:
-// sorted by material and then front to back, the same lighting sums in its shader, into a target of the graph's
-// formats, then copied to an sRGB one as the frame's end does.
+// sorted by material and then front to back, each material's cubes in instanced draws, the same lighting sums in its
+// shader, into a target of the graph's formats, then copied to an sRGB one as the frame's end does.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES3/gl31.h>
@@ -35,19 +35,21 @@ namespace {
 constexpr int kWidth = 640, kHeight = 360;
 constexpr int kRenderers = 2000, kMaterials = 20;
 constexpr int kFrames = 20;
+constexpr int kInstancesPerDraw = 128;
 
 const char* const kVertexShader = R"(#version 300 es
 layout(location = 0) in vec3 a_Position;
 layout(location = 1) in vec3 a_Normal;
 layout(location = 2) in vec2 a_UV;
-uniform mat4 u_Model;
+layout(std140) uniform Instances { mat4 u_Models[128]; };
 uniform mat4 u_ViewProjection;
 out vec3 v_Position;
 out vec3 v_Normal;
 out vec2 v_UV;
 void main() {
-  v_Position = (u_Model * vec4(a_Position, 1.0)).xyz;
-  v_Normal = mat3(u_Model) * a_Normal;
+  mat4 model = u_Models[gl_InstanceID];
+  v_Position = (model * vec4(a_Position, 1.0)).xyz;
+  v_Normal = mat3(model) * a_Normal;
   v_UV = a_UV;
   gl_Position = u_ViewProjection * vec4(v_Position, 1.0);
 })";
@@ -144,7 +146,12 @@ class HandDrawing {
     glAttachShader(m_Program, Compile(GL_VERTEX_SHADER, kVertexShader));
     glAttachShader(m_Program, Compile(GL_FRAGMENT_SHADER, kFragmentShader));
     glLinkProgram(m_Program);
-    for (const char* name : {"u_Model", "u_ViewProjection", "u_MainTex", "u_Color", "u_Metallic", "u_Smoothness",
+    glUniformBlockBinding(m_Program, glGetUniformBlockIndex(m_Program, "Instances"), 0);
+    GLint alignment = 0;
+    glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
+    m_Alignment = std::max<std::size_t>(static_cast<std::size_t>(alignment), 16) / sizeof(float);
+    glGenBuffers(1, &m_Instances);
+    for (const char* name : {"u_ViewProjection", "u_MainTex", "u_Color", "u_Metallic", "u_Smoothness",
                              "u_CameraPosition", "u_ToLight", "u_LightColor", "u_Ambient"}) {
       m_Uniforms.push_back(glGetUniformLocation(m_Program, name));
     }
@@ -212,23 +219,45 @@ class HandDrawing {
     glBindVertexArray(m_Vao);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_White);
-    glUniform1i(m_Uniforms[2], 0);
-    glUniformMatrix4fv(m_Uniforms[1], 1, GL_FALSE, &m_ViewProjection[0][0]);
-    glUniform3f(m_Uniforms[6], m_CameraPosition.x, m_CameraPosition.y, m_CameraPosition.z);
-    glUniform3f(m_Uniforms[7], 0.3f, 0.8f, -0.5f);
-    glUniform3f(m_Uniforms[8], 1, 1, 1);
-    glUniform3f(m_Uniforms[9], 0.2f, 0.2f, 0.2f);
-    int bound = -1;
-    for (const Draw& draw : m_Draws) {
-      if (draw.material != bound) {
-        bound = draw.material;
-        const MaterialValues& values = m_Materials[static_cast<std::size_t>(bound)];
-        glUniform4fv(m_Uniforms[3], 1, &values.color[0]);
-        glUniform1f(m_Uniforms[4], values.metallic);
-        glUniform1f(m_Uniforms[5], values.smoothness);
+    glUniform1i(m_Uniforms[1], 0);
+    glUniformMatrix4fv(m_Uniforms[0], 1, GL_FALSE, &m_ViewProjection[0][0]);
+    glUniform3f(m_Uniforms[5], m_CameraPosition.x, m_CameraPosition.y, m_CameraPosition.z);
+    glUniform3f(m_Uniforms[6], 0.3f, 0.8f, -0.5f);
+    glUniform3f(m_Uniforms[7], 1, 1, 1);
+    glUniform3f(m_Uniforms[8], 0.2f, 0.2f, 0.2f);
+    // Every matrix of the frame in one upload, each draw's at an offset that a uniform block can start at.
+    constexpr std::size_t kMatrixFloats = 16;
+    m_Runs.clear();
+    m_Matrices.clear();
+    for (std::size_t first = 0; first < m_Draws.size();) {
+      std::size_t end = first + 1;
+      while (end < m_Draws.size() && end - first < kInstancesPerDraw &&
+             m_Draws[end].material == m_Draws[first].material)
+        ++end;
+      m_Matrices.resize((m_Matrices.size() + m_Alignment - 1) / m_Alignment * m_Alignment);
+      m_Runs.push_back({first, end, m_Matrices.size()});
+      for (std::size_t i = first; i < end; ++i) {
+        m_Matrices.insert(m_Matrices.end(), &m_Draws[i].model[0][0], &m_Draws[i].model[0][0] + kMatrixFloats);
       }
-      glUniformMatrix4fv(m_Uniforms[0], 1, GL_FALSE, &draw.model[0][0]);
-      glDrawElements(GL_TRIANGLES, m_IndexCount, GL_UNSIGNED_INT, nullptr);
+      first = end;
+    }
+    m_Matrices.resize(m_Matrices.size() + kInstancesPerDraw * kMatrixFloats);  // the last block's full length
+    glBindBuffer(GL_UNIFORM_BUFFER, m_Instances);
+    glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(m_Matrices.size() * sizeof(float)), m_Matrices.data(),
+                 GL_STREAM_DRAW);
+    int bound = -1;
+    for (const Run& run : m_Runs) {
+      if (const int material = m_Draws[run.first].material; material != bound) {
+        bound = material;
+        const MaterialValues& values = m_Materials[static_cast<std::size_t>(bound)];
+        glUniform4fv(m_Uniforms[2], 1, &values.color[0]);
+        glUniform1f(m_Uniforms[3], values.metallic);
+        glUniform1f(m_Uniforms[4], values.smoothness);
+      }
+      glBindBufferRange(GL_UNIFORM_BUFFER, 0, m_Instances, static_cast<GLintptr>(run.offset * sizeof(float)),
+                        kInstancesPerDraw * kMatrixFloats * sizeof(float));
+      glDrawElementsInstanced(GL_TRIANGLES, m_IndexCount, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(run.end - run.first));
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Scene);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_Screen);
@@ -259,8 +288,17 @@ class HandDrawing {
     return framebuffer;
   }
 
+  struct Run {
+    std::size_t first, end;  // among the sorted draws
+    std::size_t offset;      // of its matrices, in floats
+  };
+
   std::vector<Draw> m_Draws;
   std::vector<MaterialValues> m_Materials;
+  std::vector<Run> m_Runs;
+  std::vector<float> m_Matrices;
+  std::size_t m_Alignment = 4;
+  GLuint m_Instances = 0;
   Matrix4x4 m_ViewProjection{1};
   Vector3 m_CameraPosition{0};
   GLuint m_Program = 0, m_Vao = 0, m_White = 0, m_Scene = 0, m_Screen = 0;

@@ -162,6 +162,7 @@ const std::vector<Measurement>& Measurements() {
       {"catalogue_growth", "a catalogue of 100,000 assets against one of 10,000", &MeasureCatalogueGrowth},
       {"container_read", "4 KiB scripts by name through the loader, from their containers", &MeasureContainerRead},
       {"script_call", "a bound method with two numbers, called from Lua", &MeasureScriptCall},
+      {"script_call_spread", "the same calls spread over 1,000 objects, called in turn", &MeasureScriptCallSpread},
       {"script_event", "Util.CallLuaEvent with four values", &MeasureScriptEvent},
       {"records", "vectors made, added and read from Lua", &MeasureRecords},
       {"packets", "100,000 frames from the socket to a script's handler", &MeasurePackets},

@@ -97,6 +97,7 @@ Figure MeasureIdleStartLarge();
 Figure MeasureCatalogueGrowth();
 Figure MeasureContainerRead();
 Figure MeasureScriptCall();
+Figure MeasureScriptCallSpread();
 Figure MeasureScriptEvent();
 Figure MeasureRecords();
 Figure MeasurePackets();

@@ -32,6 +32,15 @@ constexpr const char* kCallLoop = R"(
                                   R"( do total = meter:Add(total, 1) end
   return total)";
 
+// The same calls spread over many objects of the class, called in turn, as a game's scripts call their objects.
+constexpr int kSpreadObjects = 1000;
+constexpr const char* kSpreadCallLoop = R"(
+  local meters, total = ...
+  for round = 1, 200 do
+    for i = 1, #meters do total = meters[i]:Add(total, 1) end
+  end
+  return total)";
+
 // The baseline's method: checks its arguments as a binding must. The receiver's metatable is its first upvalue, so the
 // check is one comparison, not a look-up of the class by name.
 int AddByHand(lua_State* L) {
@@ -140,27 +149,45 @@ Figure MeasureRecords() {
   return Interleave(21, our_side, baseline);
 }
 
-Figure MeasureScriptCall() {
+namespace {
+
+// `objects` meters, one global `meter` or, for more than one, a list `meters`, and CallLoop(total) running `loop` over
+// them, on our state and on the plain one.
+Figure MeasureCalls(int objects, const char* loop) {
   const Scratch scratch;
   PrepareApplication(scratch.Path());
   TypeRegistry::Instance().Include(&DescribeMeter);
+  const std::string name = objects == 1 ? "meter" : "meters";
+  const std::string call_loop =
+      "function CallLoop(total) return (function(...) " + std::string(loop) + " end)(" + name + ", total) end";
   LuaState ours;
-  const Ref<Meter> meter = SceneObject::Create("Meter")->AddComponent<Meter>();
-  ours.Globals().Set("meter", meter);
-  ours.DoString(std::string("function CallLoop(total) return (function(...) ") + kCallLoop + " end)(meter, total) end");
+  std::vector<Ref<Meter>> meters;
+  for (int i = 0; i < objects; ++i) meters.push_back(SceneObject::Create("Meter")->AddComponent<Meter>());
+  if (objects == 1) {
+    ours.Globals().Set("meter", meters.front());
+  } else {
+    ours.Globals().Set("meters", meters);
+  }
+  ours.DoString(call_loop);
 
   const PlainState plain;
-  lua_newuserdatauv(plain.L, sizeof(void*), 0);
   luaL_newmetatable(plain.L, "Bench.Meter");
   lua_newtable(plain.L);
   lua_pushvalue(plain.L, -2);
   lua_pushcclosure(plain.L, &AddByHand, 1);
   lua_setfield(plain.L, -2, "Add");
   lua_setfield(plain.L, -2, "__index");
-  lua_setmetatable(plain.L, -2);
-  lua_setglobal(plain.L, "meter");
-  plain.Run(
-      (std::string("function CallLoop(total) return (function(...) ") + kCallLoop + " end)(meter, total) end").c_str());
+  lua_createtable(plain.L, objects, 0);
+  for (int i = 1; i <= objects; ++i) {
+    lua_newuserdatauv(plain.L, sizeof(void*), 0);
+    lua_pushvalue(plain.L, -3);
+    lua_setmetatable(plain.L, -2);
+    lua_rawseti(plain.L, -2, i);
+  }
+  if (objects == 1) lua_rawgeti(plain.L, -1, 1);
+  lua_setglobal(plain.L, name.c_str());
+  lua_settop(plain.L, 0);
+  plain.Run(call_loop.c_str());
 
   const Side our_side{[&] {
     if (ours.DoString("return CallLoop(0)", "bench", kValueType<double>).As<double>() != kCalls) {
@@ -170,6 +197,11 @@ Figure MeasureScriptCall() {
   const Side baseline{[&] { plain.Run("assert(CallLoop(0) == 200000)"); }};
   return Interleave(21, our_side, baseline);
 }
+
+}  // namespace
+
+Figure MeasureScriptCall() { return MeasureCalls(1, kCallLoop); }
+Figure MeasureScriptCallSpread() { return MeasureCalls(kSpreadObjects, kSpreadCallLoop); }
 
 Figure MeasureScriptEvent() {
   const Scratch scratch;

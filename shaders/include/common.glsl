@@ -1,6 +1,13 @@
 // What nearly every shader needs: the device's matrices, the mesh's channels and colour conversions.
 
+@keywords INSTANCING_ON
+#if defined(INSTANCING_ON) && defined(VERTEX_STAGE)
+// An instanced draw: each instance's matrix, by its index. The device binds the block; a draw has at most 128.
+layout(std140) uniform InstanceBlock { mat4 _InstanceToWorld[128]; };
+#define _ObjectToWorld _InstanceToWorld[gl_InstanceID]
+#else
 uniform mat4 _ObjectToWorld;
+#endif
 uniform mat4 _WorldToObject;
 uniform mat4 _MatrixV;
 uniform mat4 _MatrixInvV;

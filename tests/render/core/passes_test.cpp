@@ -46,6 +46,50 @@ TEST_P(EachGraph, SkyboxFillsWhatBaseCamerasLeaveEmpty) {
   EXPECT_TRUE(ColorNear(picture.At(32, 0), kGreen, 0.2f));
 }
 
+// Lit cubes that share a mesh and a material are drawn as instances of a few draws, with the picture that one draw a
+// renderer gives: the same cubes once they hold values of their own, the material's as it happens, which keeps each
+// out of the instanced draws. A mirrored cube and one of another colour are drawn right among them.
+TEST_P(EachGraph, RenderersThatShareAMeshAndAMaterialAreDrawnAsInstancesWithTheSamePicture) {
+  AddCamera(GetParam());
+  const Ref<Light> sun = SceneObject::Create("Sun")->AddComponent<Light>();
+  sun->type = LightType::Directional;
+  sun->GetTransform().SetLocalEulerAngles({50, -30, 0});
+  const Color color{0.8f, 0.6f, 0.3f, 1};
+  const Ref<Material> material = Material::Create("Vantor/Lit");
+  material->SetMainColor(color);
+  constexpr int kCubes = 130;  // more than one instanced draw takes
+  std::vector<Ref<MeshRenderer>> cubes;
+  for (int i = 0; i < kCubes; ++i) {
+    Transform& pose = cubes.emplace_back(MeshRenderer::CreatePrimitive(PrimitiveType::Cube, material))->GetTransform();
+    pose.SetLocalPosition({(i % 13) * 0.75f - 4.5f, (i / 13) * 0.75f - 3.4f, 8.5f + 0.5f * static_cast<float>(i % 3)});
+    pose.SetLocalEulerAngles({static_cast<float>(i * 17), static_cast<float>(i * 29), 0});
+    pose.SetLocalScale({0.45f, 0.4f + 0.02f * static_cast<float>(i % 5), 0.45f});
+  }
+  Transform& mirrored = MeshRenderer::CreatePrimitive(PrimitiveType::Cube, material)->GetTransform();
+  mirrored.SetLocalPosition({-0.8f, 0, 8});
+  mirrored.SetLocalEulerAngles({30, 40, 0});
+  mirrored.SetLocalScale({-0.5f, 0.5f, 0.5f});
+  const Ref<MeshRenderer> green = MeshRenderer::CreatePrimitive(PrimitiveType::Cube, material);
+  green->GetTransform().SetLocalPosition({0.8f, 0, 8});
+  green->GetTransform().SetLocalScale(Vector3(0.5f));
+  green->PropertyBlock().SetColor("_Color", kGreen);
+
+  const auto frame = [] {
+    Draw();
+    const std::int64_t before = Graphics::Counters().draws;
+    Picture picture = Draw();
+    return std::pair(std::move(picture), Graphics::Counters().draws - before);
+  };
+  const auto [instanced, instanced_draws] = frame();
+  for (const Ref<MeshRenderer>& cube : cubes) cube->PropertyBlock().SetColor("_Color", color);
+  const auto [single, single_draws] = frame();
+  EXPECT_EQ(MaxDifference(instanced, single), 0);
+  EXPECT_GT(instanced.Count([&](const Color& pixel) { return pixel != instanced.At(0, 0); }), 64 * 64 / 4);
+  EXPECT_GT(instanced.Count([](const Color& pixel) { return pixel.g > 2 * pixel.r; }), 10);
+  // All lie in one band of distance, so each pass that draws them draws the 130 in two instanced draws.
+  EXPECT_LE(instanced_draws, single_draws - (kCubes - 2));
+}
+
 class Passes : public RenderTest {
  protected:
   void SetUp() override {

@@ -123,6 +123,8 @@ void Device::ReadCapabilities() {
   }
   m_StorageBuffers.resize(static_cast<std::size_t>(Limit(GL_MAX_SHADER_STORAGE_BUFFER_BINDINGS)));
   m_StorageImages.resize(static_cast<std::size_t>(Limit(GL_MAX_IMAGE_UNITS)));
+  m_InstanceBinding = static_cast<unsigned>(Limit(GL_MAX_UNIFORM_BUFFER_BINDINGS) - 1);
+  m_UniformAlignment = static_cast<std::size_t>(std::max(Limit(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT), 4));
 
   const std::string extensions = Text(GL_EXTENSIONS) + ' ';
   m_FloatTargets = Contains(extensions, "GL_EXT_color_buffer_float ");
@@ -221,7 +223,7 @@ void Device::Use(Program& program) {
   if (!Change(m_Program, &program)) return;
   glUseProgram(program.m_Name);
   for (GLuint i = 0; i < program.m_Blocks.size(); ++i) {
-    glBindBufferBase(GL_UNIFORM_BUFFER, i, program.m_Blocks[i].buffer->m_Name);
+    if (const Buffer* buffer = program.m_Blocks[i].buffer.get()) glBindBufferBase(GL_UNIFORM_BUFFER, i, buffer->m_Name);
   }
 }
 
@@ -240,7 +242,7 @@ void Device::BindStorageBuffer(int unit, Buffer* buffer) {
 
 void Device::FlushBlocks() {
   for (Program::Block& block : m_Program->m_Blocks) {
-    if (!std::exchange(block.changed, false)) continue;
+    if (!std::exchange(block.changed, false) || !block.buffer) continue;
     block.buffer->Write({reinterpret_cast<const std::uint8_t*>(block.words.data()), block.buffer->Size()});
     ++m_Counters.uniformUploads;
   }
@@ -255,6 +257,44 @@ void Device::Draw(Geometry& geometry, int sub_mesh) {
   Bind(geometry);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                  reinterpret_cast<void*>(start * sizeof(int)));
+  MarkWritten(m_State.colorMask != 0, m_State.depthWrite);
+  ++m_Counters.draws;
+}
+
+void Device::DrawInstances(Geometry& geometry, int sub_mesh, std::span<const Matrix4x4* const> matrices) {
+  const std::size_t start = geometry.m_Starts.at(static_cast<std::size_t>(sub_mesh));
+  const std::size_t count = geometry.m_Starts.at(static_cast<std::size_t>(sub_mesh) + 1) - start;
+  const auto capacity = static_cast<std::size_t>(m_Program ? m_Program->InstanceCapacity() : 0);
+  if (matrices.size() > capacity) throw Error("The program in use cannot draw so many instances at once.");
+  if (count == 0 || matrices.empty() || !m_TargetFramebuffer) return;
+  BindFramebuffer(m_TargetFramebuffer);
+  FlushBlocks();
+  Bind(geometry);
+
+  // The matrices go to the next free part of one buffer, which nothing drawn since the buffer's store was last replaced
+  // has read, so writing them needs no wait; a full buffer gets a new store, while the draws before keep the old one.
+  // The block is bound at its full length, as the program declares it, of which the draw reads the first instances.
+  const std::size_t bound = capacity * kInstanceMatrixBytes;
+  const std::size_t used = matrices.size() * kInstanceMatrixBytes;
+  if (!m_Instances) m_Instances = std::make_unique<Buffer>(kInstanceBufferSize);
+  std::size_t offset = (m_InstanceOffset + m_UniformAlignment - 1) / m_UniformAlignment * m_UniformAlignment;
+  glBindBuffer(GL_UNIFORM_BUFFER, m_Instances->m_Name);
+  if (offset + bound > kInstanceBufferSize) {
+    offset = 0;
+    glBufferData(GL_UNIFORM_BUFFER, kInstanceBufferSize, nullptr, GL_STREAM_DRAW);
+  }
+  auto* mapped = static_cast<float*>(
+      glMapBufferRange(GL_UNIFORM_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(used),
+                       GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT));
+  if (!mapped) throw Error("The device cannot take the instances' matrices: " + TakeError());
+  for (const Matrix4x4* matrix : matrices) mapped = std::copy_n(&(*matrix)[0].x, 16, mapped);
+  glUnmapBuffer(GL_UNIFORM_BUFFER);
+  glBindBufferRange(GL_UNIFORM_BUFFER, m_InstanceBinding, m_Instances->m_Name, static_cast<GLintptr>(offset),
+                    static_cast<GLsizeiptr>(bound));
+  m_InstanceOffset = offset + used;
+
+  glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                          reinterpret_cast<void*>(start * sizeof(int)), static_cast<GLsizei>(matrices.size()));
   MarkWritten(m_State.colorMask != 0, m_State.depthWrite);
   ++m_Counters.draws;
 }

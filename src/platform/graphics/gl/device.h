@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,11 @@ class Device {
 
   void Clear(const ClearValues& values);
   void Draw(Geometry& geometry, int sub_mesh);
+  // One draw of the sub-mesh for each matrix, in their order, with the program in use, which must take as many
+  // instances (Program::InstanceCapacity); throws otherwise.
+  void DrawInstances(Geometry& geometry, int sub_mesh, std::span<const Matrix4x4* const> matrices);
+  // The uniform binding of the instances' block.
+  unsigned InstanceBinding() const { return m_InstanceBinding; }
   void Dispatch(const Vector3Int& groups);
   void Flush();
   void Finish();
@@ -150,6 +156,11 @@ class Device {
   std::array<Unit, kUnits> m_Units;
   std::vector<const Buffer*> m_StorageBuffers;
   std::vector<Image*> m_StorageImages;
+  static constexpr std::size_t kInstanceBufferSize = 1 << 20;
+  unsigned m_InstanceBinding = 0;
+  std::size_t m_UniformAlignment = 256;
+  std::unique_ptr<Buffer> m_Instances;
+  std::size_t m_InstanceOffset = 0;
 
   std::vector<Framebuffer> m_Framebuffers;
   Name m_ReadScratch{Name::Kind::Framebuffer};

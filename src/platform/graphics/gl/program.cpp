@@ -118,7 +118,15 @@ void Program::Link(std::span<const Source> sources) {
 
 void Program::ReflectBlocks() {
   for (GLuint i = 0, count = CountOf(m_Name, GL_UNIFORM_BLOCK); i < count; ++i) {
-    const auto words = static_cast<std::size_t>(Query(m_Name, GL_UNIFORM_BLOCK, i, GL_BUFFER_DATA_SIZE) + 3) / 4;
+    const GLint size = Query(m_Name, GL_UNIFORM_BLOCK, i, GL_BUFFER_DATA_SIZE);
+    if (NameOf(m_Name, GL_UNIFORM_BLOCK, i) == kInstanceBlockName) {
+      glUniformBlockBinding(m_Name, i, Device::Get().InstanceBinding());
+      m_InstanceBlock = static_cast<int>(i);
+      m_InstanceCapacity = size / kInstanceMatrixBytes;
+      m_Blocks.emplace_back();
+      continue;
+    }
+    const auto words = static_cast<std::size_t>(size + 3) / 4;
     glUniformBlockBinding(m_Name, i, i);
     m_Blocks.push_back({std::make_unique<Buffer>(words * 4), std::vector<std::uint32_t>(words)});
   }
@@ -131,6 +139,7 @@ void Program::ReflectUniform(unsigned index) {
                   .count = query(GL_ARRAY_SIZE),
                   .location = query(GL_LOCATION),
                   .block = query(GL_BLOCK_INDEX)};
+  if (uniform.block >= 0 && uniform.block == m_InstanceBlock) return;
 
   if (const auto sampler = SamplerTypeOf(type); sampler && uniform.count == 1 && m_Samplers.size() < Device::kUnits) {
     const int unit = static_cast<int>(m_Samplers.size());

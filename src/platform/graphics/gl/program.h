@@ -20,6 +20,10 @@ struct CompileError : Error {
 
 enum class SamplerType { Float, Volume, Shadow, Integer };
 
+// The uniform block of an instanced draw's matrices: `mat4 _InstanceToWorld[N]`, by the instance's index.
+inline constexpr std::string_view kInstanceBlockName = "InstanceBlock";
+inline constexpr int kInstanceMatrixBytes = 16 * sizeof(float);
+
 // A linked program. It remembers its uniforms' values and uploads only those that change.
 class Program {
  public:
@@ -55,6 +59,9 @@ class Program {
   const std::vector<Resource>& Samplers() const { return m_Samplers; }
   const std::vector<Resource>& StorageImages() const { return m_StorageImages; }
   const std::vector<Resource>& StorageBuffers() const { return m_StorageBuffers; }
+  // How many instances one draw can give matrices to: the length of the matrix array in the block "InstanceBlock",
+  // which the device fills for each instanced draw. 0 without that block.
+  int InstanceCapacity() const { return m_InstanceCapacity; }
 
   // The program must be in use. `numbers` has `stride` for each element, with matrices as 4 x 4; the rest is zero.
   void Set(const Uniform& uniform, std::span<const float> numbers, int stride);
@@ -64,7 +71,7 @@ class Program {
   friend class Device;
 
   struct Block {
-    std::unique_ptr<Buffer> buffer;
+    std::unique_ptr<Buffer> buffer;  // none for the instances' block, which the device binds
     std::vector<std::uint32_t> words;
     bool changed = false;
   };
@@ -86,6 +93,8 @@ class Program {
   std::vector<Resource> m_StorageBuffers;
   std::vector<Block> m_Blocks;
   std::vector<std::uint32_t> m_Words;
+  int m_InstanceBlock = -1;
+  int m_InstanceCapacity = 0;
 };
 
 }  // namespace tarvex::gl

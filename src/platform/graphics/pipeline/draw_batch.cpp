@@ -21,6 +21,12 @@ struct FullScreen {
   PropertySheet blitValues;
 };
 
+void CheckSubMesh(const DrawItem& item) {
+  if (item.subMesh < 0 || item.subMesh >= item.mesh->SubMeshCount()) {
+    throw Error(fmt::format("The mesh '{}' has no sub-mesh {}.", item.mesh->Name(), item.subMesh));
+  }
+}
+
 void Adjust(RenderState& state, DrawBatch::Mode mode) {
   if (mode != DrawBatch::Mode::Plain) state.cull = CullMode::Off;
   if (mode == DrawBatch::Mode::Blit) state.depthTest = CompareFunction::Always;
@@ -58,7 +64,13 @@ void DrawBatch::Prepare(const Setup& setup) {
   ShaderPass& pass = PassOf(material, setup.pass);
   const ValueSources sources{{setup.overrides, setup.properties, &material, &Shader::Globals()},
                              material.GetShader() ? &material.GetShader()->Defaults() : nullptr};
-  m_Variant = pass.Variant(material.Keywords() | Shader::GlobalKeywords());
+  static const KeywordSet kInstanced = [] {
+    KeywordSet keywords;
+    keywords.Set("INSTANCING_ON", true);
+    return keywords;
+  }();
+  const KeywordSet keywords = material.Keywords() | Shader::GlobalKeywords();
+  m_Variant = pass.Variant(setup.instanced ? keywords | kInstanced : keywords);
   if (!m_Variant) m_Variant = &Require(ShaderPass::ErrorPass().Variant({}), "the error shader");
   m_Variant->Apply(sources, m_Epoch);
 
@@ -71,15 +83,32 @@ void DrawBatch::Prepare(const Setup& setup) {
 
 void DrawBatch::Draw(const DrawItem& item, const Matrix4x4& matrix, int pass, const PropertySheet* overrides,
                      Mode mode) {
-  if (item.subMesh < 0 || item.subMesh >= item.mesh->SubMeshCount()) {
-    throw Error(fmt::format("The mesh '{}' has no sub-mesh {}.", item.mesh->Name(), item.subMesh));
-  }
+  CheckSubMesh(item);
   const int last = pass < 0 ? PassCount(*item.material) - 1 : pass;
   for (int index = std::max(pass, 0); index <= last; ++index) {
     if (const Setup setup{item.material, index, item.properties, overrides, mode}; setup != m_Setup) Prepare(setup);
     m_Variant->SetObjectToWorld(matrix);
     m_Device.SetMirrored(glm::determinant(glm::mat3(matrix)) < 0);
     m_Device.Draw(item.mesh->DeviceGeometry(), item.subMesh);
+  }
+}
+
+void DrawBatch::DrawInstances(const DrawItem& item, std::span<const Matrix4x4* const> matrices, int pass,
+                              const PropertySheet* overrides) {
+  CheckSubMesh(item);
+  if (matrices.empty()) return;
+  if (const Setup setup{item.material, pass, item.properties, overrides, Mode::Plain, true}; setup != m_Setup) {
+    Prepare(setup);
+  }
+  const auto capacity = static_cast<std::size_t>(m_Variant->InstanceCapacity());
+  if (capacity < 2) {
+    for (const Matrix4x4* matrix : matrices) Draw(item, *matrix, pass, overrides);
+    return;
+  }
+  m_Device.SetMirrored(glm::determinant(glm::mat3(*matrices.front())) < 0);
+  for (std::size_t first = 0; first < matrices.size(); first += capacity) {
+    m_Device.DrawInstances(item.mesh->DeviceGeometry(), item.subMesh,
+                           matrices.subspan(first, std::min(capacity, matrices.size() - first)));
   }
 }
 

@@ -24,6 +24,10 @@ class DrawBatch {
   // Pass -1 draws every pass. `overrides` win over all other values.
   void Draw(const DrawItem& item, const Matrix4x4& matrix, int pass, const PropertySheet* overrides = nullptr,
             Mode mode = Mode::Plain);
+  // The item's one pass once for each matrix, in their order, in as few draws as the pass's instanced variant allows;
+  // one draw each where the pass has none. The matrices must all mirror or all not.
+  void DrawInstances(const DrawItem& item, std::span<const Matrix4x4* const> matrices, int pass,
+                     const PropertySheet* overrides = nullptr);
 
  private:
   struct Setup {
@@ -34,6 +38,7 @@ class DrawBatch {
     const PropertySheet* properties = nullptr;
     const PropertySheet* overrides = nullptr;
     Mode mode = Mode::Plain;
+    bool instanced = false;
   };
 
   void Prepare(const Setup& setup);

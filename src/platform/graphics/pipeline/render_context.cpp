@@ -24,6 +24,7 @@ struct QueuedDraw {
 
 struct ContextState {
   std::vector<QueuedDraw> queue;
+  std::vector<const Matrix4x4*> instances;
   Event<> renderObject;
 };
 
@@ -101,6 +102,16 @@ void DrawPasses(DrawBatch& batch, const CulledDraw& draw, const PropertySheet* p
   }
 }
 
+bool IsMirrored(const Matrix4x4& matrix) { return glm::determinant(glm::mat3(matrix)) < 0; }
+
+// Whether `next` can be an instance of the same draw as `first`: the same sub-mesh, material and values, the one pass,
+// and the same winding. A renderer's own values are not per instance, so a renderer that has any draws alone.
+bool IsInstanceOf(const QueuedDraw& next, const QueuedDraw& first, bool first_mirrored) {
+  const DrawItem &a = first.draw->item, &b = next.draw->item;
+  return b.mesh == a.mesh && b.subMesh == a.subMesh && b.material == a.material && b.properties == a.properties &&
+         !next.properties && next.passes == first.passes && IsMirrored(*next.matrix) == first_mirrored;
+}
+
 }  // namespace
 
 Event<>& RenderContext::RenderObject() { return detail::Shared<ContextState>().renderObject; }
@@ -130,7 +141,8 @@ void RenderContext::DrawRenderers(const CullingResults& results, const DrawingSe
                                   const FilteringSettings& filtering) {
   if (!results.m_Data || results.m_Data->draws.empty()) return;
   const Sorter sorter(*(drawing.camera ? drawing.camera : results.m_Data->parameters.camera), drawing.sortingCriteria);
-  std::vector<QueuedDraw>& queue = detail::Shared<ContextState>().queue;
+  ContextState& context = detail::Shared<ContextState>();
+  std::vector<QueuedDraw>& queue = context.queue;
   queue.clear();
 
   const Shader* last_shader = nullptr;
@@ -167,10 +179,25 @@ void RenderContext::DrawRenderers(const CullingResults& results, const DrawingSe
   };
   for (std::size_t index = 0; index < kAhead; ++index) fetch(index);
   DrawBatch batch;
-  for (std::size_t index = 0; index < queue.size(); ++index) {
+  for (std::size_t index = 0; index < queue.size();) {
     fetch(index + kAhead);
     const QueuedDraw& queued = queue[index];
-    DrawPasses(batch, *queued.draw, queued.properties, queued.passes, DrawBatch::Mode::Plain);
+    // Neighbours in sorted order that are the same draw but for their matrices become one instanced draw, so the
+    // order of what is drawn, and with it the picture, stays the same. Only a draw of one pass: the passes of a
+    // material are drawn one renderer after the other.
+    std::size_t end = index + 1;
+    if (drawing.enableInstancing && !queued.properties && std::has_single_bit(queued.passes)) {
+      const bool mirrored = IsMirrored(*queued.matrix);
+      while (end < queue.size() && IsInstanceOf(queue[end], queued, mirrored)) ++end;
+    }
+    if (end - index == 1) {
+      DrawPasses(batch, *queued.draw, queued.properties, queued.passes, DrawBatch::Mode::Plain);
+      ++index;
+      continue;
+    }
+    context.instances.clear();
+    for (; index < end; ++index) context.instances.push_back(queue[index].matrix);
+    batch.DrawInstances(queued.draw->item, context.instances, std::countr_zero(queued.passes));
   }
 }
 

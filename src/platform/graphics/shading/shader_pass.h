@@ -38,6 +38,9 @@ class ShaderVariant {
   void Apply(const ValueSources& sources, std::uint64_t epoch);
   // After Apply.
   void SetObjectToWorld(const Matrix4x4& matrix);
+  // How many instances one draw of it can have: 0 unless it reads each instance's matrix from the instances' block and
+  // reads no single object's matrix besides.
+  int InstanceCapacity() const { return m_ObjectToWorld || m_WorldToObject ? 0 : m_Program.InstanceCapacity(); }
 
  private:
   struct Number {
