@@ -312,35 +312,42 @@ TEST_F(UpdateTest, NeverCompletesWhileAResourceIsGivenUpAndLeavesNoCorruptFile) 
   EXPECT_TRUE(RunUntil([&] { return done; }));
 }
 
-// A hostile content server: an endless body in place of a file, and gzip files that the catalogue vouches for but
-// that unpack to more or to fewer bytes than its record. Nothing grows past the record, and nothing is installed.
+// A hostile content server: endless bodies in place of files, and gzip files that the catalogue vouches for but that
+// unpack to more or to fewer bytes than its record. Nothing grows past the record, a length of 0 included, and nothing
+// is installed.
 TEST_F(UpdateTest, StopsADownloadPastItsLengthAndInstallsNoUnpackedFileOfAnotherLength) {
   Put("endless", Noise(4000));
-  for (const char* name : {"bomb", "short"}) Put(name, std::string(1000, 'b'));
+  Put("empty", "");
+  for (const char* name : {"bomb", "short", "zero"}) Put(name, std::string(1000, 'b'));
   Release();
   Launch();
   Check();
-  server.Inject({.match = ResourceOf("endless")->RemoteUriSuffix, .endless = true});
-  const auto serve_instead = [&](const std::string& name, const Bytes& packed) {
+  for (const char* name : {"endless", "empty"})
+    server.Inject({.match = ResourceOf(name)->RemoteUriSuffix, .endless = true});
+  const auto serve_instead = [&](const std::string& name, const Bytes& packed, int length) {
     VersionList::Resource& record = *ResourceOf(name);
-    ASSERT_TRUE(record.IsZip());
     record.RemoteUriSuffix = record.RemoteUriSuffix.substr(0, 2) + Md5Hex(packed);
     record.ZipLength = static_cast<int>(packed.size());
+    record.Length = length;
+    ASSERT_TRUE(record.IsZip());
     WriteAllBytes(dir / ("out/server/res/" + record.ResRemoteName()), packed);
   };
-  serve_instead("bomb", GzipOfZeros(64 * kMiB));
-  serve_instead("short", Gzip(AsBytes(std::string(999, 'b'))));
+  serve_instead("bomb", GzipOfZeros(64 * kMiB), 1000);
+  serve_instead("short", Gzip(AsBytes(std::string(999, 'b'))), 1000);
+  serve_instead("zero", GzipOfZeros(kMiB), 0);
 
   std::map<std::string, std::string> given_up;
   Manager().Updater()->DownloadFailure.Add([&](const std::shared_ptr<UpdateInfo>& info) {
     if (info->IsGivenUp()) given_up[info->Resource()->BundleName] = info->ErrorMessage;
   });
   Manager().UpdateResources([] {});
-  ASSERT_TRUE(RunUntil([&] { return given_up.size() == 3 && Manager().UpdatingCount() == 0; }));
+  ASSERT_TRUE(RunUntil([&] { return given_up.size() == 5 && Manager().UpdatingCount() == 0; }));
   EXPECT_THAT(given_up["assets/endless"],
               MatchesRegex("Resource zip length error, need '4000', downloaded '[0-9]+'\\."));
+  EXPECT_THAT(given_up["assets/empty"], MatchesRegex("Resource zip length error, need '0', downloaded '[0-9]+'\\."));
   EXPECT_EQ(given_up["assets/bomb"], "Resource length error, need '1000', unpacked more.");
   EXPECT_EQ(given_up["assets/short"], "Resource length error, need '1000', unpacked '999'.");
+  EXPECT_EQ(given_up["assets/zero"], "Resource length error, need '0', unpacked more.");
   // Such lengths may come of a damaged catalogue, which the next start therefore fetches again.
   EXPECT_THAT(ListFiles(DataPath("")), ElementsAre("local_res3.dat"));
   EXPECT_LT(PeakResidentBytes(), kResidentBound);
