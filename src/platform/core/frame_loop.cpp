@@ -90,7 +90,14 @@ void FrameLoop::WakeBetweenFrames() {
 bool FrameLoop::WaitBetweenFrames(std::chrono::steady_clock::time_point due) {
   LoopState& state = State();
   if (state.inFrame) throw Error("The loop cannot wait for a frame inside a frame.");
-  RunHooks(state.betweenFrames);
+  // A step may wake the loop for another: a transfer that ends makes work for the steps that follow it, and for those
+  // that went before it. The bound only guards against steps that always wake it.
+  constexpr int kMaxRounds = 4;
+  for (int round = 0; round < kMaxRounds; ++round) {
+    RunHooks(state.betweenFrames);
+    const std::lock_guard lock(state.wakeMutex);
+    if (!std::exchange(state.isWoken, false)) break;
+  }
   std::unique_lock lock(state.wakeMutex);
   state.woken.wait_until(lock, due, [&state] { return state.isWoken; });
   // A wake that comes with the due time is taken by the frame, whose completions see its work.

@@ -4,6 +4,8 @@
 #include "framework/utility/utility.h"
 #include "pack/list_writer.h"
 #include "platform/core/application.h"
+#include "platform/core/clock.h"
+#include "platform/core/frame_loop.h"
 #include "platform/core/json.h"
 #include "platform/io/compression.h"
 #include "platform/io/crypto.h"
@@ -381,6 +383,36 @@ TEST_F(UpdateTest, FetchesOnlyTheLoginGroupOfASmallPackage) {
   ASSERT_TRUE(RunUntil([&] { return done; }));
   EXPECT_THAT(Fetched(), ElementsAre("login"));
   EXPECT_FALSE(Manager().IsDownloadAllDone());
+}
+
+// While the loop waits for its next frame, one agent fetches file after file: the end of each transfer, its success and
+// the start of the next need no frame. The end of the group update waits for one.
+TEST_F(UpdateTest, FetchesFileAfterFileWhileTheLoopWaitsForItsNextFrame) {
+  for (const int size : {300, 100, 400, 200}) Put(std::to_string(size), Noise(size));
+  Put("packed", std::string(5000, 'p'));
+  Release();
+  Launch(1);
+  Check();
+  ASSERT_TRUE(ResourceOf("packed")->IsZip());
+  std::vector<std::string> stored;
+  // The last one ends the wait, which would otherwise last until the next frame was due.
+  Manager().Updater()->DownloadSuccess.Add([&](const std::shared_ptr<UpdateInfo>& info) {
+    stored.push_back(info->Resource()->BundleName);
+    if (stored.size() == 5) FrameLoop::WakeBetweenFrames();
+  });
+  bool done = false;
+  Manager().UpdateResources([&] { done = true; });
+
+  const std::int64_t frame = Clock::FrameCount();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (stored.size() < 5 && !FrameLoop::WaitBetweenFrames(deadline)) {
+  }
+  EXPECT_EQ(Clock::FrameCount(), frame);
+  EXPECT_THAT(stored, ElementsAre("assets/400", "assets/300", "assets/200", "assets/100", "assets/packed"));
+  EXPECT_FALSE(done);
+  ASSERT_TRUE(RunUntil([&] { return done; }));
+  EXPECT_EQ(ReadTestFile(StoredPath("100")), Noise(100));
+  EXPECT_EQ(ReadTestFile(StoredPath("packed")), std::string(5000, 'p'));
 }
 
 class ResumeTest : public UpdateTest {
