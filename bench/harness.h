@@ -107,6 +107,7 @@ Figure MeasurePostEffects();
 Figure MeasureIdleScene();
 Figure MeasureFixedFrame();
 Figure MeasureFrameShare();
+Figure MeasureFirstStart();
 Figure MeasureFirstStartSmallFiles();
 Figure MeasureFirstStartLargeFiles();
 
