@@ -25,6 +25,7 @@ struct LoopState {
   std::mutex wakeMutex;
   std::condition_variable woken;
   bool isWoken = false;
+  int lateRounds = 0;
 };
 
 LoopState& State() {
@@ -90,15 +91,16 @@ void FrameLoop::WakeBetweenFrames() {
 bool FrameLoop::WaitBetweenFrames(std::chrono::steady_clock::time_point due) {
   LoopState& state = State();
   if (state.inFrame) throw Error("The loop cannot wait for a frame inside a frame.");
-  // A step may wake the loop for another: a transfer that ends makes work for the steps that follow it, and for those
-  // that went before it. The bound only guards against steps that always wake it.
-  constexpr int kMaxRounds = 4;
-  for (int round = 0; round < kMaxRounds; ++round) {
-    RunHooks(state.betweenFrames);
-    const std::lock_guard lock(state.wakeMutex);
-    if (!std::exchange(state.isWoken, false)) break;
-  }
+  RunHooks(state.betweenFrames);
   std::unique_lock lock(state.wakeMutex);
+  // A step may have woken the loop for another: a transfer that ends makes work for the steps that follow it, and for
+  // those that went before it. They run again first, a few times at most once the frame is due.
+  constexpr int kMaxLateRounds = 4;
+  if (std::exchange(state.isWoken, false) &&
+      (std::chrono::steady_clock::now() < due || ++state.lateRounds < kMaxLateRounds)) {
+    return false;
+  }
+  state.lateRounds = 0;
   state.woken.wait_until(lock, due, [&state] { return state.isWoken; });
   // A wake that comes with the due time is taken by the frame, whose completions see its work.
   state.isWoken = false;

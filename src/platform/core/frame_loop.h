@@ -37,8 +37,8 @@ class FrameLoop {
   static void UnhookBetweenFrames(const Action& step);
   // Any thread may call.
   static void WakeBetweenFrames();
-  // Runs the between-frames steps, again while they wake the loop, then sleeps until `due` or a wake. Answers true
-  // once `due` has come. Not inside a frame.
+  // Runs the between-frames steps, then sleeps until `due` or a wake; when the steps woke the loop it answers at once,
+  // so that they run again. Answers true once `due` has come. Not inside a frame.
   static bool WaitBetweenFrames(std::chrono::steady_clock::time_point due);
 
   // `step` runs once in Shutdown: first the Scenes steps, then, after the thread pool has been joined and all routines
