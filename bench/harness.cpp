@@ -154,7 +154,8 @@ std::filesystem::path BuildPath(std::string_view relative) {
 
 const std::vector<Measurement>& Measurements() {
   static const std::vector<Measurement> measurements = {
-      {"first_start", "the client's first start with 2,000 more files of 128 KiB", &MeasureFirstStartSmallFiles},
+      {"first_start", "the client's first start with 2,000 more files of 128 KiB", &MeasureFirstStart},
+      {"first_start_small", "the client's first start with 10,000 more files of 16 KiB", &MeasureFirstStartSmallFiles},
       {"first_start_large", "the client's first start with 64 more files of 4 MiB", &MeasureFirstStartLargeFiles},
       {"update", "the client's update to a version with 256 more files of 1 MiB", &MeasureUpdate},
       {"idle_start_large", "the client's idle start with 50,000 shipped raw files against one with none",

@@ -108,6 +108,7 @@ Figure MeasurePostEffects();
 Figure MeasureIdleScene();
 Figure MeasureFixedFrame();
 Figure MeasureFrameShare();
+Figure MeasureFirstStart();
 Figure MeasureFirstStartSmallFiles();
 Figure MeasureFirstStartLargeFiles();
 

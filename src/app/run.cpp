@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <thread>
 
 #include "boot/start_up_stall.h"
 #include "boot/x_hot_update_logic.h"
@@ -29,14 +28,16 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(500);
 
 volatile std::sig_atomic_t interruption = 0;
 
-// Sleeps off what is left of a frame at the target rate. A late frame is not made up for.
+// Waits out what is left of a frame at the target rate, doing the work that need not wait for a frame meanwhile. A
+// late frame is not made up for.
 class Pacer {
  public:
   void Wait() {
     using namespace std::chrono;
     const int rate = Clock::TargetFrameRate();
     m_Due = std::max(m_Due + (rate > 0 ? nanoseconds(1s) / rate : 0ns), steady_clock::now());
-    std::this_thread::sleep_until(m_Due);
+    while (!FrameLoop::WaitBetweenFrames(m_Due)) {
+    }
   }
 
  private:

@@ -18,8 +18,11 @@ namespace {
 
 constexpr const char* kLoopback = "127.0.0.1";
 constexpr std::int64_t kPieceBytes = 65536;
-// A stalled answer keeps its thread.
+// A stalled answer keeps its thread, and so does a connection kept alive: enough for a client's download agents.
 constexpr std::size_t kThreads = 16;
+constexpr std::size_t kKeepAliveThreads = 64;
+constexpr std::size_t kKeepAliveRequests = 100000;
+constexpr int kKeepAliveSeconds = 2;
 
 // The part of a file or of a route's text that one answer carries.
 struct Body {
@@ -188,13 +191,15 @@ struct ContentServer::State {
   bool stopping = false;
 };
 
-ContentServer::ContentServer(std::filesystem::path root, int port) : m_State(std::make_unique<State>()) {
+ContentServer::ContentServer(std::filesystem::path root, int port, bool keep_alive)
+    : m_State(std::make_unique<State>()) {
   State& state = *m_State;
   httplib::Server& server = state.server;
   state.root = std::move(root);
-  server.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
-  // The library cannot stop while an idle connection is kept alive.
-  server.set_keep_alive_max_count(1);
+  server.new_task_queue = [keep_alive] { return new httplib::ThreadPool(keep_alive ? kKeepAliveThreads : kThreads); };
+  // The library cannot stop while an idle connection is kept alive, so it stops only after the connection's time-out.
+  server.set_keep_alive_max_count(keep_alive ? kKeepAliveRequests : 1);
+  if (keep_alive) server.set_keep_alive_timeout(kKeepAliveSeconds);
   server.set_write_timeout(60);
   server.set_tcp_nodelay(true);
   server.Get(".*",

@@ -61,7 +61,9 @@ class ContentServer {
   using Handler = std::function<Reply(const Request&)>;
 
   // An empty `root` serves routes only; port 0 is any free one. Throws std::runtime_error when the port is taken.
-  explicit ContentServer(std::filesystem::path root = {}, int port = 0);
+  // Without `keep_alive` each answer closes its connection; with it a connection that has been idle for two seconds
+  // is closed, and destruction waits for that.
+  explicit ContentServer(std::filesystem::path root = {}, int port = 0, bool keep_alive = false);
   ~ContentServer();
 
   int Port() const;

@@ -29,7 +29,7 @@ void ServeUntilInterrupted(const Options& options) {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, signal);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-  tarvex::serve::ContentServer content(options.folder, options.port);
+  tarvex::serve::ContentServer content(options.folder, options.port, true);
   content.LogTo([&](const tarvex::serve::Request& request) {
     if (options.verbose) Say(request.method + " " + request.target);
   });

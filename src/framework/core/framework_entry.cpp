@@ -77,6 +77,21 @@ void FrameworkEntry::Update(float elapse_seconds, float real_elapse_seconds) {
   }
 }
 
+void FrameworkEntry::UpdateBetweenFrames() {
+  // Each round lets a module act on what those before it did: a download that ended frees an agent, the resource
+  // manager hands it the next file, and the download manager starts that. The bound only guards against a module that
+  // always has more.
+  constexpr int kMaxRounds = 8;
+  for (int round = 0; round < kMaxRounds; ++round) {
+    bool moved = false;
+    for (const auto& entry : TheRegistry().modules) {
+      const std::shared_ptr<FrameworkModule> module = entry;
+      moved |= module->UpdateBetweenFrames();
+    }
+    if (!moved) return;
+  }
+}
+
 void FrameworkEntry::Shutdown() {
   auto& modules = TheRegistry().modules;
   for (auto* node = modules.Last(); node; node = node->Previous()) {

@@ -15,6 +15,9 @@ class FrameworkModule {
   // Higher priorities are updated earlier and shut down later.
   virtual int Priority() const { return 0; }
   virtual void Update(float elapse_seconds, float real_elapse_seconds) = 0;
+  // Work that need not wait for the next frame, done while the loop waits for it. Answers whether anything moved on,
+  // which may give the other modules more to do.
+  virtual bool UpdateBetweenFrames() { return false; }
   virtual void Shutdown() = 0;
 };
 
@@ -40,6 +43,8 @@ class FrameworkEntry {
 
   // Creating a module from inside a module's update ends the walk with an error.
   static void Update(float elapse_seconds, float real_elapse_seconds);
+  // Runs the modules' work between frames, in the order of Update, until nothing moves on any more.
+  static void UpdateBetweenFrames();
   // Shuts the modules down from last to first, empties the reference pool and drops the log helper.
   static void Shutdown();
 

@@ -10,7 +10,9 @@
 #include "framework/utility/verifier.h"
 #include "framework/utility/zip_util.h"
 #include "platform/core/engine_log.h"
+#include "platform/core/frame_loop.h"
 #include "platform/core/threads.h"
+#include "platform/io/crypto.h"
 
 namespace tarvex::framework {
 namespace {
@@ -22,14 +24,16 @@ constexpr std::int64_t kBudgetBytesPerSecond = 128 * 1024;
 }  // namespace
 
 // The work item for a complete cache file. It owns the file and copies of all that it reads, and hands its result back
-// through one atomic flag.
+// through one atomic flag. The file's MD5 may have been taken already, as its bytes arrived.
 class DownloadAgent::Verification {
  public:
-  Verification(File cache_file, const DownloadInfoBase& info)
+  Verification(File cache_file, std::optional<std::string> md5, const DownloadInfoBase& info)
       : m_CacheFile(std::move(cache_file)),
+        m_CacheMD5(std::move(md5)),
         m_StoragePath(info.StoragePath),
         m_MD5(info.MD5()),
         m_IsZip(info.IsZip()),
+        m_HasLength(info.HasLengths()),
         m_Length(info.InstalledLength()),
         m_Limit(info.LengthLimit()) {}
 
@@ -42,6 +46,8 @@ class DownloadAgent::Verification {
     m_CacheFile.reset();
     m_HasEnded = true;
     m_HasEnded.notify_one();
+    // The agent takes the result without waiting for a frame.
+    FrameLoop::WakeBetweenFrames();
   }
 
   bool HasEnded() const { return m_HasEnded; }
@@ -54,7 +60,8 @@ class DownloadAgent::Verification {
   std::optional<std::string> VerifyAndStore() {
     const std::string cache_path = m_CacheFile->Path();
     m_CacheFile->SetPosition(0);
-    if (const std::string hash = Utility::Verifier::GetMD5HashFromStream(*m_CacheFile); hash != m_MD5) {
+    const std::string hash = m_CacheMD5 ? *m_CacheMD5 : Utility::Verifier::GetMD5HashFromStream(*m_CacheFile);
+    if (hash != m_MD5) {
       return Format("Resource zip hash code error, need '{0}', downloaded '{1}'.", m_MD5, hash);
     }
     if (!m_IsZip) {
@@ -65,9 +72,9 @@ class DownloadAgent::Verification {
 
     const std::string unpacked_path = m_StoragePath + ".unpack";
     const ScopeExit delete_unpacked([&] { RunLogged([&] { DeleteFile(unpacked_path); }); });
-    // A small file that the catalogue vouches for may still inflate without end: no more than the record's length
-    // is written, and only that length is installed.
-    if (File unpacked(unpacked_path, FileMode::Create); m_Length > 0) {
+    // A small file that the catalogue vouches for may still inflate without end: no more than the record's length,
+    // 0 included, is written, and only that length is installed.
+    if (File unpacked(unpacked_path, FileMode::Create); m_HasLength) {
       if (!Utility::ZipUtil::Decompress(*m_CacheFile, unpacked, m_Length)) {
         return Format("Resource length error, need '{0}', unpacked more.", m_Length);
       }
@@ -88,9 +95,11 @@ class DownloadAgent::Verification {
   }
 
   std::optional<File> m_CacheFile;
+  const std::optional<std::string> m_CacheMD5;
   const std::string m_StoragePath;
   const std::string m_MD5;
   const bool m_IsZip;
+  const bool m_HasLength;
   const std::int64_t m_Length;
   const std::int64_t m_Limit;
   std::optional<std::string> m_Error;
@@ -98,28 +107,40 @@ class DownloadAgent::Verification {
 };
 
 // The cache file of one attempt, written on whichever thread the bytes arrive. Nothing reaches the file once it has
-// been closed, so that a transfer that is still ending never writes into a file that the agent has let go of.
+// been closed, so that a transfer that is still ending never writes into a file that the agent has let go of. A file
+// that begins empty is digested as its bytes come, so that its MD5 is ready when the last one is written.
 class DownloadAgent::CacheWriter final : public BodyWriter {
  public:
+  // What the writer leaves: the file, none once closed, and its MD5 where every byte of it came through the writer.
+  struct Contents {
+    std::optional<File> file;
+    std::optional<std::string> md5;
+  };
+
   CacheWriter(File file, const DownloadInfoBase& info)
       : m_File(std::move(file)),
         m_Length(m_File->Position()),
+        m_HasLength(info.HasLengths()),
         m_Expected(info.UpdateLength()),
-        m_Limit(info.LengthLimit()) {}
+        m_Limit(info.LengthLimit()) {
+    if (m_Length == 0) m_Digest = Utility::Verifier::GetMD5();
+  }
+  ~CacheWriter() override { ReleaseDigest(); }
 
-  // A server that sends more than the record expects, or than a file of unknown length may have, is stopped at once,
-  // before the file grows past it.
+  // A server that sends more than the record expects, 0 included, or than a file of unknown length may have, is
+  // stopped at once, before the file grows past it.
   void Write(int, ByteView bytes) override {
     const std::lock_guard lock(m_Mutex);
     if (!m_File) throw Error("The download has been stopped.");
     const std::int64_t arrived = m_Length + std::ssize(bytes);
-    if (m_Expected > 0 && arrived > m_Expected) {
+    if (m_HasLength && arrived > m_Expected) {
       throw Error(Format("Resource zip length error, need '{0}', downloaded '{1}'.", m_Expected, arrived));
     }
-    if (m_Expected == 0 && m_Limit > 0 && arrived > m_Limit) {
+    if (!m_HasLength && m_Limit > 0 && arrived > m_Limit) {
       throw Error(Format("The download is longer than the limit of {0} bytes.", m_Limit));
     }
     m_File->Write(bytes);
+    if (m_Digest) m_Digest->Add(bytes);
     m_Length = arrived;
   }
 
@@ -131,16 +152,28 @@ class DownloadAgent::CacheWriter final : public BodyWriter {
     const std::lock_guard lock(m_Mutex);
     if (m_File) m_File->Flush();
   }
-  // Waits for a write under way. None once closed.
-  std::optional<File> Close() {
+  // Waits for a write under way.
+  Contents Close() {
     const std::lock_guard lock(m_Mutex);
-    return std::exchange(m_File, std::nullopt);
+    Contents contents{std::exchange(m_File, std::nullopt), std::nullopt};
+    if (contents.file && m_Digest) contents.md5 = ToHex(m_Digest->Finish());
+    ReleaseDigest();
+    return contents;
   }
 
  private:
+  // Emptied first, as the next download takes it.
+  void ReleaseDigest() {
+    if (!m_Digest) return;
+    m_Digest->Finish();
+    Utility::Verifier::ReleaseMD5(std::move(m_Digest));
+  }
+
   std::mutex m_Mutex;
   std::optional<File> m_File;
+  std::unique_ptr<Hasher> m_Digest;
   std::int64_t m_Length;
+  const bool m_HasLength;
   const std::int64_t m_Expected;
   const std::int64_t m_Limit;
 };
@@ -318,18 +351,21 @@ void DownloadAgent::OnDownloadAgentHelperComplete(int length) {
   m_Helper->Reset();
   m_Attempt.isDownloaded = true;
   // The transfer has ended, so every byte is in the file.
-  std::optional<File> cache_file = m_Attempt.cacheFile->Close();
+  CacheWriter::Contents cache = m_Attempt.cacheFile->Close();
 
   const DownloadInfoBase& info = *m_Task->UserData();
   if (SavedLength() != CurrentLength()) return SetError("Internal download error.");
-  if (info.UpdateLength() != 0 && info.UpdateLength() != SavedLength()) {
+  if ((info.HasLengths() || info.UpdateLength() != 0) && info.UpdateLength() != SavedLength()) {
     return SetError(
         Format("Resource zip length error, need '{0}', downloaded '{1}'.", info.UpdateLength(), SavedLength()));
   }
-  if (!cache_file) return SetError("Internal download error.");
-  const auto verification = std::make_shared<Verification>(std::move(*cache_file), info);
-  ThreadPool::Queue([verification] { verification->Run(); });
+  if (!cache.file) return SetError("Internal download error.");
+  // A plain file whose MD5 came with its bytes needs only a comparison and a rename, which cost less than the way to a
+  // worker and back; reading a whole file, or unpacking one, goes to the pool.
+  const bool is_quick = cache.md5 && !info.IsZip();
+  const auto verification = std::make_shared<Verification>(std::move(*cache.file), std::move(cache.md5), info);
   m_Attempt.verification = verification;
+  is_quick ? verification->Run() : ThreadPool::Queue([verification] { verification->Run(); });
 }
 
 void DownloadAgent::OnDownloadAgentHelperError(const std::string& message) {

@@ -20,11 +20,13 @@ class DownloadInfoBase : public IReference {
   // Of the bytes as they are served.
   virtual std::string MD5() const { return m_MD5; }
   virtual bool IsZip() const { return m_IsZip; }
-  // The expected size of the download; 0 when unknown.
+  // Whether the two lengths below are known, 0 included. Where they are not, UpdateLength is 0.
+  virtual bool HasLengths() const { return false; }
+  // The expected size of the download.
   virtual int UpdateLength() const { return 0; }
-  // The expected size of the file once unpacked; 0 when unknown.
+  // The expected size of the file once unpacked.
   virtual int InstalledLength() const { return 0; }
-  // Where a length is unknown, the most bytes that the download, and the file once unpacked, may have; 0 is none.
+  // Where the lengths are unknown, the most bytes that the download, and the file once unpacked, may have; 0 is none.
   virtual int LengthLimit() const { return 0; }
   void Clear() override;
 

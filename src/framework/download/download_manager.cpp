@@ -29,6 +29,14 @@ void DownloadManager::Update(float elapse_seconds, float real_elapse_seconds) {
   m_DownloadCounter.Update(real_elapse_seconds);
 }
 
+bool DownloadManager::UpdateBetweenFrames() {
+  if (Paused()) return false;
+  const int waiting = WaitingTaskCount();
+  const int ended = m_EndedCount;
+  m_TaskPool.Update(0, 0);
+  return WaitingTaskCount() != waiting || m_EndedCount != ended;
+}
+
 void DownloadManager::Shutdown() {
   m_TaskPool.Shutdown();
   m_DownloadCounter.Reset();
@@ -59,12 +67,14 @@ void DownloadManager::OnDownloadAgentUpdate(DownloadAgent& agent, int length) {
 void DownloadManager::OnDownloadAgentSuccess(DownloadAgent& agent, int) {
   const auto task = agent.Task();
   task->UserData()->CurrentLength = static_cast<int>(agent.CurrentLength());
+  ++m_EndedCount;
   DownloadSuccess(*task);
 }
 
 void DownloadManager::OnDownloadAgentFailure(DownloadAgent& agent, const std::string& message) {
   const auto task = agent.Task();
   task->UserData()->ErrorMessage = message;
+  ++m_EndedCount;
   DownloadFailure(*task);
 }
 

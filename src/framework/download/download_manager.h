@@ -23,6 +23,9 @@ class DownloadManager final : public FrameworkModule {
 
   int Priority() const override { return 80; }
   void Update(float elapse_seconds, float real_elapse_seconds) override;
+  // The task pool's update with no time passing: downloads that have ended are reported and free their agents, and
+  // waiting ones start, without waiting for a frame.
+  bool UpdateBetweenFrames() override;
   void Shutdown() override;
 
   bool Paused() const { return m_TaskPool.Paused(); }
@@ -66,6 +69,8 @@ class DownloadManager final : public FrameworkModule {
   DownloadCounter m_DownloadCounter{1, 5};
   int m_FlushSize = OneMegaBytes;
   float m_Timeout = 16;
+  // Downloads reported as ended, successful or not.
+  int m_EndedCount = 0;
 };
 
 // Listens to a download manager's events from Start until End or its own destruction.

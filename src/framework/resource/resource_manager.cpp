@@ -34,6 +34,11 @@ void ResourceManager::Update(float elapse_seconds, float real_elapse_seconds) {
   if (const auto loader = m_ResourceLoader) loader->Update(elapse_seconds, real_elapse_seconds);
 }
 
+bool ResourceManager::UpdateBetweenFrames() {
+  const auto updater = m_ResourceUpdater;
+  return updater && updater->UpdateBetweenFrames();
+}
+
 void ResourceManager::Shutdown() {
   ShutdownChecks();
   ShutdownUpdater();

@@ -68,6 +68,7 @@ class ResourceManager final : public FrameworkModule,
 
   int Priority() const override { return 70; }
   void Update(float elapse_seconds, float real_elapse_seconds) override;
+  bool UpdateBetweenFrames() override;
   void Shutdown() override;
 
   // Set-up. Both roots come before SetResourceMode, which creates the workers.

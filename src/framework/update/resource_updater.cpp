@@ -126,15 +126,7 @@ void ResourceUpdater::Update(float, float) {
   if (m_IsPause) return;
   if (DownloadHelper::IsPrintSameLog) CheckPlayDownloading();
   if (!m_Downloads.empty() && UpdatingCount() == 0) FailRemovedDownloads();
-  if (!m_ReDownloadStack.IsEmpty()) return StartDownload(m_ReDownloadStack.Pop());
-  if (!m_WaitingDownloadQueue.empty()) {
-    for (int free = m_DownloadManager->FreeAgentCount(); free > 0 && !m_WaitingDownloadQueue.empty(); --free) {
-      const int index = m_WaitingDownloadQueue.back()->ResourceIndex;
-      m_WaitingDownloadQueue.pop_back();
-      StartDownload(UpdateInfo::Create(m_ResourceManager, m_ResourceManager.GetResourceInfo(index)));
-    }
-    return;
-  }
+  if (!m_ReDownloadStack.IsEmpty() || !m_WaitingDownloadQueue.empty()) return void(HandOut());
 
   if (m_GroupIndexes && m_GroupIndexes->empty() && UpdatingCount() <= 0) {
     m_GroupIndexes.reset();
@@ -142,6 +134,27 @@ void ResourceUpdater::Update(float, float) {
   }
   // That completion may have shut this updater down, which pauses it.
   if (m_IsQuietDownloading && !m_IsPause) UpdateQuietDownloading();
+}
+
+bool ResourceUpdater::UpdateBetweenFrames() {
+  if (m_IsPause) return false;
+  if (m_ReDownloadStack.IsEmpty() && m_WaitingDownloadQueue.empty() && m_IsQuietDownloading) MoveQuietDownloads();
+  return HandOut();
+}
+
+bool ResourceUpdater::HandOut() {
+  if (!m_ReDownloadStack.IsEmpty()) {
+    StartDownload(m_ReDownloadStack.Pop());
+    return true;
+  }
+  bool handed_out = false;
+  for (int free = m_DownloadManager->FreeAgentCount(); free > 0 && !m_WaitingDownloadQueue.empty(); --free) {
+    const int index = m_WaitingDownloadQueue.back()->ResourceIndex;
+    m_WaitingDownloadQueue.pop_back();
+    StartDownload(UpdateInfo::Create(m_ResourceManager, m_ResourceManager.GetResourceInfo(index)));
+    handed_out = true;
+  }
+  return handed_out;
 }
 
 // The download manager tells nobody of a removal, and the resource would count as on its way for ever.
@@ -152,13 +165,17 @@ void ResourceUpdater::FailRemovedDownloads() {
   }
 }
 
-void ResourceUpdater::UpdateQuietDownloading() {
+void ResourceUpdater::MoveQuietDownloads() {
   const int room = m_QuietDownloadSpeed - UpdatingCount();
   for (int moved = 0; moved < room && std::ssize(m_WaitingDownloadQueue) < room && !m_SlientDownloadList.empty();
        ++moved) {
     AddWaitingDownload(*m_SlientDownloadList.back());
     m_SlientDownloadList.pop_back();
   }
+}
+
+void ResourceUpdater::UpdateQuietDownloading() {
+  MoveQuietDownloads();
   if (!m_DicCandidateInfos.empty()) return;
   m_IsQuietDownloading = false;
   m_GroupIndexes.reset();

@@ -32,6 +32,9 @@ class ResourceUpdater final {
   ResourceUpdater(ResourceManager& resource_manager, std::shared_ptr<DownloadManager> download_manager);
 
   void Update(float elapse_seconds, float real_elapse_seconds);
+  // Between frames: hands the waiting resources to free agents, as the frame update does, and moves background ones to
+  // the waiting list; the end of an update waits for a frame. Answers whether it handed any over.
+  bool UpdateBetweenFrames();
   void Shutdown();
 
   int UpdateWaitingCount() const { return static_cast<int>(m_WaitingDownloadQueue.size() + m_ReDownloadStack.Count()); }
@@ -90,6 +93,9 @@ class ResourceUpdater final {
   std::shared_ptr<UpdateInfo> TakeOwnInfo(int serial_id);
   std::string ListPath() const;
   void FailRemovedDownloads();
+  // One retry, or the waiting resources for the free agents. Answers whether it handed any over.
+  bool HandOut();
+  void MoveQuietDownloads();
   void UpdateQuietDownloading();
   void WriteReadWriteVersionList(const std::vector<ELoadType>* contains_types);
   bool Record(UpdateInfo& info);

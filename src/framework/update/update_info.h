@@ -27,6 +27,8 @@ class UpdateInfo final : public RotatingDownloadInfo {
 
   std::string MD5() const override;
   bool IsZip() const override;
+  // Those of the record.
+  bool HasLengths() const override { return m_Resource != nullptr; }
   int UpdateLength() const override;
   int InstalledLength() const override;
   void Clear() override;

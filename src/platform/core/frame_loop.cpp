@@ -1,6 +1,8 @@
 #include "platform/core/frame_loop.h"
 
 #include <array>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 #include "platform/core/clock.h"
@@ -16,7 +18,14 @@ struct LoopState {
   // An unhooked step is left empty until its phase next begins, so that hooks may change while the phase runs.
   std::array<std::vector<Action>, kPhaseCount> hooks;
   std::array<std::vector<Action>, 3> shutdownSteps;
+  std::vector<Action> betweenFrames;
   bool inFrame = false;
+
+  // Set by WakeBetweenFrames, and taken by the wait that it ends.
+  std::mutex wakeMutex;
+  std::condition_variable woken;
+  bool isWoken = false;
+  int lateRounds = 0;
 };
 
 LoopState& State() {
@@ -26,15 +35,23 @@ LoopState& State() {
 
 std::vector<Action>& HooksOf(FramePhase phase) { return State().hooks[static_cast<std::size_t>(phase)]; }
 
+void RunHooks(std::vector<Action>& hooks) {
+  std::erase(hooks, Action());
+  for (std::size_t i = 0; i < hooks.size(); ++i) {
+    if (hooks[i]) RunLogged(hooks[i]);
+  }
+}
+
 void RunPhase(FramePhase phase) {
   if (phase == FramePhase::Completions) detail::RunPostedActions();
   if (phase == FramePhase::Routines) detail::ResumeRoutines();
   if (phase == FramePhase::EndOfFrame) detail::ResumeEndOfFrameRoutines();
+  RunHooks(HooksOf(phase));
+}
 
-  std::vector<Action>& hooks = HooksOf(phase);
-  std::erase(hooks, Action());
-  for (std::size_t i = 0; i < hooks.size(); ++i) {
-    if (hooks[i]) RunLogged(hooks[i]);
+void ClearHook(std::vector<Action>& hooks, const Action& step) {
+  for (Action& hook : hooks) {
+    if (hook == step) hook = nullptr;
   }
 }
 
@@ -56,10 +73,38 @@ void RunStage(FrameLoop::Stage stage) {
 
 void FrameLoop::Hook(FramePhase phase, Action step) { HooksOf(phase).push_back(std::move(step)); }
 
-void FrameLoop::Unhook(FramePhase phase, const Action& step) {
-  for (Action& hook : HooksOf(phase)) {
-    if (hook == step) hook = nullptr;
+void FrameLoop::Unhook(FramePhase phase, const Action& step) { ClearHook(HooksOf(phase), step); }
+
+void FrameLoop::HookBetweenFrames(Action step) { State().betweenFrames.push_back(std::move(step)); }
+
+void FrameLoop::UnhookBetweenFrames(const Action& step) { ClearHook(State().betweenFrames, step); }
+
+void FrameLoop::WakeBetweenFrames() {
+  LoopState& state = State();
+  {
+    const std::lock_guard lock(state.wakeMutex);
+    state.isWoken = true;
   }
+  state.woken.notify_one();
+}
+
+bool FrameLoop::WaitBetweenFrames(std::chrono::steady_clock::time_point due) {
+  LoopState& state = State();
+  if (state.inFrame) throw Error("The loop cannot wait for a frame inside a frame.");
+  RunHooks(state.betweenFrames);
+  std::unique_lock lock(state.wakeMutex);
+  // A step may have woken the loop for another: a transfer that ends makes work for the steps that follow it, and for
+  // those that went before it. They run again first, a few times at most once the frame is due.
+  constexpr int kMaxLateRounds = 4;
+  if (std::exchange(state.isWoken, false) &&
+      (std::chrono::steady_clock::now() < due || ++state.lateRounds < kMaxLateRounds)) {
+    return false;
+  }
+  state.lateRounds = 0;
+  state.woken.wait_until(lock, due, [&state] { return state.isWoken; });
+  // A wake that comes with the due time is taken by the frame, whose completions see its work.
+  state.isWoken = false;
+  return std::chrono::steady_clock::now() >= due;
 }
 
 void FrameLoop::RunFrame() {
@@ -89,6 +134,7 @@ void FrameLoop::Shutdown() {
   detail::StopRoutines();
   detail::StopThreads();
   State().hooks = {};
+  State().betweenFrames = {};
   FreeObjects();
   RunStage(Stage::Devices);
   FreeObjects();

@@ -80,6 +80,7 @@ class TransferThread {
   void End(HttpTransfer& transfer, CURLcode result) {
     curl_multi_remove_handle(m_Multi, transfer.Handle());
     transfer.Finish(result);
+    if (transfer.EndsBetweenFrames()) FrameLoop::WakeBetweenFrames();
   }
 
   CURLM* m_Multi = nullptr;
@@ -109,10 +110,12 @@ class HttpService {
                                     WebRequest::WrittenHandler on_written = {}) {
     if (!std::exchange(m_Hooked, true)) {
       FrameLoop::Hook(FramePhase::Completions, Bind(this, &HttpService::Pump));
+      FrameLoop::HookBetweenFrames(Bind(this, &HttpService::PumpBetweenFrames));
       FrameLoop::AtShutdown(FrameLoop::Stage::Services, Bind(this, &HttpService::Shutdown));
     }
     auto request = std::make_shared<WebRequest>();
     request->m_Url = what.url;
+    request->m_EndsBetweenFrames = what.endsBetweenFrames;
     request->m_Transfer =
         std::make_shared<HttpTransfer>(std::move(what), static_cast<bool>(on_chunk), std::move(writer));
     request->m_OnChunk = std::move(on_chunk);
@@ -142,11 +145,16 @@ class HttpService {
   }
 
  private:
-  void Pump() {
-    // Handlers add requests, which wait for the next frame.
+  void Pump() { PumpRequests(false); }
+  void PumpBetweenFrames() { PumpRequests(true); }
+
+  // Between frames only the requests that ask for it move on.
+  void PumpRequests(bool between_frames) {
+    // Handlers add requests, which wait for the next pump.
     for (std::size_t i = 0, count = m_Requests.size(); i < std::min(count, m_Requests.size()); ++i) {
       const std::shared_ptr<WebRequest> request = m_Requests[i];
-      if (!request->m_Done) RunLogged([&] { Advance(*request); });
+      if (request->m_Done || (between_frames && !request->m_EndsBetweenFrames)) continue;
+      RunLogged([&] { Advance(*request); });
     }
     std::erase_if(m_Requests, [](const auto& request) { return request->m_Done; });
   }

@@ -41,6 +41,9 @@ struct HttpRequest {
   // failure that says so, and is cut off as soon as it passes the limit. 0 is none. Streams and local addresses are
   // not limited.
   std::int64_t maxBodyBytes = kDefaultMaxBodyBytes;
+  // Whether the request may also change, and end, between frames while the loop waits for the next one (see
+  // FrameLoop::WaitBetweenFrames), so that a handler that starts more work need not wait for a frame.
+  bool endsBetweenFrames = false;
 };
 
 enum class HttpFailure {
@@ -80,7 +83,8 @@ class BodyWriter {
 };
 
 // A request under way: poll it, `co_await` it, or give it a completion. Main thread only. It changes only in the
-// Completions phase of a later frame, and runs to its end even when nobody holds it.
+// Completions phase of a later frame, or between frames where it asks for that, and runs to its end even when nobody
+// holds it.
 class WebRequest final : public AsyncOperation {
  public:
   static constexpr std::size_t kMaxChunk = 16384;
@@ -124,6 +128,7 @@ class WebRequest final : public AsyncOperation {
   std::shared_ptr<class HttpTransfer> m_Transfer;
   std::int64_t m_DownloadedBytes = 0;
   std::int64_t m_ExpectedBytes = 0;
+  bool m_EndsBetweenFrames = false;
   bool m_Done = false;
 };
 

@@ -33,6 +33,7 @@ class HttpTransfer {
 
   // A local address needs no fetching thread: Collect reads it.
   bool IsLocal() const { return m_IsLocal; }
+  bool EndsBetweenFrames() const { return m_Request.endsBetweenFrames; }
   // Brings `response` up to date.
   Delivery Collect(HttpResponse& response);
   void Abort() { m_Aborted = true; }

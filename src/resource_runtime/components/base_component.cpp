@@ -8,6 +8,7 @@
 #include "framework/utility/zip_util.h"
 #include "platform/core/application.h"
 #include "platform/core/engine_log.h"
+#include "platform/core/frame_loop.h"
 #include "platform/device/device.h"
 #include "platform/reflection/type_registry.h"
 #include "resource_runtime/android/android_streams.h"
@@ -68,6 +69,7 @@ void BaseComponent::OnCreate() {
   InitZipHelper();
   framework::Utility::Converter::SetScreenDpi(Device::Profile().dpi);
   Application::LowMemory().Add(&FreeMemory);
+  FrameLoop::HookBetweenFrames(&FrameworkEntry::UpdateBetweenFrames);
 }
 
 void BaseComponent::InitLogHelper() const {
@@ -97,6 +99,7 @@ void BaseComponent::OnQuit() {
 
 void BaseComponent::OnDestroy() {
   Application::LowMemory().Remove(&FreeMemory);
+  FrameLoop::UnhookBetweenFrames(&FrameworkEntry::UpdateBetweenFrames);
   FrameworkEntry::Shutdown();
 }
 

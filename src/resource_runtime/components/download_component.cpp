@@ -84,8 +84,9 @@ void EngineWebRequestDownloadAgentHelper::Send(const std::string& uri, const std
   m_Received = m_Delivered = 0;
 
   HttpRequest request = HttpRequest::Get(uri);
-  // The agent keeps the time.
+  // The agent keeps the time, and takes the end and its next file without waiting for a frame.
   request.stallSeconds = 0;
+  request.endsBetweenFrames = true;
   if (ResourceSettings::DownloadRequestHeaderGzip()) request.headers.emplace_back("Accept-Encoding", "gzip");
   if (!range.empty()) request.headers.emplace_back("Range", range);
   // The end is passed on as soon as the request hears of it, in the same part of the frame as its bytes, so that the

@@ -322,6 +322,34 @@ TEST_F(Http, ReusesAConnectionTheServerKeepsOpen) {
   EXPECT_EQ(kept.Accepted(), 1);
 }
 
+// Asked to, the tools' content server answers request after request on one connection; otherwise it closes each.
+TEST_F(Http, TheServerKeepsAConnectionAliveWhenAsked) {
+  WriteAllText(dir / "root/file", "ab");
+  for (const bool keep_alive : {false, true}) {
+    const serve::ContentServer content(dir / "root", 0, keep_alive);
+    const int connection = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in address{.sin_family = AF_INET,
+                              .sin_port = htons(static_cast<std::uint16_t>(content.Port())),
+                              .sin_addr = {htonl(INADDR_LOOPBACK)},
+                              .sin_zero = {}};
+    ASSERT_EQ(connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    int answers = 0;
+    for (int i = 0; i < 2; ++i) {
+      constexpr std::string_view kRequest = "GET /file HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+      if (send(connection, kRequest.data(), kRequest.size(), MSG_NOSIGNAL) != std::ssize(kRequest)) break;
+      std::string answer;
+      char buffer[4096];
+      for (ssize_t got; !answer.ends_with("\r\n\r\nab") && (got = read(connection, buffer, sizeof(buffer))) > 0;) {
+        answer.append(buffer, static_cast<std::size_t>(got));
+      }
+      if (!answer.ends_with("\r\n\r\nab")) break;
+      ++answers;
+    }
+    close(connection);
+    EXPECT_EQ(answers, keep_alive ? 2 : 1);
+  }
+}
+
 TEST_F(Http, TheServerStaysInItsFolderAndInjectsFaultsInOrder) {
   WriteAllText(dir / "secret", "secret");
   WriteAllText(dir / "root/file", "ab");

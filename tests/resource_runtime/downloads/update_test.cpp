@@ -4,6 +4,8 @@
 #include "framework/utility/utility.h"
 #include "pack/list_writer.h"
 #include "platform/core/application.h"
+#include "platform/core/clock.h"
+#include "platform/core/frame_loop.h"
 #include "platform/core/json.h"
 #include "platform/io/compression.h"
 #include "platform/io/crypto.h"
@@ -312,35 +314,42 @@ TEST_F(UpdateTest, NeverCompletesWhileAResourceIsGivenUpAndLeavesNoCorruptFile) 
   EXPECT_TRUE(RunUntil([&] { return done; }));
 }
 
-// A hostile content server: an endless body in place of a file, and gzip files that the catalogue vouches for but
-// that unpack to more or to fewer bytes than its record. Nothing grows past the record, and nothing is installed.
+// A hostile content server: endless bodies in place of files, and gzip files that the catalogue vouches for but that
+// unpack to more or to fewer bytes than its record. Nothing grows past the record, a length of 0 included, and nothing
+// is installed.
 TEST_F(UpdateTest, StopsADownloadPastItsLengthAndInstallsNoUnpackedFileOfAnotherLength) {
   Put("endless", Noise(4000));
-  for (const char* name : {"bomb", "short"}) Put(name, std::string(1000, 'b'));
+  Put("empty", "");
+  for (const char* name : {"bomb", "short", "zero"}) Put(name, std::string(1000, 'b'));
   Release();
   Launch();
   Check();
-  server.Inject({.match = ResourceOf("endless")->RemoteUriSuffix, .endless = true});
-  const auto serve_instead = [&](const std::string& name, const Bytes& packed) {
+  for (const char* name : {"endless", "empty"})
+    server.Inject({.match = ResourceOf(name)->RemoteUriSuffix, .endless = true});
+  const auto serve_instead = [&](const std::string& name, const Bytes& packed, int length) {
     VersionList::Resource& record = *ResourceOf(name);
-    ASSERT_TRUE(record.IsZip());
     record.RemoteUriSuffix = record.RemoteUriSuffix.substr(0, 2) + Md5Hex(packed);
     record.ZipLength = static_cast<int>(packed.size());
+    record.Length = length;
+    ASSERT_TRUE(record.IsZip());
     WriteAllBytes(dir / ("out/server/res/" + record.ResRemoteName()), packed);
   };
-  serve_instead("bomb", GzipOfZeros(64 * kMiB));
-  serve_instead("short", Gzip(AsBytes(std::string(999, 'b'))));
+  serve_instead("bomb", GzipOfZeros(64 * kMiB), 1000);
+  serve_instead("short", Gzip(AsBytes(std::string(999, 'b'))), 1000);
+  serve_instead("zero", GzipOfZeros(kMiB), 0);
 
   std::map<std::string, std::string> given_up;
   Manager().Updater()->DownloadFailure.Add([&](const std::shared_ptr<UpdateInfo>& info) {
     if (info->IsGivenUp()) given_up[info->Resource()->BundleName] = info->ErrorMessage;
   });
   Manager().UpdateResources([] {});
-  ASSERT_TRUE(RunUntil([&] { return given_up.size() == 3 && Manager().UpdatingCount() == 0; }));
+  ASSERT_TRUE(RunUntil([&] { return given_up.size() == 5 && Manager().UpdatingCount() == 0; }));
   EXPECT_THAT(given_up["assets/endless"],
               MatchesRegex("Resource zip length error, need '4000', downloaded '[0-9]+'\\."));
+  EXPECT_THAT(given_up["assets/empty"], MatchesRegex("Resource zip length error, need '0', downloaded '[0-9]+'\\."));
   EXPECT_EQ(given_up["assets/bomb"], "Resource length error, need '1000', unpacked more.");
   EXPECT_EQ(given_up["assets/short"], "Resource length error, need '1000', unpacked '999'.");
+  EXPECT_EQ(given_up["assets/zero"], "Resource length error, need '0', unpacked more.");
   // Such lengths may come of a damaged catalogue, which the next start therefore fetches again.
   EXPECT_THAT(ListFiles(DataPath("")), ElementsAre("local_res3.dat"));
   EXPECT_LT(PeakResidentBytes(), kResidentBound);
@@ -374,6 +383,36 @@ TEST_F(UpdateTest, FetchesOnlyTheLoginGroupOfASmallPackage) {
   ASSERT_TRUE(RunUntil([&] { return done; }));
   EXPECT_THAT(Fetched(), ElementsAre("login"));
   EXPECT_FALSE(Manager().IsDownloadAllDone());
+}
+
+// While the loop waits for its next frame, one agent fetches file after file: the end of each transfer, its success and
+// the start of the next need no frame. The end of the group update waits for one.
+TEST_F(UpdateTest, FetchesFileAfterFileWhileTheLoopWaitsForItsNextFrame) {
+  for (const int size : {300, 100, 400, 200}) Put(std::to_string(size), Noise(size));
+  Put("packed", std::string(5000, 'p'));
+  Release();
+  Launch(1);
+  Check();
+  ASSERT_TRUE(ResourceOf("packed")->IsZip());
+  std::vector<std::string> stored;
+  // The last one ends the wait, which would otherwise last until the next frame was due.
+  Manager().Updater()->DownloadSuccess.Add([&](const std::shared_ptr<UpdateInfo>& info) {
+    stored.push_back(info->Resource()->BundleName);
+    if (stored.size() == 5) FrameLoop::WakeBetweenFrames();
+  });
+  bool done = false;
+  Manager().UpdateResources([&] { done = true; });
+
+  const std::int64_t frame = Clock::FrameCount();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (stored.size() < 5 && !FrameLoop::WaitBetweenFrames(deadline)) {
+  }
+  EXPECT_EQ(Clock::FrameCount(), frame);
+  EXPECT_THAT(stored, ElementsAre("assets/400", "assets/300", "assets/200", "assets/100", "assets/packed"));
+  EXPECT_FALSE(done);
+  ASSERT_TRUE(RunUntil([&] { return done; }));
+  EXPECT_EQ(ReadTestFile(StoredPath("100")), Noise(100));
+  EXPECT_EQ(ReadTestFile(StoredPath("packed")), std::string(5000, 'p'));
 }
 
 class ResumeTest : public UpdateTest {
