@@ -4,11 +4,11 @@
 
 #include "boot/crash_reporter_helper.h"
 #include "boot/start_up_stall.h"
+#include "framework/utility/hot_fix_list.h"
 #include "network/http_dns.h"
 #include "platform/assets/built_in_resources.h"
 #include "platform/core/application.h"
 #include "platform/core/clock.h"
-#include "platform/core/text.h"
 #include "platform/middleware/log_console.h"
 #include "platform/reflection/module.h"
 #include "presentation/quality/ue_devices_grading.h"
@@ -142,11 +142,10 @@ void XGameStart::OnUpdateComplete() {
 }
 
 void XGameStart::InitHotFixDll() {
-  const std::vector<std::string> sections = SplitNonEmpty(AsText(ReadBinary(kHotFixList)), "||");
-  if (sections.size() < 2)
-    throw FormatError(fmt::format("'{}' needs two sections with \"||\" between them.", kHotFixList));
-  for (const std::string& name : SplitNonEmpty(sections[0], ",")) Modules::Load(ReadBinary(name), name);
-  for (const std::string& name : SplitNonEmpty(sections[1], ",")) {
+  const std::optional<framework::HotFixList> list = framework::ParseHotFixList(AsText(ReadBinary(kHotFixList)));
+  if (!list) throw FormatError(fmt::format("'{}' needs two sections with \"||\" between them.", kHotFixList));
+  for (const std::string& name : list->modules) Modules::Load(ReadBinary(name), name);
+  for (const std::string& name : list->metadata) {
     if (const int code = Modules::RegisterMetadata(ReadBinary(name)); code != 0) {
       EngineLog::Error(fmt::format("Cannot register the metadata '{}' in superset mode: code {}.", name, code));
     }

@@ -104,6 +104,26 @@ TEST_F(ClientTest, AHeadlessDownloadPrintsItsProgress) {
               ContainsRegex("Downloading: [0-9]+ of [0-9]+ files, [0-9.]+ (Bytes|KB|MB) of 1\\.[0-9]+ MB, [0-9.]+ "));
 }
 
+// On a screen taller than the UI's root, which then sits between two bands, the courtyard's frame still lies just
+// around its picture: the camera's rectangle at 960x720 runs from 614.4 to 931.2 across and 424.8 to 684 down.
+TEST_F(ClientTest, TheCourtyardsFrameSurroundsItsPictureOnATallerScreen) {
+  site.Pack();
+  const std::string shot = site.folder / "tall.png";
+  EXPECT_EQ(
+      Shell(fmt::format("'{}' --package '{}' --data '{}' --size 960x720 --headless --frames 30 --screenshot '{}' {}",
+                        BuildPath("bin/tarvex").string(), site.Package().string(), site.Data().string(), shot,
+                        ScriptOption(R"(require("WorldMap").Open() require("Courtyard").Show("u7"))"))),
+      0)
+      << output;
+  const DecodedImage image = DecodedImage::From(AsBytes(ReadTestFile(shot)));
+  // Each is a pixel or so outside one side of the picture, where the frame is dark.
+  const std::pair<int, int> outside[] = {{772, 685}, {772, 423}, {613, 550}, {932, 550}};
+  for (const auto& [x, y_from_top] : outside) {
+    const std::size_t at = 4 * (static_cast<std::size_t>(image.height - 1 - y_from_top) * image.width + x);
+    EXPECT_LT(std::max({image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]}), 60) << x << " " << y_from_top;
+  }
+}
+
 // Dunmere is unlocked with a tap, and the map is scrolled as far right and down as it goes: the city stands clear of
 // the courtyard's corner, in the icon of the open cities.
 TEST_F(ClientTest, AnUnlockedCityComesClearOfTheCourtyardInTheOpenIcon) {

@@ -2,6 +2,7 @@
 
 #include "framework/download/download_counter.h"
 #include "framework/utility/converter.h"
+#include "framework/utility/hot_fix_list.h"
 #include "framework/utility/verifier.h"
 #include "framework/utility/zip_util.h"
 #include "platform/io/compression.h"
@@ -61,6 +62,27 @@ TEST(Utility, ConvertsValuesAndTextsWithinTheirBuffers) {
   EXPECT_FLOAT_EQ(Converter::GetPixelsFromCentimeters(2), 200);
   Marshal::EnsureCachedHGlobalSize(4097);
   EXPECT_EQ(Marshal::CachedHGlobalSize(), 8192);
+}
+
+TEST(HotFixList, TakesTheNamesOfBothPartsWithoutTheBlanksAroundThem) {
+  struct Case {
+    std::string_view text;
+    std::vector<std::string> modules;
+    std::vector<std::string> metadata;
+  };
+  const Case cases[] = {
+      {"Game.so||,", {"Game.so"}, {}},
+      {"Game.so||,\n", {"Game.so"}, {}},
+      {" A.so ,\r\nB.so\n|| Meta.bytes\n", {"A.so", "B.so"}, {"Meta.bytes"}},
+  };
+  for (const Case& item : cases) {
+    const auto list = ParseHotFixList(item.text);
+    ASSERT_TRUE(list) << item.text;
+    EXPECT_EQ(list->modules, item.modules) << item.text;
+    EXPECT_EQ(list->metadata, item.metadata) << item.text;
+  }
+  EXPECT_FALSE(ParseHotFixList("Game.so||"));
+  EXPECT_FALSE(ParseHotFixList("Game.so\n"));
 }
 
 TEST(Verifier, GivesTheStandardChecksums) {

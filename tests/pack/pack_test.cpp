@@ -172,8 +172,8 @@ TEST_F(PackTest, RefusesContentThatTheClientCannotRun) {
       {rules, {{"package/Scenes/Boot.scene", "{"}}, "package/Scenes/Boot.scene: Malformed JSON at line 1"},
       {rules, {{"Assets/Lua/Main.lua", "local a =\nreturn"}}, "Assets/Lua/Main.lua:2: unexpected symbol"},
       {rules,
-       {{"Assets/HybridHotfix/hotfix.txt", "Assets/HybridHotfix/Game.so\n||,"}},
-       "hotfix.txt:1: names 'Assets/HybridHotfix/Game.so\\n', which is no file of the content folder"},
+       {{"Assets/HybridHotfix/hotfix.txt", "Assets/HybridHotfix/Game.so,\nAssets/HybridHotfix/Gone.so||,"}},
+       "hotfix.txt:2: names 'Assets/HybridHotfix/Gone.so', which is no file of the content folder"},
       {rules,
        {{"Assets/HybridHotfix/hotfix.txt", "Assets/HybridHotfix/Game.so||"}},
        "hotfix.txt:1: needs two sections"},
@@ -220,10 +220,16 @@ TEST_F(PackTest, RefusesContentThatTheClientCannotRun) {
     Put("Assets/Lua/Main.lua", std::string(1000, '-'));
   }
 
+  // As an editor saves it, with a line end.
+  Put("Assets/HybridHotfix/hotfix.txt", "Assets/HybridHotfix/Game.so||,\n");
+  SetRules(rules);
+  Run();
+  const auto packed = Hashes("out");
+
   std::filesystem::remove_all(dir / "source/package");
   SetRules(rules);
   EXPECT_THAT(Refusal(), HasSubstr("has no folder 'package'"));
-  EXPECT_EQ(Hashes("out"), good);
+  EXPECT_EQ(Hashes("out"), packed);
 }
 
 TEST_F(PackTest, TakesABuiltFileFromWhereTheBuildLeavesIt) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "framework/utility/hot_fix_list.h"
 #include "platform/assets/importer.h"
 #include "platform/core/format.h"
 #include "platform/core/text.h"
@@ -80,24 +81,23 @@ class Checker {
     }
   }
 
-  // The list is split as the client splits it: at "||" into the modules and the metadata, each at ",", without
-  // empty entries, and nothing trimmed.
+  // The list is read as the client reads it.
   void CheckHotFixList() {
     const auto list = m_Assets.find(framework::GetFixName(kHotFixList));
     if (list == m_Assets.end()) return;
     NeedContainer(list->second, "the hot-update list");
     const PlannedAsset& asset = m_Plan.assets[list->second];
     const std::string text = ReadAllText(asset.disk);
-    const std::vector<std::string> sections = SplitNonEmpty(text, "||");
-    if (sections.size() < 2) {
+    const std::optional<framework::HotFixList> parsed = framework::ParseHotFixList(text);
+    if (!parsed) {
       return Fault(
           Format("{0}:1: needs two sections with \"||\" between them, the modules and then their metadata; "
                  "a second one that names none is a lone comma, as in \"Assets/HybridHotfix/HotScript.so||,\".",
                  asset.file));
     }
     std::size_t searched = 0;
-    for (int section = 0; section < 2; ++section) {
-      for (const std::string& entry : SplitNonEmpty(sections[section], ",")) {
+    for (const std::vector<std::string>* names : {&parsed->modules, &parsed->metadata}) {
+      for (const std::string& entry : *names) {
         searched = text.find(entry, searched);
         const int line = LineAt(text, searched);
         searched += entry.size();

@@ -14,12 +14,15 @@ local shown = {}
 -- Frames the camera's picture once both the scene and the UI package are there.
 local function frame()
   if not (shown.rect and shown.ui) or shown.frame then return end
-  -- The camera's rectangle counts from the bottom left of the screen, the UI from the top left.
-  local root, rect = E.UIRoot.Instance, shown.rect
+  -- The camera's rectangle is a share of the screen and counts from its bottom left; the UI counts from the top left,
+  -- and on a screen taller than the root the root sits between two bands.
+  local root, rect, width, height = E.UIRoot.Instance, shown.rect, E.Screen.Width, E.Screen.Height
+  local top_left = root:GlobalToLocal(E.Vector2(rect.x * width, (1 - rect.y - rect.height) * height))
+  local bottom_right = root:GlobalToLocal(E.Vector2((rect.x + rect.width) * width, (1 - rect.y) * height))
   shown.frame = root:AddChild(E.UIPackage.CreateObject("Courtyard", "Frame"))
   local edge = shown.frame:GetChild("edge")
-  edge.Position = E.Vector2(rect.x * root.Width - FRAME_MARGIN, (1 - rect.y - rect.height) * root.Height - FRAME_MARGIN)
-  edge.Size = E.Vector2(rect.width * root.Width + 2 * FRAME_MARGIN, rect.height * root.Height + 2 * FRAME_MARGIN)
+  edge.Position = E.Vector2(top_left.x - FRAME_MARGIN, top_left.y - FRAME_MARGIN)
+  edge.Size = E.Vector2(bottom_right.x - top_left.x + 2 * FRAME_MARGIN, bottom_right.y - top_left.y + 2 * FRAME_MARGIN)
 end
 
 -- Shows `text` on the label's second line, once the label is there.
