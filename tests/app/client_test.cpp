@@ -333,6 +333,40 @@ TEST_F(ClientTest, AStartFetchesAgainAStoredFileThatNoLongerMatchesItsRecord) {
   ExpectStoredAsServed("removed");
 }
 
+// A folder where a stored bundle, raw file or container belongs is removed and the file stored again, so that the
+// next start, which checks everything, fetches nothing.
+TEST_F(ClientTest, AFolderInPlaceOfAStoredFileIsReplacedByTheFile) {
+  site.UseQuietScript();
+  site.Pack();
+  ASSERT_EQ(Run(), 0) << output;
+  const std::filesystem::path whole = site.folder / "whole";
+  std::filesystem::copy(site.Data(), whole, std::filesystem::copy_options::recursive);
+  const std::string until_checked = ScriptOption(R"(
+    local helper = Native.DownloadHelper
+    function Update()
+      if helper.CheckProgress() == 1 and helper.CheckDownloadProgress() == 1 then Native.Engine.Application.Quit(0) end
+    end)");
+
+  std::vector<std::string> stored = ListFiles(whole);
+  std::erase_if(stored, [](const std::string& name) {
+    return !name.starts_with("assets/") && !name.ends_with(".ab") && name != "lua.dat" && name != "code.dat";
+  });
+  ASSERT_EQ(stored.size(), 15u);
+  for (const std::string& name : stored) {
+    std::filesystem::remove_all(site.Data());
+    std::filesystem::copy(whole, site.Data(), std::filesystem::copy_options::recursive);
+    DeleteFile(site.Data() / name);
+    WriteTestFile(site.Data() / name / "inside", "");
+    EXPECT_EQ(Run("--frames 600 " + until_checked), 0) << name << output;
+    site.server.ClearLog();
+    EXPECT_EQ(Run("--frames 600 " + until_checked), 0) << name << output;
+    std::vector<std::string> fetched = site.Paths();
+    std::erase_if(fetched, [](const std::string& path) { return path.starts_with("/func="); });  // used-asset reports
+    EXPECT_THAT(fetched, ElementsAre("/version.json")) << name;
+    EXPECT_THAT(output, Not(HasSubstr("[error]"))) << name;
+  }
+}
+
 // A raw file that the game reads at every start, damaged since the last one: the start ends whole, with the file as
 // served and the game having read that, long before the local check would reach it.
 TEST_F(ClientTest, AStartAfterADamagedStoredRawFileEndsWhole) {

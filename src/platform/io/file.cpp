@@ -200,6 +200,8 @@ bool DeleteDirectory(const fs::path& path) {
   return true;
 }
 
+bool DeleteFileOrDirectory(const fs::path& path) { return DeleteDirectory(path) || DeleteFile(path); }
+
 void MoveFile(const fs::path& from, const fs::path& to) {
   std::error_code error;
   fs::rename(from, to, error);

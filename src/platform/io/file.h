@@ -80,6 +80,8 @@ void CreateParentDirectories(const std::filesystem::path& path);
 // False when there was nothing to delete. A directory goes with all that it holds.
 bool DeleteFile(const std::filesystem::path& path);
 bool DeleteDirectory(const std::filesystem::path& path);
+// Whichever of the two is there.
+bool DeleteFileOrDirectory(const std::filesystem::path& path);
 // Replaces `to` in one step.
 void MoveFile(const std::filesystem::path& from, const std::filesystem::path& to);
 // Every file below `directory`, as sorted paths relative to it. Empty for a missing directory.
