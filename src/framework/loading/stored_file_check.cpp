@@ -150,7 +150,12 @@ StoredFileCheck::Outcome StoredFileCheck::Check(const VersionList::Resource& inf
     case Entry::Checking:
     case Entry::Repairing: return {Outcome::Waiting};
     case Entry::Passed: m_Entries->erase(found); return {};
-    case Entry::GivenUp: m_Entries->erase(found); return {Outcome::Failed, entry->error};
+    case Entry::GivenUp:
+      m_Entries->erase(found);
+      // The damaged bundle has gone, so the bundle helper's ways of reading it end in a checked download, which
+      // serves from memory also when it cannot be stored.
+      if (!info.IsLoadFromBinary()) return {};
+      return {Outcome::Failed, entry->error};
     case Entry::Damaged: break;
   }
   // The file is gone; until the repair has stored it again, nothing waits for it as for one that is there.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <mutex>
 #include <utility>
 
 namespace tarvex {
@@ -21,6 +22,28 @@ namespace fs = std::filesystem;
 
 void Check(std::string_view verb, const fs::path& path, const std::error_code& error) {
   if (error) Fail(verb, path.native(), error.value());
+}
+
+struct FullStorage {
+  std::atomic<bool> isSet = false;
+  std::mutex mutex;
+  Callback<bool(const std::string&)> isFull;
+};
+
+FullStorage& Full() {
+  static FullStorage full;
+  return full;
+}
+
+bool IsFull(const std::string& path) {
+  FullStorage& full = Full();
+  if (!full.isSet) return false;
+  Callback<bool(const std::string&)> is_full;
+  {
+    const std::lock_guard lock(full.mutex);
+    is_full = full.isFull;
+  }
+  return is_full && is_full(path);
 }
 
 int OpenFlags(FileMode mode) {
@@ -98,6 +121,7 @@ std::size_t File::ReadAt(std::int64_t offset, std::span<std::uint8_t> buffer) co
 }
 
 void File::WriteAt(std::int64_t offset, ByteView bytes) {
+  if (IsFull(m_Path)) Fail("write", m_Path, ENOSPC);
   std::int64_t done = 0;
   while (done < std::ssize(bytes)) {
     const ssize_t count = ::pwrite(m_Descriptor, bytes.data() + done, bytes.size() - done, offset + done);
@@ -165,6 +189,20 @@ std::optional<std::int64_t> FileLength(const fs::path& path) {
   const auto length = fs::file_size(path, error);
   if (error) return std::nullopt;
   return static_cast<std::int64_t>(length);
+}
+
+bool IsOutOfStorage(std::string_view error) {
+  for (const int code : {ENOSPC, EDQUOT}) {
+    if (error.find(std::generic_category().message(code)) != error.npos) return true;
+  }
+  return false;
+}
+
+void SimulateFullStorage(Callback<bool(const std::string& path)> is_full) {
+  FullStorage& full = Full();
+  const std::lock_guard lock(full.mutex);
+  full.isSet = static_cast<bool>(is_full);
+  full.isFull = std::move(is_full);
 }
 
 std::optional<FileStamp> StampOf(const fs::path& path) {

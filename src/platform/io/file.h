@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/callback.h"
 #include "platform/io/stream.h"
 
 // Files and folders. Any thread may call. Failures throw IoError, unless a function says otherwise.
@@ -86,6 +87,12 @@ bool DeleteFileOrDirectory(const std::filesystem::path& path);
 void MoveFile(const std::filesystem::path& from, const std::filesystem::path& to);
 // Every file below `directory`, as sorted paths relative to it. Empty for a missing directory.
 std::vector<std::string> ListFiles(const std::filesystem::path& directory);
+
+// Whether the text of an error tells of a write that failed for want of free storage. Errors reach the player as texts.
+bool IsOutOfStorage(std::string_view error);
+// Stands in for a disk that has filled, for tests: while it is set, every write to a file whose path it accepts fails
+// as on a full disk. Any thread may write meanwhile.
+void SimulateFullStorage(Callback<bool(const std::string& path)> is_full);
 
 // Joins with exactly one slash; for URLs too. An empty side gives the other one.
 std::string JoinPath(std::string_view left, std::string_view right);
