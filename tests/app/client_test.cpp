@@ -224,6 +224,31 @@ TEST_F(ClientTest, AnUpdateThatIsKilledAtAnyMomentIsFinishedByTheNextStart) {
   }
 }
 
+// Two copies started together on one data folder: one plays until the other has ended, which says why at once, and the
+// folder is left whole.
+TEST_F(ClientTest, OfTwoCopiesOnOneDataFolderTheSecondEndsAndTheFolderStaysWhole) {
+  site.UseQuietScript();
+  for (unsigned i = 0; i < 6; ++i) site.AddBulk(fmt::format("bulk{}", i), 100'000, i);
+  site.Pack();
+  const std::string ended = site.folder / "ended", go = site.folder / "go";
+  // The copy that plays waits for the other to end, or for ten seconds should both play.
+  const std::string wait_for_go = ScriptOption(fmt::format(
+      "function Update() local go = io.open('{}') if go then go:close() Native.Engine.Application.Quit(0) end end",
+      go));
+  const std::string copy = Command("--headless --frames 600 " + wait_for_go);
+  Shell(
+      fmt::format("({0}; echo $? >>'{1}') & ({0}; echo $? >>'{1}') & "
+                  "while [ ! -s '{1}' ]; do sleep 0.01; done; touch '{2}'; wait",
+                  copy, ended, go));
+  EXPECT_EQ(ReadTestFile(ended), "1\n0\n") << output;
+  EXPECT_THAT(output, HasSubstr("The game is already running on the data folder"));
+
+  site.server.ClearLog();
+  ASSERT_EQ(Run(), 0) << output;
+  EXPECT_THAT(site.Paths(), ElementsAre("/version.json"));
+  for (int i = 0; i < 6; ++i) ExpectStoredAsServed(fmt::format("bulk{}", i));
+}
+
 // A stored file cut short, scrambled, or with one byte flipped: the very start after it ends whole, and so does the
 // next.
 TEST_F(ClientTest, NoDamagedFileInTheWritableAreaStopsTheGame) {

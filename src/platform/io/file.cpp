@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <fmt/core.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -132,6 +133,27 @@ void File::WriteAt(std::int64_t offset, ByteView bytes) {
 
 void File::Sync() {
   if (::fdatasync(m_Descriptor) != 0) Fail("write", m_Path);
+}
+
+std::optional<FileLock> FileLock::TryTake(const fs::path& path) {
+  const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (descriptor < 0) Fail("open", path.native());
+  if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) return FileLock(descriptor);
+  const int code = errno;
+  ::close(descriptor);
+  if (code == EWOULDBLOCK) return std::nullopt;
+  Fail("lock", path.native(), code);
+}
+
+FileLock::FileLock(FileLock&& other) noexcept { *this = std::move(other); }
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+  std::swap(m_Descriptor, other.m_Descriptor);
+  return *this;
+}
+
+FileLock::~FileLock() {
+  if (m_Descriptor >= 0) ::close(m_Descriptor);
 }
 
 Bytes ReadAllBytes(const fs::path& path) { return File(path, FileMode::Read).ReadToEnd(); }

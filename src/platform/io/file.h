@@ -49,6 +49,22 @@ class File final : public Stream {
   std::int64_t m_Position = 0;
 };
 
+// An advisory lock on a file, held until the object goes or the process ends, however it ends. Meanwhile nobody else
+// can take it, in this process or another.
+class FileLock {
+ public:
+  // None while someone else holds it. Makes the file when it is missing.
+  static std::optional<FileLock> TryTake(const std::filesystem::path& path);
+  FileLock(FileLock&& other) noexcept;
+  FileLock& operator=(FileLock&& other) noexcept;
+  ~FileLock();
+
+ private:
+  explicit FileLock(int descriptor) : m_Descriptor(descriptor) {}
+
+  int m_Descriptor = -1;
+};
+
 Bytes ReadAllBytes(const std::filesystem::path& path);
 std::string ReadAllText(const std::filesystem::path& path);
 // None where ReadAllBytes would throw.
