@@ -238,6 +238,21 @@ TEST_F(BootTest, DeadServersAreAskedInTurnAndAClickRetries) {
   EXPECT_TRUE(RunUntil([] { return std::ranges::count(Events(), "DownloadAllDone_Event:5") == 1; }));
 }
 
+TEST_F(BootTest, AVersionCheckThatGivesUpNamesEachServerAndWhyItFailed) {
+  site.server.Route("/failing.json", "", 500);
+  site.server.Route("/page.json", "<html>");
+  PackAndOpen();
+  const std::string refusing = "http://127.0.0.1:1/version.json", failing = site.server.Url("/failing.json"),
+                    page = site.server.Url("/page.json");
+  runtime::S_AppConfig::Instance()->verCtrlUrls = refusing + "," + failing + "," + page;
+  ASSERT_TRUE(ReachesTheDialog());
+  EXPECT_THAT(log.Errors(), Contains(fmt::format("<color=#3ebff4>[Resource]</color> Check version failure, max retry "
+                                                 "count reached. '{}': Cannot connect to destination host. '{}': "
+                                                 "HTTP/1.1 500 Internal Server Error. '{}': The answer is no version "
+                                                 "information.",
+                                                 refusing, failing, page)));
+}
+
 TEST_F(BootTest, NoServerToAskAndAnAnswerWithoutVersionsEndInTheFailureDialog) {
   const std::pair<const char*, const char*> cases[] = {{",", "The configuration names no version server."},
                                                        {"/null.json", "Parse VersionInfo failure."}};
