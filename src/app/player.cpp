@@ -5,6 +5,7 @@
 #include "boot/register_types.h"
 #include "platform/assets/scene_loader.h"
 #include "platform/core/application.h"
+#include "platform/core/frame_loop.h"
 #include "platform/device/device.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/pipeline/render_pipeline.h"
@@ -50,6 +51,14 @@ PlayerSettings ReadSettings(const std::filesystem::path& file) {
   }
 }
 
+// Two copies of the game on one data folder would write its lists and containers over each other, so a second one is
+// refused before it touches anything there. The lock goes with the run.
+void HoldDataFolder(const std::filesystem::path& data) {
+  auto lock = std::make_shared<std::optional<FileLock>>(FileLock::TryTake(data / "game.lock"));
+  if (!*lock) throw Error(fmt::format("The game is already running on the data folder '{}'.", data.string()));
+  FrameLoop::AtShutdown(FrameLoop::Stage::Devices, [lock] { lock->reset(); });
+}
+
 }  // namespace
 
 void OpenPlayer(const Surroundings& surroundings) {
@@ -59,6 +68,7 @@ void OpenPlayer(const Surroundings& surroundings) {
   application.packagePath = std::filesystem::weakly_canonical(std::filesystem::absolute(surroundings.package));
   PlayerSettings player = ReadSettings(application.packagePath / "player.json");
   CreateDirectories(surroundings.data / "cache");
+  HoldDataFolder(surroundings.data);
   application.persistentDataPath = std::filesystem::canonical(surroundings.data);
   application.cachePath = application.persistentDataPath / "cache";
   application.dataPath = application.packagePath / "Assets";

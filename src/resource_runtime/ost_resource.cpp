@@ -44,13 +44,14 @@ void OstResource::UnloadScene(const std::string& scene_asset_name, framework::Un
 
 void OstResource::LoadSceneObjectAutoRefAsset(const std::string& asset_name, Res::ResLoadCompleteCallBack callback,
                                               bool rapidly) {
-  const auto on_loaded = [name = asset_name, callback](const std::string&, framework::LoadResourceStatus,
+  const auto on_loaded = [name = asset_name, callback](const std::string&, framework::LoadResourceStatus status,
                                                        const Ref<Object>& asset) {
     Ref<SceneObject> instance;
-    const bool success = RunLogged([&] {
-      instance = Instantiate(asset.As<SceneObject>());
-      instance->AddComponent<SceneObjectAssetReferencer>()->RefAsset(name, asset);
-    });
+    // A load that failed has logged why; there is nothing to instantiate.
+    const bool success = status == framework::LoadResourceStatus::Success && RunLogged([&] {
+                           instance = Instantiate(asset.As<SceneObject>());
+                           instance->AddComponent<SceneObjectAssetReferencer>()->RefAsset(name, asset);
+                         });
     if (!success && !name.empty()) UnloadAsset(name);
     if (callback) callback(success, name, instance);
   };

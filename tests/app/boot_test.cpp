@@ -1,5 +1,7 @@
 #include <fmt/core.h>
 
+#include <cstdlib>
+
 #include "app/player.h"
 #include "app/site_fixture.h"
 #include "boot/x_hot_update_logic.h"
@@ -8,6 +10,7 @@
 #include "platform/device/device.h"
 #include "platform/graphics/screen.h"
 #include "platform/input/input.h"
+#include "platform/io/file.h"
 #include "platform/io/preferences.h"
 #include "platform/middleware/qv_sdk.h"
 #include "platform/ui/stage.h"
@@ -235,6 +238,21 @@ TEST_F(BootTest, DeadServersAreAskedInTurnAndAClickRetries) {
   EXPECT_TRUE(RunUntil([] { return std::ranges::count(Events(), "DownloadAllDone_Event:5") == 1; }));
 }
 
+TEST_F(BootTest, AVersionCheckThatGivesUpNamesEachServerAndWhyItFailed) {
+  site.server.Route("/failing.json", "", 500);
+  site.server.Route("/page.json", "<html>");
+  PackAndOpen();
+  const std::string refusing = "http://127.0.0.1:1/version.json", failing = site.server.Url("/failing.json"),
+                    page = site.server.Url("/page.json");
+  runtime::S_AppConfig::Instance()->verCtrlUrls = refusing + "," + failing + "," + page;
+  ASSERT_TRUE(ReachesTheDialog());
+  EXPECT_THAT(log.Errors(), Contains(fmt::format("<color=#3ebff4>[Resource]</color> Check version failure, max retry "
+                                                 "count reached. '{}': Cannot connect to destination host. '{}': "
+                                                 "HTTP/1.1 500 Internal Server Error. '{}': The answer is no version "
+                                                 "information.",
+                                                 refusing, failing, page)));
+}
+
 TEST_F(BootTest, NoServerToAskAndAnAnswerWithoutVersionsEndInTheFailureDialog) {
   const std::pair<const char*, const char*> cases[] = {{",", "The configuration names no version server."},
                                                        {"/null.json", "Parse VersionInfo failure."}};
@@ -272,6 +290,46 @@ TEST_F(BootTest, ACorruptDownloadIsTriedFourTimesAndThenAsksThePlayer) {
   site.server.ClearFaults();
   Click(Widget<ui::UIButton>("btn_ok"));
   EXPECT_TRUE(ReachesTheGame());
+}
+
+TEST_F(BootTest, AFullDiskIsToldAsSuchAndARetryWithRoomGoesOn) {
+  site.AddBulk("big.bin", 100'000);
+  PackAndOpen();
+  SimulateFullStorage([](const std::string& path) { return tarvex::Contains(path, "big.bin"); });
+  ASSERT_TRUE(ReachesTheDialog());
+  EXPECT_EQ(Widget("txt_updateContent").Text(), runtime::S_LanguageConfig::Instance()->DiskSpaceNotEnough);
+  EXPECT_THAT(log.Errors(), Contains(HasSubstr("No space left on device")));
+
+  SimulateFullStorage(nullptr);
+  Click(Widget<ui::UIButton>("btn_ok"));
+  EXPECT_TRUE(ReachesTheGame());
+}
+
+// The bundle that holds the start-up template, damaged since the last start, cannot be stored again: the game starts
+// from the checked download in memory.
+TEST_F(BootTest, ADamagedStartBundleOnAFullDiskIsReadFromItsDownload) {
+  site.Pack();
+  ASSERT_EQ(std::system(fmt::format("'{}' --package '{}' --data '{}' --headless --frames 2 >/dev/null 2>&1",
+                                    BuildPath("bin/tarvex").string(), site.Package().string(), site.Data().string())
+                            .c_str()),
+            0);
+  int damaged = 0;
+  for (const std::string& name : ListFiles(site.Data())) {
+    std::string bytes = ReadTestFile(site.Data() / name);
+    if (!name.ends_with(".ab") || !tarvex::Contains(bytes, "HotFixNew.prefab")) continue;
+    bytes[bytes.size() / 2] ^= 1;
+    WriteTestFile(site.Data() / name, bytes);
+    ++damaged;
+  }
+  ASSERT_EQ(damaged, 1);
+
+  SimulateFullStorage([data = std::filesystem::canonical(site.Data()).string()](const std::string& path) {
+    return path.starts_with(data);
+  });
+  Open();
+  EXPECT_TRUE(ReachesTheGame());
+  EXPECT_THAT(log.Errors(), Contains(HasSubstr("No space left on device")));
+  SimulateFullStorage(nullptr);
 }
 
 struct Gate {

@@ -244,6 +244,31 @@ TEST_F(ClientTest, AnUpdateThatIsKilledAtAnyMomentIsFinishedByTheNextStart) {
   }
 }
 
+// Two copies started together on one data folder: one plays until the other has ended, which says why at once, and the
+// folder is left whole.
+TEST_F(ClientTest, OfTwoCopiesOnOneDataFolderTheSecondEndsAndTheFolderStaysWhole) {
+  site.UseQuietScript();
+  for (unsigned i = 0; i < 6; ++i) site.AddBulk(fmt::format("bulk{}", i), 100'000, i);
+  site.Pack();
+  const std::string ended = site.folder / "ended", go = site.folder / "go";
+  // The copy that plays waits for the other to end, or for ten seconds should both play.
+  const std::string wait_for_go = ScriptOption(fmt::format(
+      "function Update() local go = io.open('{}') if go then go:close() Native.Engine.Application.Quit(0) end end",
+      go));
+  const std::string copy = Command("--headless --frames 600 " + wait_for_go);
+  Shell(
+      fmt::format("({0}; echo $? >>'{1}') & ({0}; echo $? >>'{1}') & "
+                  "while [ ! -s '{1}' ]; do sleep 0.01; done; touch '{2}'; wait",
+                  copy, ended, go));
+  EXPECT_EQ(ReadTestFile(ended), "1\n0\n") << output;
+  EXPECT_THAT(output, HasSubstr("The game is already running on the data folder"));
+
+  site.server.ClearLog();
+  ASSERT_EQ(Run(), 0) << output;
+  EXPECT_THAT(site.Paths(), ElementsAre("/version.json"));
+  for (int i = 0; i < 6; ++i) ExpectStoredAsServed(fmt::format("bulk{}", i));
+}
+
 // A stored file cut short, scrambled, or with one byte flipped: the very start after it ends whole, and so does the
 // next.
 TEST_F(ClientTest, NoDamagedFileInTheWritableAreaStopsTheGame) {
@@ -351,6 +376,40 @@ TEST_F(ClientTest, AStartFetchesAgainAStoredFileThatNoLongerMatchesItsRecord) {
   EXPECT_EQ(Run("--frames 600 " + until_checked), 0) << output;
   ExpectStoredAsServed("changed");
   ExpectStoredAsServed("removed");
+}
+
+// A folder where a stored bundle, raw file or container belongs is removed and the file stored again, so that the
+// next start, which checks everything, fetches nothing.
+TEST_F(ClientTest, AFolderInPlaceOfAStoredFileIsReplacedByTheFile) {
+  site.UseQuietScript();
+  site.Pack();
+  ASSERT_EQ(Run(), 0) << output;
+  const std::filesystem::path whole = site.folder / "whole";
+  std::filesystem::copy(site.Data(), whole, std::filesystem::copy_options::recursive);
+  const std::string until_checked = ScriptOption(R"(
+    local helper = Native.DownloadHelper
+    function Update()
+      if helper.CheckProgress() == 1 and helper.CheckDownloadProgress() == 1 then Native.Engine.Application.Quit(0) end
+    end)");
+
+  std::vector<std::string> stored = ListFiles(whole);
+  std::erase_if(stored, [](const std::string& name) {
+    return !name.starts_with("assets/") && !name.ends_with(".ab") && name != "lua.dat" && name != "code.dat";
+  });
+  ASSERT_EQ(stored.size(), 15u);
+  for (const std::string& name : stored) {
+    std::filesystem::remove_all(site.Data());
+    std::filesystem::copy(whole, site.Data(), std::filesystem::copy_options::recursive);
+    DeleteFile(site.Data() / name);
+    WriteTestFile(site.Data() / name / "inside", "");
+    EXPECT_EQ(Run("--frames 600 " + until_checked), 0) << name << output;
+    site.server.ClearLog();
+    EXPECT_EQ(Run("--frames 600 " + until_checked), 0) << name << output;
+    std::vector<std::string> fetched = site.Paths();
+    std::erase_if(fetched, [](const std::string& path) { return path.starts_with("/func="); });  // used-asset reports
+    EXPECT_THAT(fetched, ElementsAre("/version.json")) << name;
+    EXPECT_THAT(output, Not(HasSubstr("[error]"))) << name;
+  }
 }
 
 // A raw file that the game reads at every start, damaged since the last one: the start ends whole, with the file as

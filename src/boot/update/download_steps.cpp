@@ -8,6 +8,7 @@
 #include "framework/update/download_helper.h"
 #include "platform/core/format.h"
 #include "platform/core/verbose_log.h"
+#include "platform/io/file.h"
 #include "resource_runtime/config/app_config.h"
 #include "script_host/session/global_data_mgr.h"
 #include "script_services/facade/lua_helper.h"
@@ -134,7 +135,9 @@ void XCustomUpdateResourceVersion::OnFailed(const runtime::ResourceUpdateAgent::
   StartUpStalled()(fmt::format("The download of '{}' failed: {}", info->Resource()->BundleName, info->ErrorMessage));
   if (!XHotUpdateLogic::OnShowConfirm) return;
   DownloadHelper::SetIsDownloadingPause(true);
-  XHotUpdateLogic::OnShowConfirm(DialogTitle(), S_LanguageConfig::Instance()->NetWrongHint,
+  const auto texts = S_LanguageConfig::Instance();
+  XHotUpdateLogic::OnShowConfirm(DialogTitle(),
+                                 IsOutOfStorage(info->ErrorMessage) ? texts->DiskSpaceNotEnough : texts->NetWrongHint,
                                  Bind(this, &XCustomUpdateResourceVersion::FailedConfirmCallback),
                                  Bind(this, &XCustomUpdateResourceVersion::FailedCancelCallback));
 }

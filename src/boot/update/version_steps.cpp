@@ -25,6 +25,11 @@ void LogFailedRequest(const HttpResponse& response, int try_count, const std::st
                                  response.IsNetworkError() ? response.error : response.reason));
 }
 
+// Why an answer was not taken.
+std::string CauseOf(const HttpResponse& response) {
+  return response.error.empty() ? fmt::format("HTTP/1.1 {} {}", response.status, response.reason) : response.error;
+}
+
 }  // namespace
 
 void XCustomCheckResourceMode::OnBegin() {
@@ -42,6 +47,8 @@ void XCustomCheckAppVersion::OnBegin() {
 }
 
 Routine XCustomCheckAppVersion::CheckVersionAsync(std::vector<std::string> url_list) {
+  // By server, why its last answer was not taken.
+  std::vector<std::string> causes(url_list.size());
   for (int try_count = 0; try_count < kMostTries; ++try_count) {
     if (try_count > 0) m_UrlIndex = (m_UrlIndex + 1) % url_list.size();
     const std::string url = StampedUrl(url_list[m_UrlIndex]);
@@ -49,11 +56,18 @@ Routine XCustomCheckAppVersion::CheckVersionAsync(std::vector<std::string> url_l
     const HttpResponse response = co_await RequestText(url);
     if (!HasSuccessStatus(response)) {
       LogFailedRequest(response, try_count, url);
+      causes[m_UrlIndex] = CauseOf(response);
     } else if (TakeAnswer(response.Text())) {
       co_return;
+    } else {
+      causes[m_UrlIndex] = "The answer is no version information";
     }
   }
-  runtime::Log::Error("Check version failure, max retry count reached.");
+  std::string line = "Check version failure, max retry count reached.";
+  for (std::size_t i = 0; i < url_list.size(); ++i) {
+    if (!causes[i].empty()) line += fmt::format(" '{}': {}.", url_list[i], causes[i]);
+  }
+  runtime::Log::Error(line);
   GiveUp();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "framework/loading/load_tasks.h"
 #include "framework/loading/resource_loader.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/core/engine_log.h"
@@ -76,6 +77,7 @@ void AssetObject::Clear() {
   m_Loader = nullptr;
   m_Asset = nullptr;
   m_Resource = nullptr;
+  m_ReadFailure.clear();
   m_SubAssets.clear();
   m_DependencyAssets.clear();
   m_RejectedDependencyIndex.reset();
@@ -119,6 +121,7 @@ bool AssetObject::LoadAsset() {
                             IsDependencyResourceLoaded()));
   }
   m_IsReadPostponed = false;
+  m_ReadFailure = AssetNotInBundleMessage(Name());
   const Ref<AssetBundle> bundle = Resource().Target().As<AssetBundle>();
   if (!bundle) return false;
 
@@ -127,8 +130,12 @@ bool AssetObject::LoadAsset() {
   if (bundle->IsStreamedSceneBundle()) {
     sub_assets.push_back(New<PlaceholderAsset>());
   } else {
-    sub_assets = bundle->LoadAssetWithSubAssets(Name());
-    if (sub_assets.empty()) return false;
+    std::string failure;
+    sub_assets = bundle->LoadAssetWithSubAssets(Name(), failure);
+    if (sub_assets.empty()) {
+      if (!failure.empty()) m_ReadFailure = std::move(failure);
+      return false;
+    }
     main = sub_assets.front();
     std::erase(sub_assets, main);
   }
@@ -154,8 +161,10 @@ bool AssetObject::LoadAssetWhenResolvable() {
 void AssetObject::LoadPostponedDependencies() {
   for (std::size_t i = 0; i < m_DependencyAssets.size(); ++i) {
     const auto dependency = m_DependencyAssets[i].Get<AssetObject>();
-    if (dependency && dependency->m_IsReadPostponed && dependency->IsDependencyResourceLoaded())
-      dependency->LoadAsset();
+    if (dependency && dependency->m_IsReadPostponed && dependency->IsDependencyResourceLoaded() &&
+        !dependency->LoadAsset()) {
+      EngineLog::Error(dependency->ReadFailure());
+    }
   }
 }
 

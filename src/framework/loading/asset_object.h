@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "framework/object_pool/object_pool.h"
@@ -68,6 +69,8 @@ class AssetObject final : public ObjectBase {
   bool LoadAsset();
   bool GetRealAsset();
   bool LoadAssetWhenResolvable();
+  // Why the last read of the three failed.
+  const std::string& ReadFailure() const { return m_ReadFailure; }
   // Makes up for the reads that dependencies had to put off.
   void LoadPostponedDependencies();
   void Release(bool is_shutdown) override;
@@ -78,6 +81,7 @@ class AssetObject final : public ObjectBase {
 
  private:
   ResourceLoader* m_Loader = nullptr;
+  std::string m_ReadFailure;
   std::shared_ptr<VersionList::Asset> m_Asset;
   std::shared_ptr<ResourceObject> m_Resource;
   std::vector<Ref<Object>> m_SubAssets;

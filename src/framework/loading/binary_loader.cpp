@@ -138,7 +138,9 @@ void BinaryLoader::LoadBinary(const std::string& binary_asset_name, LoadBytesCal
     std::optional<Bytes> fetched;
     RunLogged([&] {
       fetched = Fetch(*info, servers);
-      if (fetched) WriteAtomically(path, *fetched);
+      if (!fetched) return;
+      DeleteDirectory(path);
+      WriteAtomically(path, *fetched);
     });
     callback(name, fetched ? LoadResourceStatus::Success : LoadResourceStatus::AssetError,
              Unmasked(std::move(fetched), *info));

@@ -103,7 +103,7 @@ void LoadAssetTask::OnLoadAssetSuccess() {
   const auto asset = GetAssetObject();
   if (!asset) return Finish();
   if (asset->GetRealAsset()) return Report(LoadResourceStatus::Success, asset->Target());
-  OnLoadAssetFailure(LoadResourceStatus::AssetError, AssetNotInBundleMessage(AssetName()));
+  OnLoadAssetFailure(LoadResourceStatus::AssetError, asset->ReadFailure());
 }
 
 std::shared_ptr<LoadDependencyAssetTask> LoadDependencyAssetTask::Create(AssetObject& asset_object, bool rapidly) {

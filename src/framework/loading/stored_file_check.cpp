@@ -125,14 +125,15 @@ bool StoredFileCheck::IsChecked(const VersionList::Resource& info) const {
 std::shared_ptr<StoredFileCheck::Entry> StoredFileCheck::BeginAt(const VersionList::Resource& info,
                                                                  const std::string& path) {
   const std::optional<FileStamp> stamp = StampOf(path);
-  // A bundle that has gone is the bundle helper's concern: its last way of reading one is a checked download.
-  if (!stamp && !info.IsLoadFromBinary()) return nullptr;
+  // A bundle that has gone is the bundle helper's concern: its last way of reading one is a checked download. A folder
+  // in its place is damage, which would also keep that download from being stored.
+  if (!stamp && !info.IsLoadFromBinary() && !DirectoryExists(path)) return nullptr;
   if (stamp && Passed::Instance().HasFile(path, *stamp, info.MD5())) return nullptr;
   const auto entry = m_Entries->emplace(path, std::make_shared<Entry>()).first->second;
   // The record's fields that the check reads are copied: the catalogue may change under a running work item.
   ThreadPool::Queue([entry, path, info = VersionList::Resource(info)] {
     const bool is_intact = StoredCopies::IsFileIntact(path, info);
-    if (!is_intact) RunLogged([&] { DeleteFile(path); });
+    if (!is_intact) RunLogged([&] { DeleteFileOrDirectory(path); });
     entry->state = is_intact ? Entry::Passed : Entry::Damaged;
   });
   return entry;
@@ -149,7 +150,12 @@ StoredFileCheck::Outcome StoredFileCheck::Check(const VersionList::Resource& inf
     case Entry::Checking:
     case Entry::Repairing: return {Outcome::Waiting};
     case Entry::Passed: m_Entries->erase(found); return {};
-    case Entry::GivenUp: m_Entries->erase(found); return {Outcome::Failed, entry->error};
+    case Entry::GivenUp:
+      m_Entries->erase(found);
+      // The damaged bundle has gone, so the bundle helper's ways of reading it end in a checked download, which
+      // serves from memory also when it cannot be stored.
+      if (!info.IsLoadFromBinary()) return {};
+      return {Outcome::Failed, entry->error};
     case Entry::Damaged: break;
   }
   // The file is gone; until the repair has stored it again, nothing waits for it as for one that is there.

@@ -26,16 +26,16 @@ class StoredCopies {
 };
 
 // The loader's check of a file that an update stored in the writable area, before anything reads it. The check runs on
-// the thread pool. A damaged file, or a raw file that has gone, is removed and not ready until the repair of the local
-// check has fetched and stored it again; then it is checked once more. A bundle that has gone passes: the bundle
-// helper's last way of reading it is a checked download. Files of the package and in containers are not its concern.
-// Main thread only.
+// the thread pool. A damaged file, a folder in its place, or a raw file that has gone, is removed and not ready until
+// the repair of the local check has fetched and stored it again; then it is checked once more. A bundle that has gone,
+// or whose repair gave up, passes: the bundle helper's last way of reading it is a checked download. Files of the
+// package and in containers are not its concern. Main thread only.
 class StoredFileCheck {
  public:
   struct Outcome {
     enum Kind { Passed, Waiting, Failed };
     Kind kind = Passed;
-    // Why the loads of a Failed file fail. The next check of it starts afresh.
+    // Why the loads of a Failed raw file fail. The next check of it starts afresh.
     std::string error;
   };
 

@@ -165,8 +165,8 @@ void ResourceChecker::LoadReadWriteVersionList() {
 void ResourceChecker::DeleteStored(const Resource& record, const ContainerName& container) {
   if (container) {
     m_ResourceManager.GetFileSystem(*container, false)->DeleteFile(record.BundleName);
-  } else if (const std::string path = ReadWriteFile(record.ResLocalName()); FileExists(path)) {
-    DeleteFile(path);
+  } else {
+    DeleteFileOrDirectory(ReadWriteFile(record.ResLocalName()));
   }
 }
 

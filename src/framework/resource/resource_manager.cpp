@@ -70,7 +70,7 @@ void ResourceManager::ShutdownUpdater() {
 
 void ResourceManager::DropStoredList(std::string_view name) const {
   const std::string path = Utility::Path::Combine(m_ReadWritePath, name);
-  RunLogged([&] { DirectoryExists(path) ? DeleteDirectory(path) : DeleteFile(path); });
+  RunLogged([&] { DeleteFileOrDirectory(path); });
   if (name == RemoteVersionListFileName) DropStoredList(RemoteVersionListDigestFileName);
 }
 
@@ -357,11 +357,15 @@ std::shared_ptr<LFileSystem> ResourceManager::GetFileSystem(const std::string& f
 }
 
 std::shared_ptr<LFileSystem> ResourceManager::OpenReadWriteFileSystem(const std::string& full_path) {
+  // What it held is fetched again when it is next read.
   try {
     if (FileExists(full_path)) return m_FileSystemManager->LoadFileSystem(full_path, FileSystemAccess::ReadWrite);
   } catch (const DamagedFileSystemException& error) {
-    // What it held is fetched again when it is next read.
     Log::Error("{0} It is damaged and is made anew.", error.what());
+  }
+  if (DirectoryExists(full_path)) {
+    Log::Error("The file system '{0}' is a folder, and is made anew.", full_path);
+    DeleteDirectory(full_path);
   }
   CreateParentDirectories(full_path);
   return m_FileSystemManager->CreateFileSystem(full_path, FileSystemAccess::ReadWrite, FileSystemMaxFileCount,

@@ -46,7 +46,12 @@ class LocalCheck {
   void CheckLooseFile(const std::string& path, const ResourcePtr& resource) {
     const ScopeExit count([this] { ++m_CheckedCount; });
     try {
-      if (!FileExists(path)) return AddNeedReDownloadInfo(resource);
+      if (!FileExists(path)) {
+        AddNeedReDownloadInfo(resource);
+        // A folder in its place would keep the repair from storing it.
+        DeleteDirectory(path);
+        return;
+      }
       if (File file(path, FileMode::Read); !IsRight(file, *resource)) AddNeedReDownloadInfo(resource);
     } catch (const std::exception& error) {
       Log::Error(error.what());

@@ -195,7 +195,7 @@ std::vector<Ref<Object>> AssetBundle::FindInOpenBundles(std::string_view path) {
   return {};
 }
 
-std::vector<Ref<Object>> AssetBundle::Read(std::size_t index, std::shared_ptr<void> decoded) {
+std::vector<Ref<Object>> AssetBundle::Read(std::size_t index, std::shared_ptr<void> decoded, std::string* error) {
   BundleState& state = State();
   Loaded& loaded = m_Loaded[index];
   if (!loaded.IsCurrent()) {
@@ -203,12 +203,21 @@ std::vector<Ref<Object>> AssetBundle::Read(std::size_t index, std::shared_ptr<vo
     loaded = {};
     loaded.openings = state.openings;
     Sources* const outer = std::exchange(state.sources, &loaded.sources);
-    RunLogged([&] {
+    const auto read = [&] {
       const Contents::Entry& entry = m_Contents->entries[index];
       const std::string path(entry.name);
       Import import{path, entry.file, Assets::ParseSettings(path, entry.settings), std::move(decoded), &loaded.objects};
       Assets::Run(import);
-    });
+    };
+    if (!error) {
+      RunLogged(read);
+    } else {
+      try {
+        read();
+      } catch (const std::exception& failure) {
+        *error = failure.what();
+      }
+    }
     state.sources = outer;
     loaded.Seal();
   }
@@ -221,7 +230,12 @@ std::vector<Ref<Object>> AssetBundle::Read(std::size_t index, std::shared_ptr<vo
 
 std::vector<Ref<Object>> AssetBundle::LoadAssetWithSubAssets(std::string_view name) {
   const std::optional<std::size_t> index = m_Contents->Find(name);
-  return index ? Read(*index, nullptr) : std::vector<Ref<Object>>();
+  return index ? Read(*index, nullptr, nullptr) : std::vector<Ref<Object>>();
+}
+
+std::vector<Ref<Object>> AssetBundle::LoadAssetWithSubAssets(std::string_view name, std::string& error) {
+  const std::optional<std::size_t> index = m_Contents->Find(name);
+  return index ? Read(*index, nullptr, &error) : std::vector<Ref<Object>>();
 }
 
 Ref<Object> AssetBundle::LoadAsset(std::string_view name) {
@@ -237,7 +251,7 @@ std::shared_ptr<AssetRequest> AssetBundle::LoadAssetWithSubAssetsAsync(std::stri
     MainThread::Post([=] {
       const auto wanted = waiting.lock();
       if (!wanted) return;
-      if (bundle && index) wanted->assets = bundle->Read(*index, decoded);
+      if (bundle && index) wanted->assets = bundle->Read(*index, decoded, &wanted->error);
       wanted->done = true;
     });
   };

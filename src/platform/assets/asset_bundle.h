@@ -24,8 +24,9 @@ struct AssetRequest final : AsyncOperation {
   bool IsDone() const override { return done; }
 
   bool done = false;
-  // As LoadAssetWithSubAssets answers.
+  // As LoadAssetWithSubAssets answers, with the error of a bad asset in `error` instead of the log.
   std::vector<Ref<Object>> assets;
+  std::string error;
 };
 
 // One indexed file of assets. It stays open until it is unloaded or destroyed, which destroys every object that was
@@ -45,6 +46,8 @@ class AssetBundle final : public Object {
   // The main asset first; the same objects each time. References into other open bundles are resolved. A missing name
   // gives nothing; so does a bad asset, which is logged. A name is the asset's whole path, or its bare file name.
   std::vector<Ref<Object>> LoadAssetWithSubAssets(std::string_view name);
+  // The same for a caller that reports failures itself: the error of a bad asset goes into `error`, not to the log.
+  std::vector<Ref<Object>> LoadAssetWithSubAssets(std::string_view name, std::string& error);
   std::shared_ptr<AssetRequest> LoadAssetWithSubAssetsAsync(std::string name);
   Ref<Object> LoadAsset(std::string_view name);
 
@@ -71,7 +74,8 @@ class AssetBundle final : public Object {
   static Ref<AssetBundle> Adopt(std::shared_ptr<Contents> contents);
   static std::shared_ptr<BundleRequest> OpenAsync(Callback<std::shared_ptr<Contents>()> read);
   explicit AssetBundle(std::shared_ptr<Contents> contents);
-  std::vector<Ref<Object>> Read(std::size_t index, std::shared_ptr<void> decoded);
+  // Logs the error of a bad asset unless `error` takes it.
+  std::vector<Ref<Object>> Read(std::size_t index, std::shared_ptr<void> decoded, std::string* error);
   void Dismantle() override;
 
   bool m_KeepsObjects = false;

@@ -81,7 +81,12 @@ void Import::Add(const Ref<Object>& object) const {
   objects->push_back(object);
 }
 
-LoadOptions Import::Options() const { return {.source = path, .resolve = &Assets::Resolve, .warnOfUnknownKeys = true}; }
+LoadOptions Import::Options() const {
+  const auto resolve = [path = path](std::string_view reference, const std::type_info& wanted) {
+    return Assets::ResolveFor(path, reference, wanted);
+  };
+  return {.source = path, .resolve = resolve, .warnOfUnknownKeys = true};
+}
 
 void Assets::AddImporter(std::string extension, Importer importer) {
   Tables().importers.insert_or_assign(std::move(extension), std::move(importer));
@@ -146,6 +151,10 @@ Ref<Object> Assets::AsWanted(const Ref<Object>& object, const std::type_info& wa
 }
 
 Ref<Object> Assets::Resolve(std::string_view reference, const std::type_info& wanted) {
+  return ResolveFor({}, reference, wanted);
+}
+
+Ref<Object> Assets::ResolveFor(std::string_view referrer, std::string_view reference, const std::type_info& wanted) {
   const std::string_view file = reference.substr(0, reference.find('#'));
   const std::string_view sub_asset = reference.substr(std::min(file.size() + 1, reference.size()));
   const std::size_t colon = file.find(':');
@@ -161,7 +170,8 @@ Ref<Object> Assets::Resolve(std::string_view reference, const std::type_info& wa
     exists = true;
   }
   if (exists) throw FormatError(fmt::format("\"{}\" is no {}.", reference, FullTypeName(wanted)));
-  EngineLog::Warning(fmt::format("The asset \"{}\" is missing.", reference));
+  EngineLog::Warning(
+      fmt::format("{}{}The asset \"{}\" is missing.", referrer, referrer.empty() ? "" : ": ", reference));
   return {};
 }
 

@@ -79,6 +79,8 @@ class Assets {
   // Without a "#name", the first of the file's objects that is a `wanted`, or a template's component of that class.
   // A missing asset logs a warning and gives none; a malformed reference or one to another class throws.
   static Ref<Object> Resolve(std::string_view reference, const std::type_info& wanted);
+  // The same for a reference in the file `referrer`, which the warning names.
+  static Ref<Object> ResolveFor(std::string_view referrer, std::string_view reference, const std::type_info& wanted);
   // The object itself when it is a `wanted`; else a scene object's component of that class; else none.
   static Ref<Object> AsWanted(const Ref<Object>& object, const std::type_info& wanted);
   // The paths of a file's "asset:" references, each once; nothing for a file that is not JSON.

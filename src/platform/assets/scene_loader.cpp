@@ -117,7 +117,7 @@ class HierarchyReader {
   }
 
   Ref<Object> Resolve(std::string_view reference, const std::type_info& wanted) {
-    if (!reference.starts_with('#')) return Assets::Resolve(reference, wanted);
+    if (!reference.starts_with('#')) return Assets::ResolveFor(m_Path, reference, wanted);
     const auto found = m_Named.find(reference.substr(1));
     if (found == m_Named.end()) throw FormatError(fmt::format("Nothing has the id \"{}\".", reference.substr(1)));
     if (Ref<Object> object = Assets::AsWanted(found->second, wanted)) return object;

@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <fmt/core.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <mutex>
 #include <utility>
 
 namespace tarvex {
@@ -21,6 +23,28 @@ namespace fs = std::filesystem;
 
 void Check(std::string_view verb, const fs::path& path, const std::error_code& error) {
   if (error) Fail(verb, path.native(), error.value());
+}
+
+struct FullStorage {
+  std::atomic<bool> isSet = false;
+  std::mutex mutex;
+  Callback<bool(const std::string&)> isFull;
+};
+
+FullStorage& Full() {
+  static FullStorage full;
+  return full;
+}
+
+bool IsFull(const std::string& path) {
+  FullStorage& full = Full();
+  if (!full.isSet) return false;
+  Callback<bool(const std::string&)> is_full;
+  {
+    const std::lock_guard lock(full.mutex);
+    is_full = full.isFull;
+  }
+  return is_full && is_full(path);
 }
 
 int OpenFlags(FileMode mode) {
@@ -98,6 +122,7 @@ std::size_t File::ReadAt(std::int64_t offset, std::span<std::uint8_t> buffer) co
 }
 
 void File::WriteAt(std::int64_t offset, ByteView bytes) {
+  if (IsFull(m_Path)) Fail("write", m_Path, ENOSPC);
   std::int64_t done = 0;
   while (done < std::ssize(bytes)) {
     const ssize_t count = ::pwrite(m_Descriptor, bytes.data() + done, bytes.size() - done, offset + done);
@@ -108,6 +133,27 @@ void File::WriteAt(std::int64_t offset, ByteView bytes) {
 
 void File::Sync() {
   if (::fdatasync(m_Descriptor) != 0) Fail("write", m_Path);
+}
+
+std::optional<FileLock> FileLock::TryTake(const fs::path& path) {
+  const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (descriptor < 0) Fail("open", path.native());
+  if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) return FileLock(descriptor);
+  const int code = errno;
+  ::close(descriptor);
+  if (code == EWOULDBLOCK) return std::nullopt;
+  Fail("lock", path.native(), code);
+}
+
+FileLock::FileLock(FileLock&& other) noexcept { *this = std::move(other); }
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+  std::swap(m_Descriptor, other.m_Descriptor);
+  return *this;
+}
+
+FileLock::~FileLock() {
+  if (m_Descriptor >= 0) ::close(m_Descriptor);
 }
 
 Bytes ReadAllBytes(const fs::path& path) { return File(path, FileMode::Read).ReadToEnd(); }
@@ -167,6 +213,20 @@ std::optional<std::int64_t> FileLength(const fs::path& path) {
   return static_cast<std::int64_t>(length);
 }
 
+bool IsOutOfStorage(std::string_view error) {
+  for (const int code : {ENOSPC, EDQUOT}) {
+    if (error.find(std::generic_category().message(code)) != error.npos) return true;
+  }
+  return false;
+}
+
+void SimulateFullStorage(Callback<bool(const std::string& path)> is_full) {
+  FullStorage& full = Full();
+  const std::lock_guard lock(full.mutex);
+  full.isSet = static_cast<bool>(is_full);
+  full.isFull = std::move(is_full);
+}
+
 std::optional<FileStamp> StampOf(const fs::path& path) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
@@ -199,6 +259,8 @@ bool DeleteDirectory(const fs::path& path) {
   Check("delete", path, error);
   return true;
 }
+
+bool DeleteFileOrDirectory(const fs::path& path) { return DeleteDirectory(path) || DeleteFile(path); }
 
 void MoveFile(const fs::path& from, const fs::path& to) {
   std::error_code error;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/callback.h"
 #include "platform/io/stream.h"
 
 // Files and folders. Any thread may call. Failures throw IoError, unless a function says otherwise.
@@ -48,6 +49,22 @@ class File final : public Stream {
   std::int64_t m_Position = 0;
 };
 
+// An advisory lock on a file, held until the object goes or the process ends, however it ends. Meanwhile nobody else
+// can take it, in this process or another.
+class FileLock {
+ public:
+  // None while someone else holds it. Makes the file when it is missing.
+  static std::optional<FileLock> TryTake(const std::filesystem::path& path);
+  FileLock(FileLock&& other) noexcept;
+  FileLock& operator=(FileLock&& other) noexcept;
+  ~FileLock();
+
+ private:
+  explicit FileLock(int descriptor) : m_Descriptor(descriptor) {}
+
+  int m_Descriptor = -1;
+};
+
 Bytes ReadAllBytes(const std::filesystem::path& path);
 std::string ReadAllText(const std::filesystem::path& path);
 // None where ReadAllBytes would throw.
@@ -80,10 +97,18 @@ void CreateParentDirectories(const std::filesystem::path& path);
 // False when there was nothing to delete. A directory goes with all that it holds.
 bool DeleteFile(const std::filesystem::path& path);
 bool DeleteDirectory(const std::filesystem::path& path);
+// Whichever of the two is there.
+bool DeleteFileOrDirectory(const std::filesystem::path& path);
 // Replaces `to` in one step.
 void MoveFile(const std::filesystem::path& from, const std::filesystem::path& to);
 // Every file below `directory`, as sorted paths relative to it. Empty for a missing directory.
 std::vector<std::string> ListFiles(const std::filesystem::path& directory);
+
+// Whether the text of an error tells of a write that failed for want of free storage. Errors reach the player as texts.
+bool IsOutOfStorage(std::string_view error);
+// Stands in for a disk that has filled, for tests: while it is set, every write to a file whose path it accepts fails
+// as on a full disk. Any thread may write meanwhile.
+void SimulateFullStorage(Callback<bool(const std::string& path)> is_full);
 
 // Joins with exactly one slash; for URLs too. An empty side gives the other one.
 std::string JoinPath(std::string_view left, std::string_view right);

@@ -132,7 +132,9 @@ void LoadResourceAgentHelper::LoadAsset(const Ref<Object>& resource, framework::
     const Ref<Object> placeholder = New<framework::PlaceholderAsset>();
     LoadAssetComplete(placeholder, {placeholder});
   } else if (task.IsRapidly()) {
-    OnLoadAsset(bundle->LoadAssetWithSubAssets(m_AssetName));
+    std::string error;
+    std::vector<Ref<Object>> assets = bundle->LoadAssetWithSubAssets(m_AssetName, error);
+    OnLoadAsset(std::move(assets), error);
   } else {
     m_AssetBundleRequest = bundle->LoadAssetWithSubAssetsAsync(m_AssetName);
   }
@@ -159,7 +161,7 @@ void LoadResourceAgentHelper::LoadDependency() {
   if (!m_AssetName.ends_with(kAtlasExtension)) {
     asset->SetDelayLoad();
   } else if (!asset->LoadAssetWhenResolvable()) {
-    return OnLoadAsset({});
+    return LoadError(LoadResourceStatus::AssetError, asset->ReadFailure());
   }
   LoadAssetComplete(asset->Target(), asset->SubAssets());
 }
@@ -169,9 +171,10 @@ void LoadResourceAgentHelper::OnSceneLoaded(bool success) {
   LoadError(LoadResourceStatus::AssetError, Format("Can not load scene asset '{0}' from asset bundle.", m_AssetName));
 }
 
-void LoadResourceAgentHelper::OnLoadAsset(std::vector<Ref<Object>> assets) {
+void LoadResourceAgentHelper::OnLoadAsset(std::vector<Ref<Object>> assets, const std::string& error) {
   if (assets.empty() || !assets.front()) {
-    return LoadError(LoadResourceStatus::AssetError, framework::AssetNotInBundleMessage(m_AssetName));
+    return LoadError(LoadResourceStatus::AssetError,
+                     error.empty() ? framework::AssetNotInBundleMessage(m_AssetName) : error);
   }
   const Ref<Object> asset = assets.front();
   std::erase(assets, asset);
@@ -181,7 +184,9 @@ void LoadResourceAgentHelper::OnLoadAsset(std::vector<Ref<Object>> assets) {
 void LoadResourceAgentHelper::Update() {
   if (const auto download = TakeIfDone(m_EngineWebRequest)) OnDownloaded(*download);
   if (const auto read = TakeIfDone(m_FileAssetBundleCreateRequest)) OnBundleRead(read->bundle);
-  if (const auto extraction = TakeIfDone(m_AssetBundleRequest)) OnLoadAsset(std::move(extraction->assets));
+  if (const auto extraction = TakeIfDone(m_AssetBundleRequest)) {
+    OnLoadAsset(std::move(extraction->assets), extraction->error);
+  }
   if (const auto scene = TakeIfDone(m_AsyncOperation)) OnSceneLoaded(scene->allowSceneActivation);
 }
 

@@ -44,7 +44,8 @@ class LoadResourceAgentHelper final : public framework::ILoadResourceAgentHelper
   void LoadDependency();
   void OnSceneLoaded(bool success);
   // The first is the asset; nothing means that the bundle does not hold it.
-  void OnLoadAsset(std::vector<Ref<Object>> assets);
+  // `error` tells why `assets` is empty, when the bundle knows.
+  void OnLoadAsset(std::vector<Ref<Object>> assets, const std::string& error);
 
   framework::LoadResourceTaskBase* m_Task = nullptr;
   std::string m_FileFullPath;

@@ -50,6 +50,12 @@ TEST_F(AssetsTest, ReferencesResolveAcrossBundlesAlsoInACycle) {
   EXPECT_FALSE(link);
 }
 
+TEST_F(AssetsTest, AMissingAssetIsToldWithTheFileThatNamesIt) {
+  const Ref<AssetBundle> a = AssetBundle::LoadFromMemory(Pack({{"Assets/A.asset", LinkTo("asset:Assets/Gone.asset")}}));
+  EXPECT_FALSE(a->LoadAsset("A").As<Link>()->next);
+  EXPECT_THAT(log.Warnings(), ElementsAre("Assets/A.asset: The asset \"asset:Assets/Gone.asset\" is missing."));
+}
+
 TEST_F(AssetsTest, EveryCutOrChangedByteIsRefusedByName) {
   const Bytes whole = Pack({{"Assets/A.txt", "one"}, {"Assets/B.txt", "two"}});
   EXPECT_EQ(whole, Pack({{"Assets/B.txt", "two"}, {"Assets/A.txt", "one"}}));
@@ -75,7 +81,8 @@ TEST_F(AssetsTest, RequestsFinishLaterAndMayBeDropped) {
   ASSERT_TRUE(RunUntil([&] { return good->IsDone() && bad->IsDone(); }));
   EXPECT_EQ(good->assets.at(0).As<TextAsset>()->Text(), "one");
   EXPECT_TRUE(bad->assets.empty());
-  EXPECT_THAT(log.Errors(), ElementsAre(HasSubstr("Assets/Bad.prefab")));
+  EXPECT_THAT(bad->error, HasSubstr("Assets/Bad.prefab"));
+  EXPECT_THAT(log.Errors(), ::testing::IsEmpty());
   EXPECT_EQ(AssetBundle::Open().size(), 1u);
 }
 

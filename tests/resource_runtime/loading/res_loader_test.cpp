@@ -10,7 +10,9 @@ namespace tarvex::testing {
 namespace {
 
 using namespace tarvex::runtime;
+using ::testing::AllOf;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
 
@@ -161,6 +163,23 @@ TEST_F(ResLoaderTest, AnInstanceKeepsItsTemplateLoadedUntilItIsDestroyed) {
 
   Manager().ResourcePool().Peek(RecordOf(kGate).BundleName)->Target()->DestroyImmediate();
   for (const Ref<Object>& instance : instances) Destroy(instance);
+}
+
+// Read at once or in the background, a template that its file cannot give fails with one error, which tells why.
+TEST_F(ResLoaderTest, ATemplateThatCannotBeReadFailsWithOneErrorThatTellsWhy) {
+  Add("Assets/Broken.prefab", R"({"components": [{"$type": "NoSuchClass"}]})");
+  Start();
+  for (const bool rapidly : {false, true}) {
+    log.Clear();
+    std::optional<bool> answer;
+    OstResource::LoadSceneObjectAutoRefAsset(
+        "Assets/Broken.prefab", [&](bool success, const std::string&, const auto&) { answer = success; }, rapidly);
+    Settle();
+    EXPECT_EQ(answer, false) << rapidly;
+    EXPECT_THAT(log.Errors(), ElementsAre(AllOf(HasSubstr("Can not load asset 'assets/broken.prefab'"),
+                                                HasSubstr("Broken.prefab: There is no class \"NoSuchClass\"."))))
+        << rapidly;
+  }
 }
 
 TEST_F(ResLoaderTest, ScriptsLoadThroughTheSameHandles) {
