@@ -52,6 +52,9 @@ struct IPacket {
   Any message;
   std::optional<Bytes> rawData;
 
+  // The memory that the packet holds: itself, its header and its body.
+  std::size_t HeldBytes() const;
+
  protected:
   IPacket() = default;
 };
@@ -68,5 +71,9 @@ struct BasicPacket final : IPacket {
 };
 
 using PacketPtr = std::shared_ptr<IPacket>;
+
+inline std::size_t IPacket::HeldBytes() const {
+  return sizeof(BasicPacket) + (header ? sizeof(BasicPacketHeader) : 0) + (rawData ? rawData->capacity() : 0);
+}
 
 }  // namespace tarvex::network
