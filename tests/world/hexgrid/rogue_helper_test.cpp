@@ -363,7 +363,7 @@ TEST_F(RogueSceneTest, OverlappingBackgroundLoadsLeaveOneBackgroundOnTheRaisedMa
 
 TEST_F(RogueSceneTest, ALevelLongerThanAnyStripIsRefused) {
   LoadMap();
-  EXPECT_THROW(helper->SetMapColumn(1, 1 << 30, {0, 0, 0}, 0), std::out_of_range);
+  EXPECT_THROW(helper->SetMapColumn(1, 1025, {0, 0, 0}, 0), std::out_of_range);
   EXPECT_TRUE(helper->logicToRealMapping.empty());
   EXPECT_EQ(helper->SetMapColumn(1, 1024, {0, 0, 0}, 0).size(), 1024u);
 }
