@@ -73,7 +73,10 @@ struct BasicPacket final : IPacket {
 using PacketPtr = std::shared_ptr<IPacket>;
 
 inline std::size_t IPacket::HeldBytes() const {
-  return sizeof(BasicPacket) + (header ? sizeof(BasicPacketHeader) : 0) + (rawData ? rawData->capacity() : 0);
+  // Beside each block, the allocator's bookkeeping, and for a shared object its counts.
+  constexpr std::size_t kBlock = 32;
+  return kBlock + sizeof(BasicPacket) + (header ? kBlock + sizeof(BasicPacketHeader) : 0) +
+         (rawData ? kBlock + rawData->capacity() : 0);
 }
 
 }  // namespace tarvex::network
