@@ -22,11 +22,9 @@ inline constexpr double kFrameSeconds = 1.0 / 60;
 void StepFrames(int count = 1, double seconds = kFrameSeconds);
 // Runs frames of `step` seconds until `seconds` have passed.
 void StepSeconds(double seconds, double step = kFrameSeconds);
-// How much slower than a plain build the sanitizers run code, on a loaded machine; waits for other threads are that
-// much longer.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr int kSlowdown = 4;
-#elif defined(__SANITIZE_THREAD__)
+// How much slower than a plain build the sanitizers may run code that allocates and switches threads a lot, on a
+// loaded machine; waits for other threads are that much longer.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 inline constexpr int kSlowdown = 8;
 #else
 inline constexpr int kSlowdown = 1;
