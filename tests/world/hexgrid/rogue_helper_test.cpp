@@ -351,7 +351,7 @@ TEST_F(RogueSceneTest, OverlappingBackgroundLoadsLeaveOneBackgroundOnTheRaisedMa
   EXPECT_EQ(root->GetTransform().ChildCount(), 2);
   EXPECT_EQ(finished, 2);
 
-  // Loaded assets may answer inside the request; the background still stands on the raised map.
+  // Asking for the tiles again raises the map again, and the new background stands on it.
   map_root->GetTransform().SetPosition({0, 0, 0});
   helper->LoadBaseTileRes();
   content.Settle();
