@@ -50,7 +50,8 @@ void DescribePackets(TypeRegistry& types) {
       .Property("header", &IPacket::header)
       .Property("Id", &IPacket::Id)
       .Property("message", &IPacket::message)
-      .Property("rawData", &IPacket::rawData);
+      .Property("rawData", &IPacket::rawData)
+      .Holds<&IPacket::HeldBytes>();
   types.Class<BasicPacket, IPacket>(InNetwork("DataStruct.BasicPacket"))
       .Property("customData", &BasicPacket::customData);
 

@@ -2,6 +2,8 @@
 
 #include <fmt/core.h>
 
+#include <thread>
+
 #include "channel_fixture.h"
 #include "network/register_types.h"
 #include "platform/io/compression.h"
@@ -156,6 +158,51 @@ TEST_F(Scripted, APacketIsOneValueWhereverItComesBackFrom) {
   EXPECT_TRUE(script.Eval<bool>("first.Id == 3 and rawequal(first, second)"));
   script.Run("b.customData = nil");
 }
+
+// A handler that keeps nothing leaves its packets to the collector, which must count what their bodies hold. Each flood
+// is a test of its own, since the peak is the process's.
+class Flooded : public Scripted {
+ protected:
+  void Flood(const Bytes& frame, std::size_t frames) {
+    RawPeer peer;
+    ConnectFromScript(peer.Port());
+    // Like a game's, the state holds data of its own, which sets how much the collector lets come before it runs.
+    script.Run(R"(
+      state = {}
+      for i = 1, 100000 do state[i] = {i} end
+      seen, received = 0, setmetatable({}, {__newindex = function() end})
+      channel.OnNetworkChannelReceivePacket:Add(function(_, packet) seen = seen + 1 end))");
+    std::thread server([&] {
+      Bytes batch;
+      for (std::size_t i = 0; i < frames; ++i) {
+        batch.insert(batch.end(), frame.begin(), frame.end());
+        if (batch.size() >= kMiB || i + 1 == frames) {
+          peer.Write(batch);
+          batch.clear();
+        }
+      }
+    });
+    // The fixture's own record of the packets is no holder here.
+    const bool all_came = RunUntil([&] {
+      packets.clear();
+      events.clear();
+      return script.Eval<bool>("seen == " + std::to_string(frames));
+    });
+    server.join();
+    ASSERT_TRUE(all_came);
+    RecordProperty("peak_resident_mib", std::to_string(PeakResidentBytes() / kMiB));
+    EXPECT_LT(PeakResidentBytes(), kResidentBound);
+  }
+};
+
+TEST_F(Flooded, LargeBodiesThatAHandlerDropsGo) {
+  const Bytes block = Lz4Compress(Bytes(4 * kMiB));
+  Bytes frame = Hex(fmt::format("{:08x} 0000 0001 00400000", block.size()));
+  frame.insert(frame.end(), block.begin(), block.end());
+  Flood(frame, 500);
+}
+
+TEST_F(Flooded, TinyPacketsThatAHandlerDropsGo) { Flood(Hex("00000001 0000 0001 00000000 aa"), 1'000'000); }
 
 TEST_F(Scripted, AnIndependentServerDecryptsWhatTheScriptEncrypts) {
   ConnectFromScript(server.Port());

@@ -25,7 +25,7 @@ void StepSeconds(double seconds, double step) { StepFrames(ToInteger(std::ceil(s
 
 bool RunUntil(const Callback<bool()>& done, double seconds) {
   using namespace std::chrono;
-  const auto deadline = steady_clock::now() + 20s;
+  const auto deadline = steady_clock::now() + 20s * kSlowdown;
   while (!done()) {
     if (steady_clock::now() > deadline) return false;
     StepFrames(1, seconds);

@@ -22,8 +22,16 @@ inline constexpr double kFrameSeconds = 1.0 / 60;
 void StepFrames(int count = 1, double seconds = kFrameSeconds);
 // Runs frames of `step` seconds until `seconds` have passed.
 void StepSeconds(double seconds, double step = kFrameSeconds);
-// Runs frames of `seconds` until `done`, for work on other threads or sockets; false after 20 s of the machine's time.
-// Keep `seconds` at 0 where a game-time limit must not run out meanwhile.
+// How much slower than a plain build the sanitizers may run code that allocates and switches threads a lot, on a
+// loaded machine; waits for other threads are that much longer.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr int kSlowdown = 8;
+#else
+inline constexpr int kSlowdown = 1;
+#endif
+
+// Runs frames of `seconds` until `done`, for work on other threads or sockets; false after 20 s of the machine's time,
+// times kSlowdown. Keep `seconds` at 0 where a game-time limit must not run out meanwhile.
 [[nodiscard]] bool RunUntil(const Callback<bool()>& done, double seconds = 0);
 
 // Paths below the checkout and below the build folder.

@@ -52,6 +52,9 @@ struct IPacket {
   Any message;
   std::optional<Bytes> rawData;
 
+  // The memory that the packet holds: itself, its header and its body.
+  std::size_t HeldBytes() const;
+
  protected:
   IPacket() = default;
 };
@@ -68,5 +71,12 @@ struct BasicPacket final : IPacket {
 };
 
 using PacketPtr = std::shared_ptr<IPacket>;
+
+inline std::size_t IPacket::HeldBytes() const {
+  // Beside each block, the allocator's bookkeeping, and for a shared object its counts.
+  constexpr std::size_t kBlock = 32;
+  return kBlock + sizeof(BasicPacket) + (header ? kBlock + sizeof(BasicPacketHeader) : 0) +
+         (rawData ? kBlock + rawData->capacity() : 0);
+}
 
 }  // namespace tarvex::network

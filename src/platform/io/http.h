@@ -11,7 +11,9 @@
 #include "platform/core/bytes.h"
 #include "platform/core/threads.h"
 
-// HTTP and HTTPS with checked certificates; redirects are followed. Two more kinds of address can be read, both taken
+// HTTP and HTTPS with checked certificates: those that the machine trusts vouch for a server, and the environment
+// variable SSL_CERT_FILE, when set, names a file of them that takes the place of the system's own. Redirects are
+// followed. Two more kinds of address can be read, both taken
 // literally, without percent-decoding: "file:///path", and "jar:file://archive!/entry" for an entry of a zip archive.
 // Failures are never thrown: they are in the response.
 namespace tarvex {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 #include "platform/core/text.h"
@@ -128,6 +129,10 @@ CURL* HttpTransfer::Open() {
   const bool secure = ToLower(m_Request.url).starts_with("https:");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
   if (IsLoopbackUrl(m_Request.url)) curl_easy_setopt(curl, CURLOPT_PROXY, "");
+  // As OpenSSL's own programs do, the environment may name the file of the certificates that the machine trusts.
+  if (const char* trusted = std::getenv("SSL_CERT_FILE"); trusted && *trusted) {
+    curl_easy_setopt(curl, CURLOPT_CAINFO, trusted);
+  }
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_USERAGENT, "Tarvex");
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, m_Headers.get());

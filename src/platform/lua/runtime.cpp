@@ -181,6 +181,17 @@ std::shared_ptr<Slot> Runtime::Hold(lua_State* L, int index) {
   return std::make_shared<Slot>(shared_from_this(), luaL_ref(L, LUA_REGISTRYINDEX), identity);
 }
 
+void Runtime::CountHeldBytes(lua_State* L, std::size_t bytes) {
+  constexpr std::size_t kKiB = 1024;
+  constexpr std::size_t kMostAtOnce = std::size_t{1} << 30;
+  m_UntoldHeldBytes += std::min(bytes, kMostAtOnce * kKiB);
+  if (m_UntoldHeldBytes < kKiB) return;
+  const std::size_t kib = std::min(m_UntoldHeldBytes / kKiB, kMostAtOnce);
+  m_UntoldHeldBytes -= kib * kKiB;
+  // A step of a given size adds to the collector's debt, which brings its next work nearer.
+  if (lua_gc(L, LUA_GCISRUNNING)) lua_gc(L, LUA_GCSTEP, static_cast<int>(kib));
+}
+
 void Runtime::Release(int reference) {
   const std::scoped_lock lock(m_Mutex);
   if (m_Open) m_Released.push_back(reference);

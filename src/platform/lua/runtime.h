@@ -159,6 +159,12 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
     bool m_Restored = false;
   };
 
+  // Counts `bytes` of native memory that a new userdata keeps alive towards the collector's next steps, as if Lua had
+  // allocated them, so that it collects as soon as it would for its own memory. They never join the total that sets
+  // the collector's pace, so nothing stays counted once the userdata goes. Does nothing while scripts have stopped the
+  // collector. May run a step of the collector, with its finalisers.
+  void CountHeldBytes(lua_State* L, std::size_t bytes);
+
   std::shared_ptr<Slot> Hold(lua_State* L, int index);
   // Any thread may release; the registry hears of it in the next Hold or Sweep.
   void Release(int reference);
@@ -190,6 +196,10 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
     const std::type_info* type = nullptr;
     Kind kind = kBoxed;
     const SmallRecord* record = nullptr;
+    // For a boxed value: its class, and that class or the nearest base that tells what an instance holds; null when
+    // none does.
+    const ClassInfo* described = nullptr;
+    const ClassInfo* holder = nullptr;
   };
   NativeForm lastNative;
   // The cast from a class to a direct base that was needed last.
@@ -264,6 +274,8 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
   // Below the kept names once the state is open.
   int m_RestingTop = kGlobals;
   std::string m_Warning;
+  // Held bytes counted but not yet told to the collector, which hears of them in whole KiB.
+  std::size_t m_UntoldHeldBytes = 0;
 
   std::mutex m_Mutex;
   std::vector<int> m_Released;

@@ -43,26 +43,35 @@ constexpr int kMaxDepth = 64;
 }
 
 // An object keeps one userdata while scripts hold it, so that it compares equal and serves as a table key. A new box
-// takes `value` from `taken`, when given, which is then left empty.
-void PushBox(lua_State* L, const Any& value, const void* identity, Any* taken = nullptr) {
+// takes `value` from `taken`, when given, which is then left empty. Answers whether it made a new box.
+bool PushBox(lua_State* L, const Any& value, const void* identity, Any* taken = nullptr) {
   Runtime& runtime = Runtime::Of(L);
   int slot = identity ? runtime.identities.Find(identity) : 0;
-  if (slot && PushKnownBox(L, runtime, value, slot)) return;
+  if (slot && PushKnownBox(L, runtime, value, slot)) return false;
   // The box is made once its metatable is there, which is new the first time and may fail to be made.
   void* room = lua_newuserdatauv(L, sizeof(Box), 0);
   PushMetatable(L, value);
   if (identity && (slot = runtime.identities.Add(identity, slot)) < 0) {
-    if (!(slot = PushBoxMadeMeanwhile(L, runtime, value, identity, -slot))) return;
+    if (!(slot = PushBoxMadeMeanwhile(L, runtime, value, identity, -slot))) return false;
   }
   Box* box = taken ? new (room) Box{&Box::kTag, std::move(*taken)} : new (room) Box{&Box::kTag, value};
   lua_setmetatable(L, -2);
-  if (!identity) return;
+  if (!identity) return true;
   box->slot = slot;
   box->identity = identity;
   lua_rawgeti(L, LUA_REGISTRYINDEX, runtime.boxes);
   lua_pushvalue(L, -2);
   lua_rawseti(L, -2, box->slot);
   lua_pop(L, 1);
+  return true;
+}
+
+// The described class of `type`, or its nearest described base, that tells what an instance holds.
+const ClassInfo* HolderOf(const ClassInfo* type) {
+  for (; type; type = type->BaseClass()) {
+    if (type->heldBytes) return type;
+  }
+  return nullptr;
 }
 
 // What a native value of `type` is to scripts, found once for each type that comes by.
@@ -80,6 +89,9 @@ const Runtime::NativeForm& NativeFormOf(lua_State* L, const std::type_info& type
     found.kind = Runtime::NativeForm::kReference;
   } else if (type == typeid(ClassInfo)) {
     found.kind = Runtime::NativeForm::kClass;
+  } else {
+    found.described = TypeRegistry::Instance().FindClass(type);
+    found.holder = HolderOf(found.described);
   }
   return form = found;
 }
@@ -99,7 +111,15 @@ void PushNative(lua_State* L, const Any& value, const ValueType* declared, Any* 
     case Form::kBoxed: break;
   }
   const bool is_copy = declared && declared->kind == Kind::Record && value.NativePointer().use_count() == 1;
-  PushBox(L, value, is_copy ? nullptr : value.NativePointer().get(), taken);
+  // Read before the push, which may take the value, and whose collector steps may push other kinds meanwhile.
+  std::size_t held = 0;
+  if (form.holder) {
+    const void* instance = form.described->Upcast(value.NativePointer().get(), *form.holder->cpp);
+    if (instance) held = form.holder->heldBytes(instance);
+  }
+  if (PushBox(L, value, is_copy ? nullptr : value.NativePointer().get(), taken) && held > 0) {
+    Runtime::Of(L).CountHeldBytes(L, held);
+  }
 }
 
 void PushList(lua_State* L, const Any::List& items, const ValueType* element) {
@@ -415,12 +435,15 @@ void PushCompound(lua_State* L, const Any& value, const ValueType* declared) {
   luaL_checkstack(L, 8, "values are nested too deeply");
   const ValueType* element = declared ? declared->element : nullptr;
   switch (value.GetKind()) {
-    case Any::Kind::Object: return value.GetObject() ? PushBox(L, value, value.GetObject().Identity()) : lua_pushnil(L);
+    case Any::Kind::Object:
+      if (!value.GetObject()) return lua_pushnil(L);
+      PushBox(L, value, value.GetObject().Identity());
+      return;
     case Any::Kind::Native: return PushNative(L, value, declared);
     case Any::Kind::List: return PushList(L, value.GetList(), element);
     case Any::Kind::Map: return PushMap(L, value.GetMap(), element);
     case Any::Kind::Function: return PushFunction(L, value.GetCallable());
-    default: return PushBox(L, value, value.NativePointer().get());
+    default: PushBox(L, value, value.NativePointer().get()); return;
   }
 }
 
@@ -430,7 +453,8 @@ void PushTaken(lua_State* L, Any& value) {
     case Any::Kind::Object:
       if (!value.GetObject()) break;
       luaL_checkstack(L, 8, "values are nested too deeply");
-      return PushBox(L, value, value.GetObject().Identity(), &value);
+      PushBox(L, value, value.GetObject().Identity(), &value);
+      return;
     case Any::Kind::Native:
       luaL_checkstack(L, 8, "values are nested too deeply");
       return PushNative(L, value, nullptr, &value);

@@ -158,6 +158,10 @@ struct ClassInfo : TypeInfo {
   // For a small record with a default constructor: what makes one, as the factory does, in raw room of its size.
   void (*createSmallIn)(void* room) = nullptr;
   Any (*factory)() = nullptr;
+  // What an instance holds in memory that scripts do not see, such as a buffer behind it, in bytes; null when that is
+  // nothing worth counting. A script state's collector counts it for each instance that scripts come to hold, so that
+  // small handles to large native data are collected in time.
+  std::size_t (*heldBytes)(const void* instance) = nullptr;
   std::vector<Base> bases;
   std::deque<FunctionInfo> constructors;
   std::deque<FunctionInfo> methods;

@@ -458,6 +458,13 @@ class ClassBuilder : detail::ClassEditor {
   ClassBuilder& Attribute(std::string name, Any value = true) {
     return m_Info.attributes.insert_or_assign(std::move(name), std::move(value)), *this;
   }
+  // `Member`, a const method of the class that answers a size in bytes, tells what an instance holds (ClassInfo's
+  // heldBytes). Derived classes inherit it.
+  template <auto Member>
+  ClassBuilder& Holds() {
+    m_Info.heldBytes = [](const void* instance) -> std::size_t { return (static_cast<const T*>(instance)->*Member)(); };
+    return *this;
+  }
   // Runs after the stored fields were loaded or cloned; those of bases run first.
   template <class F>
   ClassBuilder& AfterLoad(F function) {

@@ -313,9 +313,11 @@ TEST_F(Photos, ScreenshotsReadTheFinishedFrameOrWhatTheCamerasDraw) {
 
   const Ref<Camera> blue = MakeCamera({0, 0, 1});
   blue->SetEnabled(false);
+  shot = nullptr;
   ScreenShotHelper::CaptureCamera({blue}, {0, 0, 6, 6}, [&](const Ref<Texture2D>& texture) { shot = texture; });
   EXPECT_TRUE(blue->targetTexture);
   StepFrames();
+  ASSERT_TRUE(shot);
   EXPECT_EQ(shot->Width(), 6);
   EXPECT_TRUE(ColorNear(shot->GetPixel(3, 3), {0, 0, 1}));
   EXPECT_FALSE(blue->targetTexture);
@@ -326,9 +328,11 @@ TEST_F(Photos, ScreenshotsReadTheFinishedFrameOrWhatTheCamerasDraw) {
   const Ref<Camera> green = MakeCamera({0, 1, 0});
   green->SetEnabled(false);
   Ref<Texture2D> other;
+  shot = nullptr;
   ScreenShotHelper::CaptureCamera({blue}, {0, 0, 6, 6}, [&](const Ref<Texture2D>& texture) { shot = texture; });
   ScreenShotHelper::CaptureCamera({green}, {0, 0, 4, 4}, [&](const Ref<Texture2D>& texture) { other = texture; });
   StepFrames();
+  ASSERT_TRUE(shot);
   ASSERT_TRUE(other);
   EXPECT_TRUE(ColorNear(shot->GetPixel(3, 3), {0, 0, 1}));
   EXPECT_TRUE(ColorNear(other->GetPixel(2, 2), {0, 1, 0}));

@@ -94,15 +94,15 @@ TEST_F(AntiAliasing, HighLevelJittersInSequenceAndOnlyCamerasThatAsk) {
   EXPECT_EQ(Global("_Jitter"), Vector4(0)) << "the next camera without it is not jittered";
 }
 
-TEST_F(AntiAliasing, LowLevelLeavesTheCameraStillYetOffsetsTheResolve) {
+// Low takes each pixel where it is, with no offset of the sequence: a still picture comes through as it was drawn.
+TEST_F(AntiAliasing, LowLevelLeavesTheCameraAndAStillPictureAsTheyAre) {
+  const Picture aliased = Draw();
   AddOn(camera).SetAntialiasing(AntialiasingMode::TemporalAntiAliasing);
-  Draw();
-  Draw();
-  EXPECT_EQ(Global("_Jitter"), Vector4(0));
-  const auto& table = HTemporalAntiAliasingPass::kHaltonSequence;
-  EXPECT_TRUE(
-      glm::all(glm::epsilonEqual(Global("_TAAParams"), Vector4(table[4] / 64, table[5] / 64, 0.95f, 0.85f), 1e-6f)))
-      << "pair 2 in texture units";
+  for (int frame = 0; frame < 4; ++frame) {
+    EXPECT_LE(MaxDifference(Draw(), aliased), 1.0f / 255) << frame;
+    EXPECT_EQ(Global("_Jitter"), Vector4(0)) << frame;
+  }
+  EXPECT_EQ(Vector2(Global("_TAAParams").z, Global("_TAAParams").w), Vector2(0.95f, 0.85f)) << "the history's shares";
 }
 
 TEST_F(AntiAliasing, TemporalResolveBlendsEdgesKeepsFlatAreasAndDropsHistoryOnResize) {

@@ -191,9 +191,10 @@ TEST_F(RemoteControllerTest, OnlyLoopbackAndTheDevelopmentHostsMayPushAndOnlyEig
   const std::vector<IpAddress> addresses = InterfaceAddresses();
   const auto it = std::ranges::find_if(
       addresses, [](const IpAddress& address) { return address.family == IpFamily::V4 && !address.IsLoopback(); });
-  if (it == addresses.end()) GTEST_SKIP() << "this machine has no address but loopback";
-  const IpAddress outside = *it;
+  // Without an address but loopback, only the limit below is tried.
   for (const bool allowed : {false, true}) {
+    if (it == addresses.end()) break;
+    const IpAddress outside = *it;
     const auto controller = Make();
     controller->listenAddress = "0.0.0.0";
     // The development web server's host may push by default.
@@ -224,7 +225,13 @@ TEST_F(RemoteControllerTest, ListedFilesAreFetchedAndAFailedOneDoesNotHoldTheOth
   server.Route("/pathList.txt", "game/main.lua\nui/login.lua");
   server.Route("/game_main.lua", "return 'main'");
   server.Route("/ui_login.lua", "return 'login'");
+  // The second file is held back: nothing is handed over while it has not come.
+  server.Inject({.match = "ui_login", .stallAfter = 0});
   const auto controller = Listening();
+  ASSERT_TRUE(RunUntil([&] { return log.Count("文件下载成功 :     game/main.lua") == 1; }));
+  StepFrames(5);
+  EXPECT_FALSE(LuaManager::IsSetRemoteFiles());
+  server.ClearFaults();
   // One hand-over, once both have come.
   ASSERT_TRUE(RunUntil([] { return LuaManager::IsSetRemoteFiles(); }));
   EXPECT_THAT(Handed(),

@@ -351,7 +351,7 @@ TEST_F(RogueSceneTest, OverlappingBackgroundLoadsLeaveOneBackgroundOnTheRaisedMa
   EXPECT_EQ(root->GetTransform().ChildCount(), 2);
   EXPECT_EQ(finished, 2);
 
-  // Loaded assets may answer inside the request; the background still stands on the raised map.
+  // Asking for the tiles again raises the map again, and the new background stands on it.
   map_root->GetTransform().SetPosition({0, 0, 0});
   helper->LoadBaseTileRes();
   content.Settle();
@@ -363,7 +363,7 @@ TEST_F(RogueSceneTest, OverlappingBackgroundLoadsLeaveOneBackgroundOnTheRaisedMa
 
 TEST_F(RogueSceneTest, ALevelLongerThanAnyStripIsRefused) {
   LoadMap();
-  EXPECT_THROW(helper->SetMapColumn(1, 1 << 30, {0, 0, 0}, 0), std::out_of_range);
+  EXPECT_THROW(helper->SetMapColumn(1, 1025, {0, 0, 0}, 0), std::out_of_range);
   EXPECT_TRUE(helper->logicToRealMapping.empty());
   EXPECT_EQ(helper->SetMapColumn(1, 1024, {0, 0, 0}, 0).size(), 1024u);
 }
