@@ -208,7 +208,14 @@ void WorldGameHelper::PlayerModeJump(const Vector3& position, Action callback) {
   tilemap_scene::RaiseMoveStart(bOnMove);
   if (playerMode) playerMode->GetTransform().SetPosition(position);
   LookAtPlayerMode();
-  if (callback) callback();
+  try {
+    if (callback) callback();
+  } catch (...) {
+    // The scripts' error reaches the caller, and the jump still ends, or no later move could begin.
+    bOnMove = false;
+    host::Util::CallLuaEvent("MAIN_ROLE_ON_MOVING", false);
+    throw;
+  }
   bOnMove = false;
   host::Util::CallLuaEvent("MAIN_ROLE_ON_MOVING", false);
 }

@@ -193,6 +193,31 @@ TEST_F(ScreenSpace, AReflectionOfARedBoxShowsBelowItOnASmoothFloorAndMovesWithIt
   EXPECT_LE(MaxDifference(Draw(), plain), 1.0f / 255) << "off again";
 }
 
+// Through an orthographic camera looking down on the floor, the box's mirror image lies on the floor in front of it, as
+// through a perspective camera: the camera's rays are parallel, and its depth is linear between its planes.
+TEST_F(ScreenSpace, AReflectionShowsThroughAnOrthographicCamera) {
+  camera->orthographic = true;
+  camera->orthographicSize = 2;
+  camera->GetTransform().SetPosition({0, 3, 0});
+  camera->GetTransform().LookAt({0, -1, 6});
+  const Ref<MeshRenderer> floor =
+      AddShape(PrimitiveType::Cube, "Vantor/Lit", Color::White(), {0, -1.5f, 5}, {20, 1, 20});
+  floor->SharedMaterial()->SetFloat(PropertyToID("_Metallic"), 1);
+  floor->SharedMaterial()->SetFloat(PropertyToID("_Smoothness"), 1);
+  AddShape(PrimitiveType::Cube, "Vantor/Lit", kRed, {0, -0.5f, 6});
+  Draw();
+  const Picture plain = Draw();
+  const Ref<HScreenSpaceReflection> ssr = AddVolumeComponent<HScreenSpaceReflection>();
+  ssr->SSRMode.Override(HSSRMode::ComputeNormal);
+  ssr->SSRMarchingSize.Override(0.1f);
+  Draw();
+  const Picture reflected = Draw();
+  const auto redder = [&](int x, int y) { return reflected.At(x, y).Linear().r - plain.At(x, y).Linear().r; };
+  // The box stands in rows 28 to 48; the front face's mirror image takes the floor's rows 14 to 27 below it.
+  EXPECT_GT(redder(32, 20), 0.1f) << "below the box";
+  EXPECT_LT(std::abs(redder(10, 20)), kTolerance) << "beside it";
+}
+
 TEST_F(ScreenSpace, SteadyFramesWithEveryScreenEffectAllocateNothing) {
   Room();
   AddShape(PrimitiveType::Cube, "Vantor/Lit", kRed, {0, -0.5f, 4});

@@ -321,6 +321,15 @@ INSTANTIATE_TEST_SUITE_P(
                   )lua",
                                 "",
                                 {"MAIN_ROLE_ON_MOVING true", "refused"}},
+                      StuckWalk{"AJumpWhoseCallbackFails",
+                                R"lua(
+                    local ok = pcall(function()
+                      helper:PlayerModeJump({x = 0, y = 0, z = 0}, function() error("no map yet") end)
+                    end)
+                    Note(ok and "jumped" or "refused")()
+                  )lua",
+                                "",
+                                {"MAIN_ROLE_ON_MOVING true", "MAIN_ROLE_ON_MOVING false", "refused"}},
                       StuckWalk{"TheHelperDestroyedMidWalk",
                                 kThreeCells,
                                 "Native.Engine.Object.Destroy(helper)",

@@ -1,9 +1,8 @@
-// What the screen-space compute kernels share: the pixel that a thread traces, the G-buffer's normal, and the view
-// depth of a depth texel. "_RenderSize" is the render's size; a kernel's own resolution info is (w, h, divisor, frame).
+// What the screen-space compute kernels share: the pixel that a thread traces, the G-buffer's normal, and the camera
+// (its view depth of a depth texel among them). "_RenderSize" is the render's size; a kernel's own resolution info is
+// (w, h, divisor, frame).
+#include "vantor/include/camera.glsl"
 #include "vantor/include/surface.glsl"
-
-uniform vec4 _RenderSize;
-uniform vec4 _CameraNearFar;  // near, far
 
 // A thread traces one pixel of the reduced image with FULL_RATE, else the pixel that `offset` picks of its 2 x 2 block.
 ivec2 TracedPixel(bool full_rate, vec4 offset) {
