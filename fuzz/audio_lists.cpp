@@ -55,9 +55,10 @@ AudioModule& StartAudio() {
 
   Instantiate(BuiltInResources::Load<SceneObject>(AudioUtilities::AudioModuleTemplatePath));
   AudioModule& module = *AudioModule::Instance();
-  bool ready = false;
-  module.InitAssetConfig([&] { ready = true; });
-  Await(ready);
+  // The module keeps the callback, and runs it again whenever a list names the start event.
+  const auto ready = std::make_shared<bool>(false);
+  module.InitAssetConfig([ready] { *ready = true; });
+  Await(*ready);
   return module;
 }
 
