@@ -32,7 +32,7 @@ void Await(const bool& done) {
 
 // The sample game packed with everything shipped, its resource system checked as a start without updates checks it,
 // and the audio module made from its template with the sample's own lists read.
-AudioModule& StartAudio() {
+void StartAudio() {
   namespace fs = std::filesystem;
   fs::copy(TARVEX_FUZZ_PACKAGE, Application::Settings().packagePath,
            fs::copy_options::recursive | fs::copy_options::overwrite_existing);
@@ -59,17 +59,29 @@ AudioModule& StartAudio() {
   const auto ready = std::make_shared<bool>(false);
   module.InitAssetConfig([ready] { *ready = true; });
   Await(*ready);
-  return module;
 }
 
 }  // namespace
+
+// What the start made lives as long as the process. The frame loop's shut-down, which would free it, does not run in a
+// fuzz target, so what is left of it at exit is no input's leak.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:StartAudio\nleak:tarvex::BuiltInResources::LoadAll\n";
+}
+
+// The start runs once, before the first input, so that what it keeps in memory is not counted against an input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::Prepare();
+  StartAudio();
+  return 0;
+}
 
 // Each input read as the module's event list and as its language's, as the files "audio_infos.txt" and
 // "audio_infos_<language>.txt" are; then each event that it names is prepared, which asks the resource system for its
 // banks and media and loads the banks, and the banks are swept again.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   return fuzz::Run(data, size, [](ByteView input) {
-    static AudioModule& module = StartAudio();
+    AudioModule& module = *AudioModule::Instance();
     const std::vector<std::string> lines = AudioListLines(AsText(input));
     module.DeserializeAudioInfo(lines);
     module.DeserializeAudioInfoLanguage(lines);
