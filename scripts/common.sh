@@ -32,14 +32,29 @@ build() {
   cmake --build "build/$preset" --parallel "$(nproc)" ${1:+--target "$@"}
 }
 
-# run_fuzz_targets SECONDS: builds the fuzz preset's targets, packs the sample game for their seeds, and runs each
-# target for SECONDS on a corpus of its seeds, three at a time. Inputs that fail land in build/fuzz/findings/NAME.
+# pack_for_seeds SOURCE OUT: packs a content folder with the fuzz build's packer.
+pack_for_seeds() {
+  rm -rf "$2"
+  ASAN_OPTIONS=detect_leaks=0 build/fuzz/bin/tarvex-pack "$1" --out "$2" --url http://127.0.0.1:1/ >/dev/null
+}
+
+# run_fuzz_targets SECONDS: builds the fuzz preset's targets, packs the sample game and fuzz/seeds/content for their
+# seeds, and runs each target for SECONDS on a corpus of its seeds, three at a time. Inputs that fail land in
+# build/fuzz/findings/NAME.
 run_fuzz_targets() {
   local seconds=$1 root=build/fuzz
   build fuzz fuzz_targets tarvex-pack sample
-  rm -rf "$root/packed"
-  ASAN_OPTIONS=detect_leaks=0 "$root/bin/tarvex-pack" "$root/sample" --out "$root/packed" --url http://127.0.0.1:1/ \
-    >/dev/null
+  # As released, whose server copies are mostly gzip; and with everything shipped as it is, so that the package holds
+  # plain bundles and the archive of containers, which is unpacked for the containers themselves.
+  pack_for_seeds "$root/sample" "$root/packed"
+  rm -rf "$root/sample-shipped" "$root/containers"
+  cp -r "$root/sample" "$root/sample-shipped"
+  sed -e 's/"compress": *false, *//g' -e 's/"kind":/"ship": true, "compress": false, "kind":/g' \
+    "$root/sample/content.json" >"$root/sample-shipped/content.json"
+  pack_for_seeds "$root/sample-shipped" "$root/shipped"
+  pack_for_seeds fuzz/seeds/content "$root/seeds"
+  mkdir -p "$root/containers"
+  (cd "$root/containers" && cmake -E tar xf ../shipped/package/AB/lfilesystem.zip)
 
   local name patterns pattern seed count failed=0
   rm -rf "$root/runs"

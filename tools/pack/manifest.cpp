@@ -151,7 +151,10 @@ Rule ReadRule(const ManifestReader& reader, const Json& json, const std::string&
   rule.include = TextsOf(reader.Member(json, place, "include", IsTexts, kTexts, prefix));
   const bool is_bundle = rule.kind == Rule::Kind::Bundle;
   const bool is_binary = rule.kind == Rule::Kind::Binary;
-  for (const auto& [key, value] : json.Members()) {
+  for (const auto& member : json.Members()) {
+    // Named references: the fuzz build's clang cannot capture a structured binding in a lambda.
+    const auto& key = member.first;
+    const auto& value = member.second;
     const std::string at = ManifestReader::Join(place, key);
     const auto text = [&] { return reader.CheckKind(value, at, key, IsText, kText, prefix), value.AsText(); };
     const auto flag = [&] { return reader.CheckKind(value, at, key, IsFlag, kFlag, prefix), value.AsBool(); };

@@ -27,14 +27,6 @@ framework::IResourceManager& Resources() {
   return Require(OstResource::Resource()->BaseManager(), "the resource manager");
 }
 
-std::vector<std::string> LinesOf(std::string_view text) {
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-  std::vector<std::string> lines = Split(ReplaceAll(text, "\r\n", "\n"), '\n');
-  std::erase(lines, "");
-  return lines;
-}
-
 void RegisterAudioFolder() {
   const std::string folder = Path::Combine(Resources().ReadWritePath(), "assets/rawassets/audio/");
   RunLogged([&] { CreateDirectories(folder); });
@@ -44,11 +36,11 @@ void RegisterAudioFolder() {
 }
 
 void ReadListFile(const std::string& path, const char* step, const ListReader& read) {
-  if (OstResource::IsEditorMode()) return read(LinesOf(ReadAllText(path)));
+  if (OstResource::IsEditorMode()) return read(AudioListLines(ReadAllText(path)));
   OstResource::Resource()->ResourceHelper()->LoadBytes(
       Path::GetRemotePath(path),
       [step, read](const std::string& uri, framework::LoadResourceStatus status, const std::optional<Bytes>& bytes) {
-        if (status == framework::LoadResourceStatus::Success && bytes) return read(LinesOf(AsText(*bytes)));
+        if (status == framework::LoadResourceStatus::Success && bytes) return read(AudioListLines(AsText(*bytes)));
         EngineLog::Error(fmt::format("{} 加载失败2!!!({}) status:{}", uri, step, EnumName(status)));
       });
 }
@@ -69,6 +61,14 @@ void MarkLocal(AudioAssetInfo& file) {
 }
 
 }  // namespace
+
+std::vector<std::string> AudioListLines(std::string_view text) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  std::vector<std::string> lines = Split(ReplaceAll(text, "\r\n", "\n"), '\n');
+  std::erase(lines, "");
+  return lines;
+}
 
 void AssetLoader_Ost::LoadBaseAssetsConfig() {
   if (!OstResource::IsEditorMode()) RegisterAudioFolder();

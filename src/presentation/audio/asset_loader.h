@@ -2,11 +2,17 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "presentation/audio/audio_info.h"
 #include "presentation/audio/audio_profiler.h"
 
 namespace tarvex::presentation {
+
+// The lines of an event list ("audio_infos.txt" and those of the languages) as the module reads them: a byte-order mark
+// dropped, CR LF taken as LF, and empty lines left out.
+std::vector<std::string> AudioListLines(std::string_view text);
 
 // How the audio module gets its lists and files. Results go back to the module's single instance.
 class IAssetLoad {

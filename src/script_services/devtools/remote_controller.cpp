@@ -271,26 +271,27 @@ Routine RemoteController::DownloadList(int list) {
     co_return;
   }
   const std::string body = response.Text();
-  const std::vector<std::string> lines = Split(body, '\n');
-  totalNums = static_cast<int>(lines.size()) - 1;
+  totalNums = static_cast<int>(std::ranges::count(body, '\n'));
   EngineLog::Info(Format("文件列表下载成功    nums: {0}    {1}", totalNums, body));
-  m_filesStarted =
-      static_cast<int>(std::ranges::count_if(lines, [](const std::string& line) { return !line.empty(); }));
+  const std::vector<std::string> paths = ListedPaths(body);
+  m_filesStarted = static_cast<int>(paths.size());
   m_filesEnded = 0;
   if (m_filesStarted == 0) {
     RemoteOver();
     co_return;
   }
-  for (const std::string& line : lines) {
-    if (!line.empty()) StartRoutine(DownloadFile(list, line));
+  for (const std::string& path : paths) StartRoutine(DownloadFile(list, path));
+}
+
+std::vector<std::string> RemoteController::ListedPaths(std::string_view body) {
+  std::vector<std::string> paths;
+  for (std::string& line : Split(body, '\n')) {
+    if (!line.empty() && !Refuses(line)) paths.push_back(std::move(line));
   }
+  return paths;
 }
 
 Routine RemoteController::DownloadFile(int list, std::string path) {
-  if (Refuses(path)) {
-    OnFileDone(list);
-    co_return;
-  }
   const std::string name = ReplaceAll(path, "/", "_");
   const std::shared_ptr<WebRequest> request = WebRequest::Send(HttpRequest::Get(serverURL + UrlEncode(name)));
   const ScopeExit abort([&request] { request->Abort(); });

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/bytes.h"
@@ -56,6 +57,9 @@ class RemoteController final : public Component {
   // The port that the listener took; 0 without one.
   int ListenPort() const;
   const host::LuaManager::ScriptFiles& RemoteLuaFile() const { return remoteLuaFile; }
+  // The files that the list "pathList.txt" names, one path on each line, in its order. Empty lines are passed over;
+  // a path that would name a place outside the script folders is logged and left out.
+  static std::vector<std::string> ListedPaths(std::string_view body);
 
   // Ends with "/"; the app configuration's remoteIP at creation.
   std::string serverURL;

@@ -70,21 +70,27 @@ void OnListCompleted(WebRequest& request) {
   host::LuaManager::ScriptFiles handed;
   {
     const std::lock_guard lock(state.mutex);
-    for (const std::string& name : Split(response.Text(), ',')) {
-      if (name.empty()) continue;
-      // The host may load these as scripts, so none may name a place outside the script folders.
-      if (!IsContainedPath(name)) {
-        EngineLog::Warning("RemoteLuaHelper refused the file name \"" + name + "\".");
-        continue;
-      }
-      state.files.try_emplace(name);
-    }
+    for (std::string& name : RemoteLuaHelper::ListedFiles(response.Text())) state.files.try_emplace(std::move(name));
     for (const auto& [name, bytes] : state.files) handed.emplace(name, bytes.value_or(Bytes{}));
   }
   host::LuaManager::GetInstance()->SetRemoteLuaFiles(std::move(handed));
 }
 
 }  // namespace
+
+std::vector<std::string> RemoteLuaHelper::ListedFiles(std::string_view body) {
+  std::vector<std::string> names;
+  for (std::string& name : Split(body, ',')) {
+    if (name.empty()) continue;
+    // The host may load these as scripts, so none may name a place outside the script folders.
+    if (!IsContainedPath(name)) {
+      EngineLog::Warning("RemoteLuaHelper refused the file name \"" + name + "\".");
+      continue;
+    }
+    names.push_back(std::move(name));
+  }
+  return names;
+}
 
 void RemoteLuaHelper::WebRequestRetry::SendWebRequest() { m_Sent = WebRequest::Send(m_Request, m_OnCompleted); }
 

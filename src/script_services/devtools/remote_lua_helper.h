@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/core/bytes.h"
 #include "platform/core/callback.h"
@@ -47,6 +49,9 @@ class RemoteLuaHelper {
   // The bytes of a listed file; ".lua" is added to a name without it. None for a file that is not listed, and for one
   // whose fetch failed, which the next call tries again. The fetch blocks for up to 5 s. Any thread may call.
   static std::optional<Bytes> GetLuaBytes(std::string luaFileName);
+  // The file names of the server's list, which has commas between them, in its order. Empty names are passed over; a
+  // name that would lead outside the script folders is logged and left out.
+  static std::vector<std::string> ListedFiles(std::string_view body);
   // A copy of the table, by file name; a file not fetched yet is none.
   static std::map<std::string, std::optional<Bytes>> RemoteLuaFile();
 };
