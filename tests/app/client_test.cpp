@@ -152,16 +152,22 @@ TEST_F(ClientTest, AnUnlockedCityComesClearOfTheCourtyardInTheOpenIcon) {
             0)
       << output;
   const DecodedImage image = DecodedImage::From(AsBytes(ReadTestFile(shot)));
-  const auto centre = [&](int id) {
+  const auto colour = [&](int id, int dx, int dy) {
     int x = 0, y = 0;
     const std::size_t at = output.find(fmt::format("city {} at ", id));
     EXPECT_NE(at, std::string::npos) << output;
     EXPECT_EQ(std::sscanf(output.c_str() + at, "city %*d at %d %d", &x, &y), 2);
-    const std::size_t pixel = 4 * (static_cast<std::size_t>(y) * image.width + x);
+    const std::size_t pixel = 4 * (static_cast<std::size_t>(y + dy) * image.width + x + dx);
     return std::array<int, 3>{image.pixels[pixel], image.pixels[pixel + 1], image.pixels[pixel + 2]};
   };
-  const std::array<int, 3> open = centre(3), unlocked = centre(4);
-  for (int channel = 0; channel < 3; ++channel) EXPECT_NEAR(unlocked[channel], open[channel], 24) << channel;
+  // The whole icon, not only its centre: a city half under the courtyard's corner is not clear of it.
+  const std::pair<int, int> places[] = {{0, 0}, {-8, 0}, {8, 0}, {0, -8}, {0, 8}};
+  for (const auto& [dx, dy] : places) {
+    const std::array<int, 3> open = colour(3, dx, dy), unlocked = colour(4, dx, dy);
+    for (int channel = 0; channel < 3; ++channel) {
+      EXPECT_NEAR(unlocked[channel], open[channel], 24) << dx << " " << dy << " channel " << channel;
+    }
+  }
 }
 
 TEST_F(ClientTest, LaterStartsFetchOnlyWhatChanged) {

@@ -118,7 +118,7 @@ TEST_P(DocsExamplesTest, RunWithoutAnError) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, DocsExamplesTest, ::testing::ValuesIn(PagesWithLua()),
+INSTANTIATE_TEST_SUITE_P(docs, DocsExamplesTest, ::testing::ValuesIn(PagesWithLua()),
                          [](const ::testing::TestParamInfo<std::string>& page) { return page.param; });
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST_F(ToolsTest, HelpShowsEveryOptionWithItsDefault) {
 TEST_F(ToolsTest, TheLocalServersNameTheirOwnGameServerAndSayWhyAPortIsTaken) {
   std::filesystem::create_directories(folder / "server");
   EXPECT_EQ(Shell(fmt::format(R"({0} server >ports.txt & server=$!
-      until grep -q 'game port' ports.txt; do sleep 0.05; done
+      until grep -q 'game port' ports.txt || ! kill -0 $server; do sleep 0.05; done
       content=$(sed -n 's/content port //p' ports.txt); game=$(sed -n 's/game port //p' ports.txt)
       curl -s "http://127.0.0.1:$content/worlds.json" | grep -q "\"port\": *$game[^0-9]" && echo "names $game"
       curl -s -m 1 "http://127.0.0.1:$game/" >/dev/null; [ $? -ne 7 ] && echo "game server answers"
