@@ -67,8 +67,9 @@ void OpenPlayer(const Surroundings& surroundings) {
   ApplicationSettings& application = Application::Settings();
   application.packagePath = std::filesystem::weakly_canonical(std::filesystem::absolute(surroundings.package));
   PlayerSettings player = ReadSettings(application.packagePath / "player.json");
-  CreateDirectories(surroundings.data / "cache");
+  CreateDirectories(surroundings.data);
   HoldDataFolder(surroundings.data);
+  CreateDirectories(surroundings.data / "cache");
   application.persistentDataPath = std::filesystem::canonical(surroundings.data);
   application.cachePath = application.persistentDataPath / "cache";
   application.dataPath = application.packagePath / "Assets";

@@ -24,9 +24,24 @@ std::string NameIn(const std::array<const char*, N>& names, Enum value) {
   return index < N ? names[index] : std::to_string(index);
 }
 
-// Lists are downloaded, and these names are joined into paths that get written and deleted.
+// Whether each step of `name` is a name of its own: an empty step or "." would make it name a folder, the root
+// included.
+bool NamesAFile(std::string_view name) {
+  std::size_t step = 0;
+  for (std::size_t i = 0; i <= name.size(); ++i) {
+    if (i < name.size() && name[i] != '/' && name[i] != '\\') continue;
+    const std::string_view part = name.substr(step, i - step);
+    if (part.empty() || part == ".") return false;
+    step = i + 1;
+  }
+  return true;
+}
+
+// Lists are downloaded, and these names are joined into paths that get written and deleted; a folder found where one
+// of them belongs is removed with all it holds, so each must name a file below the root.
 void CheckPathName(std::string_view name) {
-  if (!name.empty() && !IsContainedPath(name)) {
+  if (!NamesAFile(name)) throw FormatError(Format("The list holds the name '{0}', which names no file.", name));
+  if (!IsContainedPath(name)) {
     throw FormatError(Format("The list holds the name '{0}', which leads out of the resource folder.", name));
   }
 }

@@ -110,8 +110,8 @@ void RogueHelper::LoadBaseTileRes() {
 void RogueHelper::OnBaseTileLoaded(bool success, const std::string&, const Ref<Object>& asset) {
   if (!success) return;
   baseTile = asset.As<AdvancedTile>();
-  // Raised before the catalogue is asked for: a loaded catalogue, and the background after it, can arrive inside
-  // Load, and the background stands on the raised map.
+  // Raised before the catalogue is asked for, so that the background, which follows the catalogue, stands on the
+  // raised map. Both come a frame or more after their request: neither is asked for rapidly.
   if (const Ref<SceneObject> map_root = SceneObject::Find("MapRoot")) {
     Transform& place = map_root->GetTransform();
     const Vector3 at = place.Position();

@@ -192,6 +192,24 @@ TEST_F(UpdateTest, DropsAListThatLeadsOutOfTheRootAndSucceedsWhenTriedAgain) {
   EXPECT_THAT(Fetched(), ElementsAre("a"));
 }
 
+// A folder where a stored file belongs is removed with what it holds, so a name that names a folder would take the
+// data folder, or a part of it, with it.
+TEST_F(UpdateTest, DropsAListWhoseNameNamesAFolder) {
+  Put("a", "good");
+  Release();
+  const std::string suffix = "x_" + Md5Hex(AsBytes("evil"));
+  for (const std::string name : {"", ".", "kept/", "kept/./x"}) {
+    ReleaseList(
+        AsBytes("\3\1"
+                "9\0\1"s +
+                static_cast<char>(name.size()) + name + "\x22"s + suffix + "\1\4\4\0\0\0"s));
+    Launch();
+    WriteTestFile(DataPath("kept/mine"), "mine");
+    EXPECT_THAT(Check().error.value_or(""), HasSubstr("'" + name + "', which names no file")) << name;
+    EXPECT_EQ(ReadTestFile(DataPath("kept/mine")), "mine") << name;
+  }
+}
+
 // The header of the stored catalogue names the current version whatever else damage changes: the whole copy is checked
 // against what its verified download stored, and a damaged one is fetched again before anything is decided by it.
 TEST_F(UpdateTest, AStoredCatalogueDamagedInAnyWayIsFetchedAgain) {
