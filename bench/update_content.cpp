@@ -55,6 +55,8 @@ UpdateContent::UpdateContent(const std::filesystem::path& root, int files, int f
     WriteAllBytes(path,
                   ByteView(reinterpret_cast<const std::uint8_t*>(words.data()), words.size() * sizeof(std::uint64_t)));
   }
+  WriteAllBytes(root / "source/package/player.json", AsBytes(R"({"scenes": ["Boot.scene"]})"));
+  WriteAllBytes(root / "source/package/Boot.scene", AsBytes("{}"));
   WriteAllBytes(root / "source/content.json",
                 AsBytes(fmt::format(R"({{"appVersion": "1.0", "resources": [{}]}})", rule)));
   m_Server = std::make_unique<serve::ContentServer>(root / "out/server");

@@ -32,6 +32,8 @@ class PackTest : public ::testing::Test {
     Put("Assets/RawAssets/Audio/Init.bnk", "bank");
     Put("package/Resources/appConfig.txt", R"({"branchName": "main", "serverListUrl": "{url}/worlds.json"})");
     Put("package/Resources/language.json", "{}");
+    Put("package/player.json", R"({"scenes": ["Scenes/Start.scene"]})");
+    Put("package/Scenes/Start.scene", "{}");
   }
 
   void Put(const std::string& file, const std::string& text) { WriteTestFile(dir / ("source/" + file), text); }
@@ -206,6 +208,7 @@ TEST_F(PackTest, RefusesContentThatTheClientCannotRun) {
                          "\n"
                          R"("versionInfo": {"miniAppVer": 1}})"}},
        "content.json:2: \"miniAppVer\" takes a text, not an integer."},
+      {rules, {{"package/player.json", R"({"scenes": ["Scenes/Gone.scene"]})"}}, "the boot scene 'Scenes/Gone.scene'"},
   };
   for (const Case& mistake : cases) {
     SetRules(mistake.rules);
@@ -218,6 +221,7 @@ TEST_F(PackTest, RefusesContentThatTheClientCannotRun) {
     Put("Assets/UI/Panel_ui.bytes", R"({"Name": "Panel"})");
     Put("Assets/UI/Panel.prefab", "{}");
     Put("Assets/Lua/Main.lua", std::string(1000, '-'));
+    Put("package/player.json", R"({"scenes": ["Scenes/Start.scene"]})");
   }
 
   // As an editor saves it, with a line end.
@@ -225,6 +229,11 @@ TEST_F(PackTest, RefusesContentThatTheClientCannotRun) {
   SetRules(rules);
   Run();
   const auto packed = Hashes("out");
+
+  std::filesystem::remove(dir / "source/package/player.json");
+  SetRules(rules);
+  EXPECT_THAT(Refusal(), HasSubstr("player.json' is missing: the client opens a package by it"));
+  EXPECT_EQ(Hashes("out"), packed);
 
   std::filesystem::remove_all(dir / "source/package");
   SetRules(rules);

@@ -124,6 +124,7 @@ class Packer {
                  "and 'Resources'.",
                  m_Source.string()));
     }
+    CheckPlayerSettings();
     if (!DirectoryExists(kShaderFolder)) {
       throw IoError(
           Format("The client's shaders are not at '{0}', where this packer was built to find them.", kShaderFolder));
@@ -134,6 +135,25 @@ class Packer {
     }
     if (fs::weakly_canonical(m_Package) == fs::weakly_canonical(m_Source / "package")) {
       throw Error("The output folder cannot be the content folder.");
+    }
+  }
+
+  // The client opens a package by its "player.json", whose "scenes" name the boot scene first.
+  void CheckPlayerSettings() const {
+    const fs::path settings = m_Source / "package" / "player.json";
+    if (!FileExists(settings)) {
+      throw FormatError(Format("'{0}' is missing: the client opens a package by it, and it names the boot scene.",
+                               settings.string()));
+    }
+    const Json scenes = ReadJsonObject(settings)["scenes"];
+    if (!scenes.IsArray() || scenes.Items().empty() || !scenes.Items().front().IsText()) {
+      throw FormatError(
+          Format("{0}: \"scenes\" must be a list whose first text is the boot scene.", settings.string()));
+    }
+    const std::string boot = scenes.Items().front().AsText();
+    if (!FileExists(m_Source / "package" / boot)) {
+      throw FormatError(
+          Format("{0}: the boot scene '{1}' is no file of the folder 'package'.", settings.string(), boot));
     }
   }
 

@@ -46,6 +46,7 @@ void RequestRace::Start(const std::vector<std::string>& urls, std::optional<floa
   m_Requests = ResourceV2Entry::WebRequest();
   m_Marker = std::make_shared<int>();
   m_Outstanding = urls.size();
+  m_Causes.clear();
   m_Judge = std::move(judge);
   m_AllFailed = std::move(all_failed);
   m_Requests->OnWebRequest.Add(Bind(this, &RequestRace::OnWebRequest));
@@ -75,9 +76,10 @@ void RequestRace::OnWebRequest(const WebRequestComponent::TaskPtr& task) {
     error = "The answer could not be judged.";
   }
   if (task->UserData() != m_Marker) return;  // The judge has started another race.
+  if (!won) m_Causes += fmt::format("{0}{1}: {2}", m_Causes.empty() ? "" : "; ", task->WebRequestUri(), error);
   if (!won && --m_Outstanding > 0) return;
   Stop();
-  if (!won) RunLogged([&] { m_AllFailed(error); });
+  if (!won) RunLogged([this, causes = std::move(m_Causes)] { m_AllFailed(causes); });
 }
 
 std::vector<std::string> VersionCheckStep::TakeUrls() {

@@ -22,6 +22,7 @@ class RequestRace final {
   // Answers whether the text was usable; one that was not counts as a failed request, with `error` as the reason.
   using Judge = Callback<bool(std::string_view text, std::string& error)>;
   // Gets the reason of the last failure.
+  // `error` names each address that was asked and why its answer was not taken.
   using Loss = Callback<void(const std::string& error)>;
 
   ~RequestRace() { Stop(); }
@@ -37,6 +38,8 @@ class RequestRace final {
   // The user data of this race's requests.
   Any m_Marker;
   std::size_t m_Outstanding = 0;
+  // Each lost request's address and why it lost, for the loss's reason.
+  std::string m_Causes;
   Judge m_Judge;
   Loss m_AllFailed;
 };

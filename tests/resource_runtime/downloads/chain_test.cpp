@@ -163,6 +163,14 @@ TEST_F(ChainTest, TheFirstGoodVersionAnswerDecidesAndAFailureEndsTheChainOnce) {
     if (test.error) {
       EXPECT_THAT(log.Errors(), Contains(HasSubstr(test.error))) << test.urls;
     }
+    if (test.end == "failure" && test.urls.starts_with(dead)) {
+      // Every server asked is named with its cause, not only the last one to answer.
+      const auto named = [&](const std::string& line) {
+        return line.find(dead) != line.rfind(dead) && line.find(dead) != std::string::npos &&
+               line.find("Not Found") != std::string::npos;
+      };
+      EXPECT_THAT(log.Errors(), Contains(::testing::Truly(named))) << test.urls;
+    }
   }
   EXPECT_EQ(server.Count(), 0) << "an empty list asks nobody";
 }
@@ -176,7 +184,7 @@ TEST_F(ChainTest, AnAnswerThatCannotBeJudgedFailsWithTheReason) {
       [](std::string_view, std::string&) -> bool { throw IoError("The disk is full."); },
       [&](const std::string& error) { reason = error; });
   ASSERT_TRUE(RunUntil([&] { return reason.has_value(); }));
-  EXPECT_EQ(*reason, "The disk is full.");
+  EXPECT_EQ(*reason, server.Url("/version.json") + ": The disk is full.");
 }
 
 TEST_F(ChainTest, TheRecheckComparesTheLowestVersionsAndIgnoresABadAnswer) {

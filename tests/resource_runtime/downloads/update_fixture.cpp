@@ -40,7 +40,8 @@ std::string UpdateTest::Noise(std::size_t length) {
 
 void UpdateTest::Release(const std::string& rules) {
   WriteTestFile(dir / "source/content.json", R"({"appVersion": "1.0", "resources": [)" + rules + "]}");
-  std::filesystem::create_directories(dir / "source/package");
+  WriteTestFile(dir / "source/package/player.json", R"({"scenes": ["Boot.scene"]})");
+  WriteTestFile(dir / "source/package/Boot.scene", "{}");
   pack::Pack(dir / "source", dir / "out", server.Url());
   const std::filesystem::path installed = Application::Settings().packagePath / "AB";
   if (!DirectoryExists(installed))
