@@ -120,12 +120,12 @@ Figure MeasureStart(int files, int file_bytes, bool update) {
     for (const int connections : kCurlConnections) {
       std::filesystem::remove_all(fetched);
       std::filesystem::create_directories(fetched);
-      best = std::min(
-          best, Time([&] {
-            Check(RunProgram({"curl", "--silent", "--show-error", "--fail", "--noproxy", "*", "--parallel",
-                              "--parallel-max", std::to_string(connections), "--config", scratch / "curl.conf"}),
-                  "curl");
-          }));
+      best = std::min(best, Time([&] {
+                        Check(RunProgram({"curl", "--silent", "--no-progress-meter", "--show-error", "--fail",
+                                          "--noproxy", "*", "--parallel", "--parallel-max", std::to_string(connections),
+                                          "--config", scratch / "curl.conf"}),
+                              "curl");
+                      }));
     }
     return best + Time([&] { Check(RunProgram(digest), "md5sum"); });
   };
