@@ -209,6 +209,7 @@ TEST_F(PackTest, RefusesContentThatTheClientCannotRun) {
                          R"("versionInfo": {"miniAppVer": 1}})"}},
        "content.json:2: \"miniAppVer\" takes a text, not an integer."},
       {rules, {{"package/player.json", R"({"scenes": ["Scenes/Gone.scene"]})"}}, "the boot scene 'Scenes/Gone.scene'"},
+      {rules, {{"package/player.json", R"({"title": "Game"})"}}, "player.json: \"scenes\" must be a list"},
   };
   for (const Case& mistake : cases) {
     SetRules(mistake.rules);
