@@ -9,6 +9,7 @@
 #include "pack/manifest.h"
 #include "platform/core/text.h"
 #include "platform/io/crypto.h"
+#include "support/doc_blocks.h"
 
 namespace tarvex::testing {
 namespace {
@@ -30,17 +31,8 @@ std::vector<Block> JsonBlocks() {
   std::sort(pages.begin(), pages.end());
   std::vector<Block> blocks;
   for (const std::filesystem::path& page : pages) {
-    std::optional<Block> block;
-    int number = 0;
-    for (const std::string& line : Split(ReadTestFile(page), '\n')) {
-      ++number;
-      if (block && line.starts_with("```")) {
-        blocks.push_back(*std::exchange(block, std::nullopt));
-      } else if (block) {
-        block->text += line + '\n';
-      } else if (line == "```json") {
-        block = Block{fmt::format("{}:{}", page.filename().string(), number), "", {}};
-      }
+    for (DocBlock& block : DocBlocks(page, "json")) {
+      blocks.push_back({fmt::format("{}:{}", page.filename().string(), block.line), std::move(block.text), {}});
     }
   }
   return blocks;
