@@ -1,5 +1,5 @@
-# tarvex_module(<name> <source>...): the hot-update module <name>.so. It links nothing of ours: the program that loads
-# it, which needs ENABLE_EXPORTS, supplies every symbol.
+# tarvex_module(<name> <source>...): the hot-update module <name>.so, stripped of what only a debugger reads. It links
+# nothing of ours: the program that loads it, which needs ENABLE_EXPORTS, supplies every symbol.
 #
 # A game outside this tree includes this file from where `cmake --install` put it (lib/cmake/tarvex), or from a copy
 # of it. TARVEX_INCLUDE_DIR names the client's headers: found by itself beside an installed or this tree's file, else
@@ -33,4 +33,8 @@ function(tarvex_module name)
   target_compile_features(${name} PRIVATE cxx_std_20)
   target_compile_definitions(${name} PRIVATE ${TARVEX_DEFINITIONS})
   set_target_properties(${name} PROPERTIES PREFIX "" CXX_EXTENSIONS OFF)
+  # Every device downloads it: without the symbols that only a debugger reads.
+  if(CMAKE_STRIP)
+    add_custom_command(TARGET ${name} POST_BUILD COMMAND ${CMAKE_STRIP} --strip-unneeded $<TARGET_FILE:${name}> VERBATIM)
+  endif()
 endfunction()

@@ -8,6 +8,7 @@
 
 #include "app/site_fixture.h"
 #include "platform/core/text.h"
+#include "support/doc_blocks.h"
 
 namespace tarvex::testing {
 namespace {
@@ -15,22 +16,16 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr std::string_view kFence = "```";
-
 // The page's lines, with every line outside a Lua example left empty; empty when the page has no Lua example.
 std::string LuaOfPage(const std::filesystem::path& page) {
   std::string lua;
-  bool inside = false, any = false;
-  for (const std::string& line : Split(ReadTestFile(page), '\n')) {
-    if (line.starts_with(kFence)) {
-      inside = !inside && line == "```lua";
-      lua += '\n';
-      continue;
-    }
-    any = any || inside;
-    lua += (inside ? line : std::string()) + '\n';
+  int lines = 0;
+  for (const DocBlock& block : DocBlocks(page, "lua")) {
+    for (; lines < block.line; ++lines) lua += '\n';
+    lua += block.text;
+    lines += static_cast<int>(std::count(block.text.begin(), block.text.end(), '\n'));
   }
-  return any ? lua : std::string();
+  return lua;
 }
 
 std::vector<std::string> PagesWithLua() {
@@ -66,10 +61,8 @@ class DocsExamplesTest : public ::testing::TestWithParam<std::string> {
  protected:
   // The UI page's example loads the package that the page describes.
   void AddShopPackage() const {
-    const std::string page = ReadTestFile(SourcePath("docs/ui.md"));
-    const std::size_t from = page.find("```json\n") + 8;
     const std::string folder = "Assets/ResourcesAssets/UIToolkit/UIExport/";
-    site.Write(folder + "Shop_ui.bytes", page.substr(from, page.find(kFence, from) - from));
+    site.Write(folder + "Shop_ui.bytes", DocBlocks(SourcePath("docs/ui.md"), "json").front().text);
     site.Write(folder + "Shop_frame.png",
                ReadTestFile(site.folder / "source/Assets/ResourcesAssets/BigMap/map_background.png"));
     Json manifest = Json::Parse(ReadTestFile(site.folder / "source/content.json"));

@@ -16,3 +16,8 @@ file(STRINGS ${WORK}/build/TestScript.so stamp REGEX "Tarvex module interface")
 if(NOT stamp)
   message(FATAL_ERROR "The module has no interface stamp, so the client would refuse it.")
 endif()
+# Every device downloads it, so it ships without the symbol table that only a debugger reads.
+file(STRINGS ${WORK}/build/TestScript.so symbol_table REGEX "^\\.symtab$")
+if(symbol_table)
+  message(FATAL_ERROR "The module keeps its symbol table: tarvex_module did not strip it.")
+endif()

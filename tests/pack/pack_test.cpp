@@ -131,7 +131,8 @@ TEST_F(PackTest, NamesBadContentAndKeepsTheLastGoodOutput) {
   };
   EXPECT_THAT(complaint("source"), HasSubstr("is not a package that tarvex-pack wrote"));
   const std::pair<const char*, const char*> cases[] = {
-      {R"({"kind": "bundle", "include": "Assets/UI"})", "No rule of content.json includes 'Assets/Icon.txt'"},
+      {R"({"kind": "bundle", "include": "Assets/UI"})",
+       "No rule of content.json includes 'Assets/Icon.txt'.\nNo rule of content.json includes 'Assets/Lua/Main.lua'."},
       {R"({"kind": "bundle", "include": "Assets/Ui"})", "'Assets/Ui', which does not exist"},
       {R"({"kind": "bundle", "include": "Assets", "mask": true})", "rule 1: \"mask\" means nothing"},
       {R"({"kind": "binary", "include": "Assets", "container": "../x"})", "cannot name a folder"},
@@ -209,6 +210,7 @@ TEST_F(PackTest, RefusesContentThatTheClientCannotRun) {
                          R"("versionInfo": {"miniAppVer": 1}})"}},
        "content.json:2: \"miniAppVer\" takes a text, not an integer."},
       {rules, {{"package/player.json", R"({"scenes": ["Scenes/Gone.scene"]})"}}, "the boot scene 'Scenes/Gone.scene'"},
+      {rules, {{"package/player.json", R"({"title": "Game"})"}}, "player.json: \"scenes\" must be a list"},
   };
   for (const Case& mistake : cases) {
     SetRules(mistake.rules);

@@ -19,8 +19,6 @@ namespace fs = std::filesystem;
 
 // What the client reads after the update, to load the hot-update modules and their metadata.
 constexpr std::string_view kHotFixList = "Assets/HybridHotfix/hotfix.txt";
-// So many faults are named; the rest are counted.
-constexpr std::size_t kNamedFaults = 20;
 
 // The files that the client imports from JSON, by their ends.
 bool IsJson(std::string_view file) {
@@ -112,13 +110,7 @@ class Checker {
     }
   }
 
-  void Throw() const {
-    if (m_Faults.empty()) return;
-    std::vector<std::string> named(
-        m_Faults.begin(), m_Faults.begin() + static_cast<std::ptrdiff_t>(std::min(kNamedFaults, m_Faults.size())));
-    if (m_Faults.size() > named.size()) named.push_back(Format("and {0} more.", m_Faults.size() - named.size()));
-    throw FormatError(Join(named, "\n"));
-  }
+  void Throw() const { ThrowFaults(m_Faults); }
 
  private:
   // The client reads scripts and hot-update files from containers alone.

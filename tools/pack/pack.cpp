@@ -145,12 +145,13 @@ class Packer {
       throw FormatError(Format("'{0}' is missing: the client opens a package by it, and it names the boot scene.",
                                settings.string()));
     }
-    const Json scenes = ReadJsonObject(settings)["scenes"];
-    if (!scenes.IsArray() || scenes.Items().empty() || !scenes.Items().front().IsText()) {
+    const Json player = ReadJsonObject(settings);
+    const Json* scenes = player.Find("scenes");
+    if (!scenes || !scenes->IsArray() || scenes->Items().empty() || !scenes->Items().front().IsText()) {
       throw FormatError(
           Format("{0}: \"scenes\" must be a list whose first text is the boot scene.", settings.string()));
     }
-    const std::string boot = scenes.Items().front().AsText();
+    const std::string boot = scenes->Items().front().AsText();
     if (!FileExists(m_Source / "package" / boot)) {
       throw FormatError(
           Format("{0}: the boot scene '{1}' is no file of the folder 'package'.", settings.string(), boot));

@@ -61,7 +61,9 @@ class Planner {
       for (auto file = files.begin(); file != rest; ++file) Add(rule, file->first, file->second);
       files.erase(files.begin(), rest);
     }
-    if (!files.empty()) throw FormatError(Format("No rule of content.json includes '{0}'.", files.front().first));
+    std::vector<std::string> faults;
+    for (const auto& file : files) faults.push_back(Format("No rule of content.json includes '{0}'.", file.first));
+    ThrowFaults(faults);
   }
 
   void FindDependencies() {
@@ -145,6 +147,16 @@ Plan Plan::Make(const std::filesystem::path& source, const Manifest& manifest,
   planner.FindDependencies();
   planner.FillContainers(previous);
   return planner.Take();
+}
+
+void ThrowFaults(const std::vector<std::string>& faults) {
+  // So many are named; the rest are counted.
+  constexpr std::size_t kNamed = 20;
+  if (faults.empty()) return;
+  std::vector<std::string> named(faults.begin(),
+                                 faults.begin() + static_cast<std::ptrdiff_t>(std::min(kNamed, faults.size())));
+  if (faults.size() > named.size()) named.push_back(Format("and {0} more.", faults.size() - named.size()));
+  throw FormatError(Join(named, "\n"));
 }
 
 }  // namespace tarvex::pack

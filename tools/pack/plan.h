@@ -28,7 +28,7 @@ struct PlannedResource {
 
 // Which files make which resource, in the catalogue's order. It points into its manifest.
 struct Plan {
-  // Binaries stay in the containers that `previous`, which may be null, has them in. Throws FormatError for a file
+  // Binaries stay in the containers that `previous`, which may be null, has them in. Throws FormatError for the files
   // without a rule, a built file that is missing, a name that is taken twice, and a reference that cannot be loaded.
   static Plan Make(const std::filesystem::path& source, const Manifest& manifest,
                    const framework::UpdatableVersionList* previous);
@@ -36,5 +36,9 @@ struct Plan {
   std::vector<PlannedAsset> assets;
   std::vector<PlannedResource> resources;
 };
+
+// Throws one FormatError with the first faults, each on a line of its own, and the count of the rest. Does nothing
+// when there are none.
+void ThrowFaults(const std::vector<std::string>& faults);
 
 }  // namespace tarvex::pack
