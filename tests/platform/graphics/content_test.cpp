@@ -158,11 +158,19 @@ TEST_F(Content, MaterialsBlendAndSwapShadersAndVariantsWarmUpAhead) {
   EXPECT_EQ(mixed->RenderQueue(), 3000);
 
   Write("Early.shadervariants", R"({"variants": [{"shader": "Sprites/Default"}, {"shader": "Gone"}]})");
+  Write("Ready.shadervariants", R"({"variants": [{"shader": "Sprites/Default"}]})");
   const LogCapture log;
   const auto created = Graphics::Counters().objectsCreated;
-  Load<ShaderVariantCollection>("Early")->WarmUp();
+  const Ref<ShaderVariantCollection> early = Load<ShaderVariantCollection>("Early"),
+                                     ready = Load<ShaderVariantCollection>("Ready");
+  early->WarmUp();
   EXPECT_EQ(Graphics::Counters().objectsCreated, created + 1);
   EXPECT_EQ(log.Count("'Gone'"), 1);
+  // A collection with a variant that cannot be drawn is not warmed up; one whose variants all compiled is.
+  EXPECT_FALSE(early->IsWarmedUp());
+  EXPECT_FALSE(ready->IsWarmedUp());
+  ready->WarmUp();
+  EXPECT_TRUE(ready->IsWarmedUp());
 }
 
 }  // namespace

@@ -112,18 +112,22 @@ bool Shader::WarmUp(const KeywordSet& keywords) {
   return std::ranges::count_if(m_Passes, [&](const auto& pass) { return !pass->Variant(keywords); }) == 0;
 }
 
+// Warmed up means that every variant is ready to draw: one that names an unknown shader or fails to compile (which
+// the compiler logs) leaves the collection cold.
 void ShaderVariantCollection::WarmUp() {
+  bool ready = true;
   for (const Variant& variant : variants) {
     KeywordSet keywords;
     for (const std::string& keyword : variant.keywords) keywords.Set(keyword, true);
     if (const Ref<Shader> shader = Shader::Find(variant.shader)) {
-      shader->WarmUp(keywords);
+      ready = shader->WarmUp(keywords) && ready;
     } else {
       EngineLog::Warning(
           fmt::format("The variant collection '{}' names the unknown shader '{}'.", Name(), variant.shader));
+      ready = false;
     }
   }
-  m_WarmedUp = true;
+  m_WarmedUp = ready;
 }
 
 }  // namespace tarvex
