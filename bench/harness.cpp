@@ -164,6 +164,7 @@ const std::vector<Measurement>& Measurements() {
       {"container_read", "4 KiB scripts by name through the loader, from their containers", &MeasureContainerRead},
       {"script_call", "a bound method with two numbers, called from Lua", &MeasureScriptCall},
       {"script_call_spread", "the same calls spread over 1,000 objects, called in turn", &MeasureScriptCallSpread},
+      {"script_call_mixed", "the same calls, each among three field reads of another object", &MeasureScriptCallMixed},
       {"script_event", "Util.CallLuaEvent with four values", &MeasureScriptEvent},
       {"records", "vectors made, added and read from Lua", &MeasureRecords},
       {"packets", "100,000 frames from the socket to a script's handler", &MeasurePackets},

@@ -98,6 +98,7 @@ Figure MeasureCatalogueGrowth();
 Figure MeasureContainerRead();
 Figure MeasureScriptCall();
 Figure MeasureScriptCallSpread();
+Figure MeasureScriptCallMixed();
 Figure MeasureScriptEvent();
 Figure MeasureRecords();
 Figure MeasurePackets();

@@ -23,7 +23,20 @@ struct Meter : Component {
   double Add(double total, double step) { return total + step; }
 };
 
-void DescribeMeter(TypeRegistry& types) { types.Class<Meter, Component>("Bench.Meter").Method("Add", &Meter::Add); }
+// Another object whose fields a script reads between the calls.
+struct Gauge : Component {
+  double low = 0.25;
+  double high = 0.5;
+  double level = 0.25;
+};
+
+void DescribeMeter(TypeRegistry& types) {
+  types.Class<Meter, Component>("Bench.Meter").Method("Add", &Meter::Add);
+  types.Class<Gauge, Component>("Bench.Gauge")
+      .Field("low", &Gauge::low)
+      .Field("high", &Gauge::high)
+      .Field("level", &Gauge::level);
+}
 
 constexpr const char* kCallLoop = R"(
   local meter, total = ...
@@ -41,6 +54,12 @@ constexpr const char* kSpreadCallLoop = R"(
   end
   return total)";
 
+// The same calls, each among three field reads of another object, whose sum is the step.
+constexpr const char* kMixedCallLoop = R"(
+  local meter, gauge, total = ...
+  for i = 1, 200000 do total = meter:Add(total, gauge.low + gauge.high + gauge.level) end
+  return total)";
+
 // The baseline's method: checks its arguments as a binding must. The receiver's metatable is its first upvalue, so the
 // check is one comparison, not a look-up of the class by name.
 int AddByHand(lua_State* L) {
@@ -50,6 +69,22 @@ int AddByHand(lua_State* L) {
   const lua_Number step = luaL_checknumber(L, 3);
   lua_pushnumber(L, total + step);
   return 1;
+}
+
+// The least a binding can do for a field: the baseline's gauge is a bare userdata of the three numbers whose
+// `__index` checks its receiver by its metatable and finds the field by its name.
+int ReadBareGauge(lua_State* L) {
+  if (!lua_getmetatable(L, 1) || !lua_rawequal(L, -1, lua_upvalueindex(1))) luaL_typeerror(L, 1, "Bench.Gauge");
+  lua_pop(L, 1);
+  const auto* gauge = static_cast<const double*>(lua_touserdata(L, 1));
+  std::size_t length = 0;
+  const char* key = luaL_checklstring(L, 2, &length);
+  const std::string_view name(key, length);
+  constexpr std::string_view kFields[] = {"low", "high", "level"};
+  for (std::size_t i = 0; i < std::size(kFields); ++i) {
+    if (name == kFields[i]) return lua_pushnumber(L, gauge[i]), 1;
+  }
+  return lua_pushnil(L), 1;
 }
 
 struct PlainState {
@@ -151,13 +186,13 @@ Figure MeasureRecords() {
 
 namespace {
 
-// `objects` meters, one global `meter` or, for more than one, a list `meters`, and CallLoop(total) running `loop` over
-// them, on our state and on the plain one.
-Figure MeasureCalls(int objects, const char* loop) {
+// `objects` meters, one global `meter` or, for more than one, a list `meters`, with a global `gauge` after them when
+// `with_gauge`, and CallLoop(total) running `loop` over them, on our state and on the plain one.
+Figure MeasureCalls(int objects, const char* loop, bool with_gauge = false) {
   const Scratch scratch;
   PrepareApplication(scratch.Path());
   TypeRegistry::Instance().Include(&DescribeMeter);
-  const std::string name = objects == 1 ? "meter" : "meters";
+  const std::string name = std::string(objects == 1 ? "meter" : "meters") + (with_gauge ? ", gauge" : "");
   const std::string call_loop =
       "function CallLoop(total) return (function(...) " + std::string(loop) + " end)(" + name + ", total) end";
   LuaState ours;
@@ -167,6 +202,11 @@ Figure MeasureCalls(int objects, const char* loop) {
     ours.Globals().Set("meter", meters.front());
   } else {
     ours.Globals().Set("meters", meters);
+  }
+  Ref<Gauge> gauge;
+  if (with_gauge) {
+    gauge = SceneObject::Create("Gauge")->AddComponent<Gauge>();
+    ours.Globals().Set("gauge", gauge);
   }
   ours.DoString(call_loop);
 
@@ -185,7 +225,19 @@ Figure MeasureCalls(int objects, const char* loop) {
     lua_rawseti(plain.L, -2, i);
   }
   if (objects == 1) lua_rawgeti(plain.L, -1, 1);
-  lua_setglobal(plain.L, name.c_str());
+  lua_setglobal(plain.L, objects == 1 ? "meter" : "meters");
+  if (with_gauge) {
+    auto* fields = static_cast<double*>(lua_newuserdatauv(plain.L, 3 * sizeof(double), 0));
+    fields[0] = gauge->low;
+    fields[1] = gauge->high;
+    fields[2] = gauge->level;
+    lua_newtable(plain.L);
+    lua_pushvalue(plain.L, -1);
+    lua_pushcclosure(plain.L, &ReadBareGauge, 1);
+    lua_setfield(plain.L, -2, "__index");
+    lua_setmetatable(plain.L, -2);
+    lua_setglobal(plain.L, "gauge");
+  }
   lua_settop(plain.L, 0);
   plain.Run(call_loop.c_str());
 
@@ -202,6 +254,7 @@ Figure MeasureCalls(int objects, const char* loop) {
 
 Figure MeasureScriptCall() { return MeasureCalls(1, kCallLoop); }
 Figure MeasureScriptCallSpread() { return MeasureCalls(kSpreadObjects, kSpreadCallLoop); }
+Figure MeasureScriptCallMixed() { return MeasureCalls(1, kMixedCallLoop, true); }
 
 Figure MeasureScriptEvent() {
   const Scratch scratch;

@@ -272,7 +272,7 @@ template <ValueType::Kind kKind>
                                                      FunctionInfo::Plain& value) {
   if constexpr (kKind == ValueType::Kind::Object) {
     const Box* box = Box::At(L, index);
-    if (box) value.receiver = &box->Value();
+    if (box) value.receiver = {&box->Value(), &box->object};
     return box != nullptr;
   } else {
     static_assert(kKind == ValueType::Kind::Record);
@@ -465,7 +465,7 @@ template <class Form>
   FunctionInfo::Plain args[FunctionInfo::kPlainCapacity];
   const Box* box = Box::At(L, 1);
   if (!box) return -1;
-  args[0].receiver = &box->Value();
+  args[0].receiver = {&box->Value(), &box->object};
   for (int index = 2; index <= given; ++index) {
     if (lua_type(L, index) != LUA_TNUMBER) return -1;
     args[index - 1].number = lua_tonumberx(L, index, nullptr);

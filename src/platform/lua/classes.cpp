@@ -208,16 +208,16 @@ constexpr char kServedClassKey = 0;
 constexpr char kOwnMetatablesKey = 0;
 
 // An object gets its own tables at this many method look-ups through the shared metatable in a row, each with at most
-// kFewMemberReads reads of any object's other members since the one before: then its methods are called more often
-// than its fields and properties are read, which cost a little more through its own tables. An object that scripts
-// mostly read, or call once, costs no more tables.
+// kFewMemberReads reads of its other members since the one before: then its methods are called more often than its
+// fields and properties are read, which cost a little more through its own tables. An object that scripts mostly read,
+// or call once, costs no more tables. Only the object's own reads count, so that reading other objects between its
+// calls, or calling many objects in turn, does not keep it from its tables.
 constexpr std::uint32_t kMethodReadsForOwnTable = 4;
-constexpr std::uint64_t kFewMemberReads = 2;
+constexpr std::uint32_t kFewMemberReads = 2;
 
 // Whether the object in `box`, whose method a script has just looked up, should get its own tables.
-bool IsInHeavyUse(lua_State* L, Box& box) {
-  const std::uint64_t reads = Runtime::Of(L).memberReads;
-  box.methodReads = reads - std::exchange(box.memberReadsSeen, reads) <= kFewMemberReads ? box.methodReads + 1 : 1;
+bool IsInHeavyUse(Box& box) {
+  box.methodReads = std::exchange(box.memberReads, 0) <= kFewMemberReads ? box.methodReads + 1 : 1;
   return box.methodReads == kMethodReadsForOwnTable;
 }
 
@@ -230,7 +230,6 @@ int GetFoundMethod(lua_State* L) {
   lua_settop(L, 2);
   lua_rawgetp(L, 1, &kOwnerKey);
   if (const Member* member = FindMember(L)) {
-    ++Runtime::Of(L).memberReads;
     PushMemberValue(L, *member, kObject);
   } else if (lua_type(L, -1) == LUA_TFUNCTION) {
     lua_pushvalue(L, 2);
@@ -330,9 +329,10 @@ int GetInstanceMember(lua_State* L) {
 // The same for an object, which gets a metatable of its own once its methods are in heavy use.
 int GetObjectMember(lua_State* L) {
   if (const Member* member = FindMember(L)) {
-    ++Runtime::Of(L).memberReads;
+    // Saturating, since only "more than a few" matters.
+    if (Box* box = Box::At(L, 1); box && box->memberReads <= kFewMemberReads) ++box->memberReads;
     PushMemberValue(L, *member);
-  } else if (Box* box = lua_type(L, -1) == LUA_TFUNCTION ? Box::At(L, 1) : nullptr; box && IsInHeavyUse(L, *box)) {
+  } else if (Box* box = lua_type(L, -1) == LUA_TFUNCTION ? Box::At(L, 1) : nullptr; box && IsInHeavyUse(*box)) {
     luaL_checkstack(L, 8, nullptr);
     GiveOwnMetatable(L);
   }
@@ -441,6 +441,7 @@ int Collect(lua_State* L) {
   if (Box* box = Box::At(L, 1)) {
     if (box->slot) Runtime::Of(L).identities.Release(box->identity, std::exchange(box->slot, 0));
     box->lent = nullptr;
+    std::exchange(box->object, KnownObject());
     std::exchange(box->own, Any());
   }
   return 0;

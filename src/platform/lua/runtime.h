@@ -212,8 +212,6 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
   int boxes = LUA_NOREF;
   Identities identities;
   int heldFunctions = LUA_NOREF;
-  // Reads of an object's fields, properties and events so far, which tell whether its methods are in heavy use.
-  std::uint64_t memberReads = 0;
   // The texts of each LuaFunctionName met so far, by its slots.
   struct KeptName {
     // In the registry; LUA_NOREF where not yet met.

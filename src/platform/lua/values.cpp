@@ -54,7 +54,12 @@ bool PushBox(lua_State* L, const Any& value, const void* identity, Any* taken = 
   if (identity && (slot = runtime.identities.Add(identity, slot)) < 0) {
     if (!(slot = PushBoxMadeMeanwhile(L, runtime, value, identity, -slot))) return false;
   }
-  Box* box = taken ? new (room) Box{&Box::kTag, std::move(*taken)} : new (room) Box{&Box::kTag, value};
+  KnownObject known;
+  if (const Object* object = value.GetKind() == Any::Kind::Object ? value.GetObject().Get() : nullptr) {
+    known = {&typeid(*object), value.GetObject()};
+  }
+  Box* box = taken ? new (room) Box{.tag = &Box::kTag, .object = std::move(known), .own = std::move(*taken)}
+                   : new (room) Box{.tag = &Box::kTag, .object = std::move(known), .own = value};
   lua_setmetatable(L, -2);
   if (!identity) return true;
   box->slot = slot;

@@ -19,16 +19,20 @@ struct Box {
 
   const Any& Value() const { return lent ? *lent : own; }
 
+  // What a method's call reads comes first, next to the userdata's own header, in as few cache lines as can be.
   const char* tag;
-  Any own;
   // During a call on it the value is moved among the arguments, which spares counting a reference up and down.
   const Any* lent = nullptr;
-  // How many method look-ups in a row a script has made through the class's shared metatable with few reads of any
-  // object's other members between them, and the count of those reads at the last look-up.
+  // The object that the value holds, known to a plain form's call without reading the value or the object; none for
+  // any other value and once finalised.
+  KnownObject object;
+  Any own;
+  // How many method look-ups in a row a script has made on the object through the class's shared metatable, each with
+  // at most a few reads of its other members since the one before, and the count of those reads since the last.
   std::uint32_t methodReads = 0;
+  std::uint32_t memberReads = 0;
   // The box's slot among the runtime's identities, 0 for none, and the address it was taken for.
   int slot = 0;
-  std::uint64_t memberReadsSeen = 0;
   const void* identity = nullptr;
 };
 

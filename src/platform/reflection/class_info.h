@@ -23,13 +23,21 @@ concept SmallRecord =
     sizeof(T) <= kSmallRecordSize && alignof(T) <= alignof(double);
 }  // namespace detail
 
+// An object as a caller of a plain form may keep it beside the Any that holds it: a handle to it and its dynamic class,
+// which never changes while the object lives, so that a call takes the object as its receiver without reading the Any
+// or the object itself. Null handle and class for none.
+struct KnownObject {
+  const std::type_info* type = nullptr;
+  Ref<Object> object;
+};
+
 // A method, constructor or accessor. The receiver of an instance member is parameter 0.
 struct FunctionInfo {
   // An argument or result that crosses without an Any, as its parameter's kind says: Bool, Integer and Enum, Number,
   // Text (borrowed for the call; as the result of a field's getter, the field's own text or bytes, lent until the
   // field changes, with a null address for none), Record (the address of the record, which the callee may change when
   // it is the receiver; for a result, where the caller wants the small record written), or an Object receiver, which
-  // stays in the Any that holds it.
+  // stays in the Any that holds it, and which the caller may also know as a KnownObject (else null).
   union Plain {
     bool boolean;
     std::int64_t integer;
@@ -38,7 +46,10 @@ struct FunctionInfo {
       const char* data;
       std::size_t size;
     } text;
-    const Any* receiver;
+    struct {
+      const Any* value;
+      const KnownObject* known;
+    } receiver;
     void* record;
   };
   static constexpr std::size_t kPlainCapacity = 8;

@@ -111,7 +111,13 @@ decltype(auto) PlainArgument(const FunctionInfo::Plain& value) {
   if constexpr (kIsRecord<T>) {
     return *static_cast<T*>(value.record);
   } else if constexpr (kReceiver) {
-    return value.receiver->As<T>();
+    if constexpr (std::derived_from<T, Object>) {
+      // Ref's * still refuses a destroyed object.
+      if (const KnownObject* known = value.receiver.known; known && known->type == &typeid(T)) {
+        return static_cast<T&>(*known->object);
+      }
+    }
+    return value.receiver.value->As<T>();
   } else if constexpr (std::same_as<T, bool>) {
     return value.boolean;
   } else if constexpr (std::is_floating_point_v<T>) {

@@ -8,7 +8,7 @@ namespace tarvex {
 class TypeRegistry;
 
 // Raise this with every change to a header that modules include, when modules built before it may still be served.
-inline constexpr std::uint32_t kModuleInterfaceVersion = 5;
+inline constexpr std::uint32_t kModuleInterfaceVersion = 6;
 
 // Lies in every module's file, where it is read before any of the module's code runs.
 struct ModuleStamp {

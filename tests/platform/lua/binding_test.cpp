@@ -467,6 +467,27 @@ TEST_F(Binding, AnObjectInHeavyUseIsServedAsBefore) {
   script.Run("assert(first == second) for i = 1, 8 do first:Rank() end assert(first == second and second == first)");
 }
 
+// Only an object's own members read between its method look-ups keep it from tables of its own: reads of another
+// object's fields, or calls on other objects in turn, do not.
+TEST_F(Binding, AnObjectsOwnReadsAloneTellWhetherItsMethodsAreInHeavyUse) {
+  script.Set("other", SceneObject::Create("Bo")->AddComponent<Hero>());
+  script.Set("third", SceneObject::Create("Cy")->AddComponent<Hero>());
+  script.Run(R"(
+    local function own(object) return type(debug.getmetatable(object).__index) == 'table' end
+    for i = 1, 8 do
+      local id, mood, title = other.id, other.mood, other.title
+      assert(hero:IsCalm() and third:IsCalm())
+    end
+    assert(own(hero) and own(third) and not own(other))
+    for i = 1, 8 do
+      local id, mood, title = other.id, other.mood, other.title
+      assert(other:IsCalm())
+    end
+    assert(not own(other))
+    for i = 1, 8 do assert(other.id == 0 and other:IsCalm()) end
+    assert(own(other)))");
+}
+
 TEST_F(Binding, ValuesCrossBothWays) {
   script.Run(R"(
     hero.id = 9007199254740993
