@@ -57,8 +57,12 @@ class ClientTest : public ::testing::Test {
 };
 
 TEST_F(ClientTest, TheSampleLogsInTalksToTheGameServerAndShowsItsSceneOnBothDevices) {
-  site.Replace("Assets/Lua/Main.lua", "says: \" .. greeting.text)",
-               "says: \" .. greeting.text) Native.LuaHelper.ShutDown()");
+  // The game ends once the label shows the greeting, which may come before or after the label's package is loaded.
+  site.Replace("Assets/Lua/Courtyard.lua", "shown.label:GetChild(\"status\").Text = text end",
+               "shown.label:GetChild(\"status\").Text = text Native.LuaHelper.ShutDown() end");
+  site.Replace("Assets/Lua/Courtyard.lua", "shown.status or \"Looking for the game server…\"",
+               "shown.status or \"Looking for the game server…\" "
+               "if shown.status then Native.LuaHelper.ShutDown() end");
   site.Pack();
   for (const char* device : {"android", "desktop"}) {
     EXPECT_EQ(Run(fmt::format("--device {} --screenshot '{}'", device, site.folder / device)), 0) << output;
