@@ -60,7 +60,13 @@ std::optional<std::string> HttpDnsHelper::GetIpStringByDomain(const std::string&
   std::unique_lock lock(m_Mutex);
   const std::shared_ptr<IHttpDnsService> service = m_Opened;
   lock.unlock();
-  if (!service || domain.empty()) return std::nullopt;
+  if (domain.empty()) return std::nullopt;
+  if (!service) {
+    throw Error(
+        fmt::format("HTTP DNS cannot look up '{}': no service is open. HttpDnsResolver opens it when it is "
+                    "created.",
+                    domain));
+  }
   if (MainThread::IsCurrent()) return service->GetAddrByName(domain);
   if (!service->AttachCurrentThread()) return std::nullopt;
   const ScopeExit detach([&] { service->DetachCurrentThread(); });

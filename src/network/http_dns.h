@@ -23,8 +23,9 @@ class IHttpDnsService {
   virtual void DetachCurrentThread() {}
 };
 
-// Resolves the game's hosts without the system's resolver, which can be hijacked. Before Init, and without a service,
-// there are no answers, and callers keep the host name. Any thread may look up.
+// Resolves the game's hosts without the system's resolver, which can be hijacked. A look-up of a host before Init has
+// opened a service throws Error; an answer without an IPv4 address is "", and callers keep the host name. Any thread
+// may look up.
 class HttpDnsHelper {
  public:
   static HttpDnsHelper& GetInstance();

@@ -433,6 +433,31 @@ TEST_F(BootTest, TheLanguageFollowsThePlayerThenTheDeviceAndSurvivesADamagedCopy
   }
 }
 
+// A fetched language file that cannot be used, or cannot be kept, is named in the log with the reason.
+TEST_F(BootTest, ALanguageFileThatCannotBeUsedOrKeptIsNamedWithTheCause) {
+  using runtime::S_LanguageConfig;
+  site.server.Route("/language.json", R"({"langs": []})");
+  PackAndOpen();
+  ASSERT_TRUE(ReachesTheGame());
+  ASSERT_TRUE(RunUntil([&] { return log.Count("OnCheckLanguageWebRequestFailure") == 1; }));
+  EXPECT_THAT(log.Errors(),
+              Contains(MatchesRegex("<color=#3ebff4>\\[Resource\\]</color> heck version failure，JSON parse error: "
+                                    "Invalid value '\\{\"langs\": \\[\\]\\}'\\. The language file from "
+                                    "'http://[^']*/language\\.json\\?t=[0-9]+' is not usable: The language file holds "
+                                    "no language\\.")));
+  EXPECT_EQ(S_LanguageConfig::Instance()->LName, "EN") << "the texts in use stay";
+
+  // Where a folder stands in the saved copy's place, the fetched texts serve this run and the log says why they are
+  // not kept.
+  const std::string saved = S_LanguageConfig::LanguageInfoFilePath();
+  std::filesystem::create_directories(saved);
+  S_LanguageConfig::SetLanguageInfo(R"({"langs": [{"LName": "FR"}]})");
+  EXPECT_EQ(S_LanguageConfig::Instance()->LName, "FR");
+  EXPECT_THAT(log.Errors(),
+              Contains(AllOf(::testing::StartsWith("The language file could not be saved as '" + saved + "': "),
+                             HasSubstr("Is a directory"))));
+}
+
 TEST_F(BootTest, TheGenericChainAndThePlainLauncherStartTheScriptsToo) {
   UseGenericSteps();
   site.Replace(kBootScene, R"("XGameStart", "$id": "start", "gmHotKey": "F1")", R"("OstLauncher", "$id": "start")");

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <functional>
 
 #include "network/http_dns.h"
 #include "network/lan.h"
@@ -79,7 +80,14 @@ class HttpDns : public ::testing::Test {
 
 TEST_F(HttpDns, ReplacesOnlyTheHostAndOnlyWithAnIpv4Address) {
   service->answer = "1.2.3.4;0";
-  EXPECT_EQ(helper.GetIpByDomain("a.io"), "");
+  // Before the resolver has opened the service, a look-up is an error to its caller, not a host without an address.
+  EXPECT_EQ(helper.GetIpByDomain(""), "");
+  for (const auto& look_up : std::vector<std::function<void()>>{[&] { helper.GetIpByDomain("a.io"); },
+                                                                [&] { helper.GetIpByDomainUrl("http://a.io/"); },
+                                                                [&] { helper.ResolveUrlDns("http://a.io/"); }}) {
+    EXPECT_THAT(look_up, ::testing::ThrowsMessage<Error>(::testing::HasSubstr("cannot look up 'a.io'")));
+  }
+  EXPECT_THAT(service->asked, ElementsAre());
   SceneObject::Create("DNS")->AddComponent<HttpDnsResolver>();
   EXPECT_EQ(service->account, "7:hush");
   EXPECT_EQ(log.Count("hush"), 0);
@@ -114,7 +122,7 @@ TEST(HttpDnsStandIn, AnswersTheHostsThatThePackageListsAndRefusesAMalformedList)
   const std::filesystem::path settings = Application::Settings().packagePath / "Resources/SDK/HttpDns.json";
   HttpDnsHelper& helper = HttpDnsHelper::GetInstance();
   WriteTestFile(settings, R"({"answers": {"game.example": "127.0.0.2"}})");
-  EXPECT_EQ(helper.GetIpByDomain("game.example"), "");
+  EXPECT_THROW(helper.GetIpByDomain("game.example"), Error);
   SceneObject::Create("DNS")->AddComponent<HttpDnsResolver>();
   EXPECT_EQ(helper.GetIpByDomain("game.example"), "127.0.0.2");
   EXPECT_EQ(helper.ResolveUrlDns("http://game.example/list"), "http://127.0.0.2/list");

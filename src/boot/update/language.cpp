@@ -1,5 +1,7 @@
 #include "boot/update/language.h"
 
+#include <fmt/core.h>
+
 #include "boot/update/text_request.h"
 #include "platform/core/json.h"
 #include "platform/core/verbose_log.h"
@@ -27,8 +29,9 @@ bool Store(const HttpResponse& response, const std::string& url) {
   try {
     S_LanguageConfig::SetLanguageInfo(response.Text());
     return true;
-  } catch (const FormatError&) {
-    LogUnreadableAnswer(response.Text());
+  } catch (const FormatError& error) {
+    LogUnreadableAnswer(response.Text(),
+                        fmt::format("The language file from '{}' is not usable: {}", url, error.what()));
     return false;
   }
 }

@@ -1,5 +1,6 @@
 #include "boot/update/text_request.h"
 
+#include "platform/core/format.h"
 #include "platform/core/verbose_log.h"
 #include "resource_runtime/components/base_component.h"
 #include "resource_runtime/update/version_steps.h"
@@ -18,8 +19,10 @@ Task<HttpResponse> RequestText(std::string url) {
   co_return sent->Response();
 }
 
-void LogUnreadableAnswer(const std::string& text) {
-  runtime::Log::Error("heck version failure，JSON parse error: Invalid value '{0}'.", text);
+void LogUnreadableAnswer(const std::string& text, std::string_view cause) {
+  std::string line = Format("heck version failure，JSON parse error: Invalid value '{0}'.", text);
+  if (!cause.empty()) line.append(" ").append(cause);
+  runtime::Log::Error(line);
 }
 
 void VerboseError(std::string_view line) {

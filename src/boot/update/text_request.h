@@ -16,7 +16,8 @@ Task<HttpResponse> RequestText(std::string url);
 inline bool HasSuccessStatus(const HttpResponse& response) {
   return response.Succeeded() && response.status / 100 == 2;
 }
-void LogUnreadableAnswer(const std::string& text);
+// The line that quotes an answer that cannot be used, followed by `cause` when the caller knows it.
+void LogUnreadableAnswer(const std::string& text, std::string_view cause = {});
 // An error line, in a verbose build only.
 void VerboseError(std::string_view line);
 

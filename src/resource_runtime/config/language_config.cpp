@@ -112,8 +112,13 @@ std::string S_LanguageConfig::GetLNameByDName(std::string_view d_name, bool /*fo
 
 void S_LanguageConfig::SetLanguageInfo(std::string_view content) {
   State().langData = Parse(content);
-  // The texts serve this run even when the disk cannot keep them.
-  RunLogged([&] { WriteAtomically(LanguageInfoFilePath(), AsBytes(content)); });
+  // The texts serve this run even when the disk cannot keep them; the next start then reads the copy it had.
+  const std::string path = LanguageInfoFilePath();
+  try {
+    WriteAtomically(path, AsBytes(content));
+  } catch (const std::exception& error) {
+    EngineLog::Error(fmt::format("The language file could not be saved as '{}': {}", path, error.what()));
+  }
   LanguageRefresh();
 }
 

@@ -408,17 +408,22 @@ void ArmamentHelper::Jump(Action callback) {
     if (std::exchange(*landed, true)) return;
     Land(callback);
   });
-  if (!ParticlePlayCallBack::Watch(playerEffect, land)) {
+  m_LandingEffect = ParticlePlayCallBack::Watch(playerEffect, land);
+  if (!m_LandingEffect) {
     // Without an effect that stops, nothing would ever end the move: land at once.
     Land(callback);
     return;
   }
+  // An effect destroyed before it stops never calls back: the late update lands the jump instead.
+  m_Landing = land;
   playerEffect->GetTransform().SetPosition(playerMode->GetTransform().Position());
   Hide(afterJumpEffect);
   Show(playerEffect);
 }
 
 void ArmamentHelper::Land(const Action& callback) {
+  m_Landing = nullptr;
+  m_LandingEffect = nullptr;
   Hide(playerEffect);
   if (!movePositions.empty()) targetPos = movePositions.back()->Position();
   if (playerMode) playerMode->GetTransform().SetPosition(StandingPosition(targetPos));
@@ -451,8 +456,10 @@ void ArmamentHelper::LookAtPlayerMode() {
 }
 
 void ArmamentHelper::OnLateUpdate() {
-  // A walk dies with its role before its end step: it ends here instead.
+  // A walk dies with its role before its end step, and a jump's effect may go before it stops: they end here
+  // instead.
   m_MoveSequence.Check();
+  if (m_Landing && !m_LandingEffect) m_Landing();
   if (!playerMode) return;
   if (bOnMove) {
     LookAtPlayerMode();

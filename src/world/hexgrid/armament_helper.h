@@ -14,6 +14,7 @@
 namespace tarvex {
 class Animator;
 class Camera;
+class ParticleSystem;
 class Renderer;
 class Tilemap;
 class TouchCameraController;
@@ -37,7 +38,8 @@ namespace tarvex::world {
 // missing layer, camera, controller, role or graph makes the operations that need it do nothing. The load group lives
 // from InitMap to OnLeaveArmamentScene, the next InitMap or the helper's end, and its completions, like those of the
 // moves and the camera, hold the helper only weakly. A move whose role is gone, or goes while it walks, ends where the
-// role last stood, as an arrival ends; the helper's end kills its walk. Main thread only.
+// role last stood, as an arrival ends; a jump whose effect goes before it stops lands in the next late update; the
+// helper's end kills its walk. Main thread only.
 class ArmamentHelper : public Component {
  public:
   // RUNTIME_DATA_PATH + name + id + ".asset".
@@ -159,6 +161,9 @@ class ArmamentHelper : public Component {
   void RaiseMoveEnd(const std::vector<HexagonRef>& way);
 
   SequencedMove m_MoveSequence;
+  // The landing of a jump under way, and the particle system whose stop brings it.
+  Action m_Landing;
+  Ref<ParticleSystem> m_LandingEffect;
   std::size_t m_CellsWalked = 0;  // of the walk under way or last played
   TweenHandle m_CameraTween;
 };

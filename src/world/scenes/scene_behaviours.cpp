@@ -102,11 +102,10 @@ void ParticlePlayCallBack::OnStart() {
   }
 }
 
-bool ParticlePlayCallBack::Watch(const Ref<SceneObject>& object, Action action) {
+Ref<ParticleSystem> ParticlePlayCallBack::Watch(const Ref<SceneObject>& object, Action action) {
   const Ref<ParticleSystem> system = object ? object->GetComponentInChildren<ParticleSystem>(true) : nullptr;
-  if (!system) return false;
-  system->GetSceneObject().GetOrAddComponent<ParticlePlayCallBack>()->callBack = std::move(action);
-  return true;
+  if (system) system->GetSceneObject().GetOrAddComponent<ParticlePlayCallBack>()->callBack = std::move(action);
+  return system;
 }
 
 void ParticlePlayCallBack::OnParticleSystemStopped() {

@@ -9,6 +9,7 @@
 
 namespace tarvex {
 class Animator;
+class ParticleSystem;
 class Sprite;
 class SpriteRenderer;
 class TypeRegistry;
@@ -116,9 +117,10 @@ class RenderByAxis final : public Component {
 // or below is set to call back when it stops.
 class ParticlePlayCallBack final : public Component {
  public:
-  // Makes `action` the callback of the first particle system of the object or below, inactive ones included. False
-  // when there is none, and so nothing to call back.
-  static bool Watch(const Ref<SceneObject>& object, Action action);
+  // Makes `action` the callback of the first particle system of the object or below, inactive ones included, and
+  // answers that system: none when there is none, and so nothing to call back. A system that is destroyed before it
+  // stops never calls back.
+  static Ref<ParticleSystem> Watch(const Ref<SceneObject>& object, Action action);
   void OnParticleSystemStopped();
 
   Action callBack;

@@ -19,6 +19,13 @@ constexpr int kTrack = 1;
 
 float Apart(const Vector3& a, const Vector3& b) { return glm::length(a - b); }
 
+// Scripts write these. A place that is no finite number would make the figure's own position NaN for good, and a walk
+// toward it would never arrive.
+void CheckFinite(const Vector3& place, std::string_view what) {
+  if (std::isfinite(place.x) && std::isfinite(place.y) && std::isfinite(place.z)) return;
+  throw Error(Format("{0} must be a finite position, not ({1}, {2}, {3}).", what, place.x, place.y, place.z));
+}
+
 }  // namespace
 
 // ---- the figure ----
@@ -29,15 +36,19 @@ void ActorMove::Play(const char* animation) const {
   if (m_Animation && m_Animation->FindAnimation(animation)) m_Animation->SetAnimation(kTrack, animation, true);
 }
 
-bool ActorMove::Begin(const Vector3& destination) {
+bool ActorMove::Begin(Vector3 destination) {
+  if (zCoordAdjust) destination.z = zCoordAdjust(destination.y);
+  // Finite inputs can still lead past the float range, or a figure's size or depth rule may be no number.
+  CheckFinite(destination, "A figure's destination");
   mVec2RunDest = destination;
-  if (zCoordAdjust) mVec2RunDest.z = zCoordAdjust(mVec2RunDest.y);
   state = "moving";
   Play("run");
   return true;
 }
 
 bool ActorMove::SetMoveTarget(const Vector3& target, float offset) {
+  CheckFinite(target, "SetMoveTarget's target");
+  if (!std::isfinite(offset)) throw Error(Format("SetMoveTarget's offset must be a finite number, not {0}.", offset));
   if (Apart(target, GetTransform().LocalPosition()) < kArrived) return false;
   return Begin(GetFrontPosition(target, offset));
 }
@@ -75,6 +86,7 @@ std::string ActorMove::GetFaceTo() const {
 }
 
 void ActorMove::FlashTo(const Vector3& position, const std::string& side) {
+  CheckFinite(position, "FlashTo's position");
   GetTransform().SetLocalPosition(position);
   FaceTo(side);
 }

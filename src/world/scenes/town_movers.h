@@ -28,6 +28,7 @@ using ActorReachTarget = Event<const Ref<ActorMove>&>;
 class ActorMove : public Component {
  public:
   // False, and no change, within 0.01 of the target; else walks to the point `offset` short of it on this side.
+  // Throws, changing nothing, for a target, offset or destination that is no finite number.
   bool SetMoveTarget(const Vector3& target, float offset);
   // Stops in front of the target object, half of each figure's mSize apart (only this one's when the target is no
   // figure).
@@ -40,6 +41,7 @@ class ActorMove : public Component {
   void FaceTo(const std::string& side);
   void FaceTo(const Vector3& target) { SetFaceTargetInstant(target); }
   std::string GetFaceTo() const;
+  // Throws, changing nothing, for a position that is no finite number.
   void FlashTo(const Vector3& position, const std::string& side);
   // Jumps 2 beyond the target, on its far side, and faces it.
   void FlashToTargetBack(const Ref<SceneObject>& target);
@@ -65,7 +67,7 @@ class ActorMove : public Component {
   void OnStart() override;
   void OnUpdate() override;
   void Play(const char* animation) const;
-  bool Begin(const Vector3& destination);
+  bool Begin(Vector3 destination);
 };
 
 // Calls mCallback once each time the watched camera comes to rest after it moved faster than 0.01 units a second;

@@ -1,5 +1,6 @@
 #include "render/post/game/stage_blur.h"
 #include "platform/graphics/components/renderer.h"
+#include "platform/reflection/serializer.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_object.h"
 #include "render/post/post_fixture.h"
@@ -9,6 +10,8 @@
 
 namespace tarvex::render {
 namespace {
+
+using ::testing::HasSubstr;
 
 // A global volume on an object of its own, with a black screen of `percent`.
 Ref<Volume> BlackScreenVolume(float percent) {
@@ -134,6 +137,31 @@ TEST_F(StageBlur, TheSwitchAndWidthActOnTheVolumeOfTheLastBlurToStart) {
   EXPECT_FALSE(OpenBlur::volume);
   OpenBlur::SetBlur(false);  // a blur whose scene is gone: ignored
   ActivateNewScene("Later");
+}
+
+// Scripts and scene data write the width into the parameter itself, past OpenBlur's check: it stays a number from 0
+// to 100 there too.
+TEST_F(StageBlur, TheBlurWidthStaysANumberFromZeroToAHundred) {
+  const Ref<Volume> volume = SceneObject::Create("Stage blur")->AddComponent<Volume>();
+  volume->sharedProfile = New<VolumeProfile>();
+  const Ref<GaussianVolume> gaussian = volume->sharedProfile->Add<GaussianVolume>();
+  testing::Script script(&RegisterTypes);
+  script.Set("gaussian", gaussian);
+  script.Run(
+      "function Write(width) local blur = gaussian.blurWidth; blur.value = width; gaussian.blurWidth = blur end");
+  for (const auto& [written, kept] : {std::pair{"1e30", 100.0f}, {"-1/0", 0.0f}, {"2.5", 2.5f}}) {
+    script.Run(fmt::format("Write({})", written));
+    EXPECT_EQ(gaussian->blurWidth.Value(), kept) << written;
+  }
+  EXPECT_THAT(script.ErrorOf("Write(0/0)"), HasSubstr("a number from 0 to 100, not NaN"));
+  EXPECT_EQ(gaussian->blurWidth.Value(), 2.5f) << "a refused width changes nothing";
+
+  LoadFields(Json::Parse(R"({"blurWidth": {"value": 1e30}})"), Any(gaussian));
+  EXPECT_EQ(gaussian->blurWidth.Value(), 100);
+  EXPECT_TRUE(gaussian->blurWidth.overrideState);
+  gaussian->hardness.Override(1);
+  Draw();
+  EXPECT_EQ(VolumeManager::Stack().GetComponent<GaussianVolume>()->blurWidth.Value(), 100) << "what a reader gets";
 }
 
 // Each blur holds a subscription of its own, so one that goes leaves the other's scene change working.

@@ -350,6 +350,11 @@ TEST_F(FacadeTest, ValuesOutOfRangeAreRefusedAndChangeNothing) {
       {"actor.MoveSpeed = 0/0", "MoveSpeed must be a finite number"},
       {"actor.MoveSpeed = -1", "MoveSpeed must be a finite number"},
       {"actor.mSpeed = 1/0", "MoveSpeed must be a finite number"},
+      {"actor:SetMoveTarget({x = 0/0, y = 0, z = 0}, 0)", "SetMoveTarget's target must be a finite position"},
+      {"actor:SetMoveTarget({x = 1, y = -1/0, z = 0}, 0)", "SetMoveTarget's target must be a finite position"},
+      {"actor:SetMoveTarget({x = 1, y = 0, z = 0}, 0/0)", "SetMoveTarget's offset must be a finite number"},
+      {"actor:SetMoveTarget({x = 3e38, y = 0, z = 0}, -3e38)", "A figure's destination must be a finite position"},
+      {"actor:FlashTo({x = 1, y = 0, z = 1/0}, 'left')", "FlashTo's position must be a finite position"},
       {"map:AddEventPos({x = 0/0, y = 2, z = 0})", "AddEventPos needs a cell of finite coordinates"},
       {"map:AddEventPos({x = 0/0, y = 2, z = 0})", "AddEventPos needs a cell of finite coordinates"},
       {"map:AddEventPos({x = 1, y = 1/0, z = 0})", "AddEventPos needs a cell of finite coordinates"},
@@ -365,6 +370,9 @@ TEST_F(FacadeTest, ValuesOutOfRangeAreRefusedAndChangeNothing) {
   EXPECT_EQ(fader->flag, 0.25f) << "the fader acted only once";
   EXPECT_EQ(faded->GetMaterial()->GetColor("_BaseColor"), Color(0.25f, 0, 0.75f, 1));
   EXPECT_EQ(actor->MoveSpeed(), 10);
+  EXPECT_EQ(actor->state, "idle");
+  EXPECT_EQ(actor->GetTransform().LocalPosition(), Vector3());
+  EXPECT_EQ(actor->toSetDirection, "");
   EXPECT_THAT(*map->eventCellPositions, ElementsAre(Vector3(1, 2, 0)));
 
   // However often the scripts ask, "[Starter]" shows one frame rate.

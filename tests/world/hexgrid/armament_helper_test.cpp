@@ -443,6 +443,18 @@ constexpr const char* kDestroyAtStart = R"lua(
   end
 )lua";
 
+// The jump effect goes at the end of the frame in which the jump started, before its particles could stop.
+constexpr const char* kDestroyTheEffectAtStart = R"lua(
+  local hear = GameEvent.OnEvent
+  GameEvent.OnEvent = function(name, value)
+    hear(name, value)
+    if name == "MAIN_ROLE_ON_MOVING" and value == true then
+      Native.Engine.Object.Destroy(helper.playerEffect)
+      GameEvent.OnEvent = hear
+    end
+  end
+)lua";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ArmamentStuckMoveTest,
     ::testing::Values(
@@ -467,6 +479,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {15, 0, 0},
                   "",
                   {"MAIN_ROLE_ON_MOVING true", "MAIN_ROLE_ON_MOVING false", "MAIN_ROLE_MOVE_END []", "callback"}},
+        StuckMove{"AJumpWhoseEffectGoesBeforeItStops",
+                  kDestroyTheEffectAtStart,
+                  {15, 0, 0},
+                  "",
+                  {"MAIN_ROLE_ON_MOVING true", "callback", "MAIN_ROLE_ON_MOVING false",
+                   "MAIN_ROLE_MOVE_END [(1, 0) (2, 0) (3, 0) (4, 0) (5, 0) (6, 0) (7, 0) (8, 0) (9, 0) (10, 0) (11, 0) "
+                   "(12, 0) (13, 0) (14, 0) (15, 0)]"}},
         StuckMove{"TheHelperDestroyedMidWalk",
                   "",
                   {5, 0, 0},

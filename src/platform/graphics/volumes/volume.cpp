@@ -1,7 +1,9 @@
 #include "platform/graphics/volumes/volume.h"
 
 #include <algorithm>
+#include <limits>
 
+#include "platform/core/format.h"
 #include "platform/core/shared_state.h"
 
 namespace tarvex {
@@ -12,6 +14,12 @@ std::vector<Ref<Volume>>& EnabledVolumes() { return detail::Shared<std::vector<R
 std::size_t Combine(std::size_t hash, std::size_t next) { return hash * 1'000'003 ^ next; }
 
 }  // namespace
+
+void detail::RefuseNotANumber(double min, double max) {
+  if (max >= std::numeric_limits<float>::max())
+    throw Error(Format("The setting takes a number of {0} or more, not NaN.", min));
+  throw Error(Format("The setting takes a number from {0} to {1}, not NaN.", min, max));
+}
 
 std::size_t detail::HashBytes(const void* bytes, std::size_t size) {
   return std::hash<std::string_view>()({static_cast<const char*>(bytes), size});

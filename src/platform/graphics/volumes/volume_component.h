@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <concepts>
 #include <optional>
 #include <vector>
@@ -79,7 +80,8 @@ class TextureCurve {
 
 namespace detail {
 std::size_t HashBytes(const void* bytes, std::size_t size);
-}
+[[noreturn]] void RefuseNotANumber(double min, double max);
+}  // namespace detail
 
 // Numbers, vectors and colours blend by weight; all other kinds switch at any weight above 0.
 template <class T>
@@ -99,12 +101,18 @@ class VolumeParameter final : public VolumeParameterBase {
   }
 
   const T& Value() const { return m_Value; }
-  // Clamps to the range.
+  // Clamps to the range. Not-a-number, which no clamp can place, throws and changes nothing.
   void SetValue(const T& value) {
-    m_Value = value;
     if constexpr (std::is_arithmetic_v<T>) {
-      if (m_Range) m_Value = Clamp(value, m_Range->first, m_Range->second);
+      if (m_Range) {
+        if constexpr (std::is_floating_point_v<T>) {
+          if (std::isnan(value)) detail::RefuseNotANumber(m_Range->first, m_Range->second);
+        }
+        m_Value = Clamp(value, m_Range->first, m_Range->second);
+        return;
+      }
     }
+    m_Value = value;
   }
   void Override(const T& value) {
     SetValue(value);

@@ -15,8 +15,9 @@ void OpenBlur::SetBlur(bool on) {
 
 void OpenBlur::CheckBlurWidth(float width) {
   // Also refuses not-a-number, which fails both comparisons.
-  if (!(width >= 0 && width <= kMaxBlurWidth)) {
-    throw Error(Format("The blur width must be a number from 0 to {0}, not {1}.", kMaxBlurWidth, width));
+  if (!(width >= 0 && width <= GaussianVolume::kMaxBlurWidth)) {
+    throw Error(
+        Format("The blur width must be a number from 0 to {0}, not {1}.", GaussianVolume::kMaxBlurWidth, width));
   }
 }
 

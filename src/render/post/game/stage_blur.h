@@ -8,8 +8,12 @@
 // carries them, and a fader between two volumes and two materials. Main thread only.
 namespace tarvex::render {
 
-// Carries a blur's values for whatever reads the volume stack; no pass of the pipeline does.
+// Carries a blur's values for whatever reads the volume stack; no pass of the pipeline does. The blur width, which
+// scripts and scene data write, is clamped to 0..kMaxBlurWidth and refuses not-a-number, so that a reader gets a
+// bounded number.
 struct GaussianVolume final : VolumeComponent, IHPostProcessComponent {
+  static constexpr float kMaxBlurWidth = 100;
+
   bool IsActive() const override { return hardness.Value() > 0; }
   bool IsTileCompatible() const override { return true; }
 
@@ -17,7 +21,7 @@ struct GaussianVolume final : VolumeComponent, IHPostProcessComponent {
   FloatParameter width{this, 0};
   FloatParameter hardness{this, 0};
   FloatParameter downSamping{this, 4};
-  FloatParameter blurWidth{this, 1};
+  FloatParameter blurWidth{this, 1, 0, kMaxBlurWidth};
   BoolParameter highQuality{this, false};
 };
 
@@ -30,9 +34,8 @@ class OpenBlur final : public Component {
   // Sets the known blur's width; its override state stays as it is. A width that CheckBlurWidth refuses changes
   // nothing.
   static void SetBlurWidth(float width);
-  // Throws unless the width is a number from 0 to kMaxBlurWidth.
+  // Throws unless the width is a number from 0 to GaussianVolume::kMaxBlurWidth.
   static void CheckBlurWidth(float width);
-  static constexpr float kMaxBlurWidth = 100;
 
   // Shared by all instances, and outliving their scene; they test false once their objects are gone.
   static inline Ref<Volume> volume;
