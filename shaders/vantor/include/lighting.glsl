@@ -2,6 +2,8 @@
 // ambient colour. Forward and deferred shaders both shade through ShadeSurface.
 @keywords LIGHT_RENDERING_16 LIGHT_RENDERING_32 LIGHT_RENDERING_64 LIGHT_RENDERING_128 LIGHT_RENDERING_256
 @keywords PACK_LIGHT_DATA
+// On while every light of the table is directional: then no light needs a fall-off.
+@keywords DIRECTIONAL_LIGHTS_ONLY
 #include "vantor/include/camera.glsl"
 #include "vantor/include/surface.glsl"
 #include "vantor/include/shadows.glsl"
@@ -86,6 +88,9 @@ vec3 Reflectance(Surface surface, vec3 to_light, vec3 to_camera) {
 
 // One evaluation of the highlight for either kind of light: a software rasteriser runs both sides of a branch.
 vec3 ShadeLight(Surface surface, Light light, vec3 to_camera) {
+#ifdef DIRECTIONAL_LIGHTS_ONLY
+  return light.color.rgb * Reflectance(surface, light.position.xyz, to_camera);
+#else
   vec3 offset = light.position.xyz - surface.position;
   float distance_squared = max(dot(offset, offset), 1e-4);
   vec3 to_point = offset * inversesqrt(distance_squared);
@@ -94,6 +99,7 @@ vec3 ShadeLight(Surface surface, Light light, vec3 to_camera) {
   bool directional = light.direction.w == kDirectionalLight;
   vec3 color = directional ? light.color.rgb : light.color.rgb * (range_fade * cone * cone / distance_squared);
   return color * Reflectance(surface, directional ? light.position.xyz : to_point, to_camera);
+#endif
 }
 
 vec3 ShadeLightAt(int i, Surface surface, vec3 to_camera) {
@@ -160,11 +166,20 @@ vec3 ShadeLights(Surface surface, out vec3 rig) {
 #else
   // One loop for the table and the rig, tested at its end: a software rasteriser runs every branch and a loop's body
   // once more than it is needed when the loop tests first, so this pays for exactly the lights there are.
+  int count = _ValidRenderingLightCount;
+  int i = 0;
+#ifndef PROBE_RIG
+  // A renderer without a rig: the table alone, the same sums.
+  if (count > 0) {
+    do {
+      color += ShadeLightAt(i, surface, to_camera);
+    } while (++i < count);
+  }
+#else
   // The rig's pass keeps the last table entry's fall-off and changes only what a directional light reads; its index
   // and slot match no shadow.
-  int count = _ValidRenderingLightCount, lights = count + ProbeRigLightCount();
+  int lights = count + ProbeRigLightCount();
   Light rig_light = ProbeRigLight();
-  int i = 0;
   if (lights > 0) {
     do {
       bool from_table = i < count;
@@ -183,6 +198,7 @@ vec3 ShadeLights(Surface surface, out vec3 rig) {
 #endif
     } while (++i < lights);
   }
+#endif
 #endif
   return color;
 }

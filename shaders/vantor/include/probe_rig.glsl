@@ -3,6 +3,11 @@
 // without a rig reads zeros and gets nothing from here. The whole rig is scaled by "_SHLightScale", which a character's
 // component writes into the block and the material gives a default for. lighting.glsl includes this: the forward
 // lighting shades the rig's light after the table's, and ShadeProbeRig gives its ambient colour.
+//
+// PROBE_RIG is on for a draw exactly while its colour or its ambient colour is not zero; without it the rig adds
+// nothing, and its code is left out.
+@keywordfrom PROBE_RIG _SelvoSH_H _SelvoSH_A
+#ifdef PROBE_RIG
 uniform vec4 _SelvoSH_H;
 uniform vec4 _SelvoSH_D;
 uniform vec4 _SelvoSH_A;
@@ -19,3 +24,6 @@ Light ProbeRigLight() {
 }
 
 vec3 ShadeProbeRig(Surface surface) { return _SHLightScale * _SelvoSH_A.rgb * DiffuseColor(surface); }
+#else
+vec3 ShadeProbeRig(Surface surface) { return vec3(0.0); }
+#endif

@@ -324,8 +324,14 @@ void HLightManager::ProcessLightsTileBased(RenderingData& data) {
   if (m_CascadedShadowLightIndex >= 0) m_LightBoundingSphereArray[m_CascadedShadowLightIndex].w = 0;
 }
 
+// With the table: which size it has, and whether the shaders may leave out every fall-off.
 void HLightManager::SetBucketKeywords(CommandBuffer& cmd) const {
   for (const BucketGlobals& entry : Buckets()) cmd.SetKeyword(entry.keyword, entry.bucket == m_MaxRenderingLightCount);
+  bool directional_only = true;
+  for (int i = 0; i < std::min<int>(m_ValidRenderingLightCount, std::ssize(m_LightArray)); ++i) {
+    directional_only &= m_LightArray[static_cast<std::size_t>(i)].visibleLight.lightType == LightType::Directional;
+  }
+  cmd.SetKeyword(Keywords::DIRECTIONAL_LIGHTS_ONLY, directional_only);
 }
 
 void HLightManager::SetVectorArrays(CommandBuffer& cmd) const {

@@ -31,6 +31,38 @@ TEST_F(Drawing, AVariantUnitesGlobalAndMaterialKeywordsAndIgnoresUndeclaredOnes)
   EXPECT_EQ(Graphics::Counters().objectsCreated, created);
 }
 
+// A keyword that values switch is on for a draw while one of its values, found where the draw's uniforms are found, is
+// set and not zero; what the material and the globals say of the keyword itself counts for nothing.
+TEST_F(Drawing, AKeywordFromValuesFollowsTheValuesThatTheDrawReads) {
+  const Ref<Material> material =
+      MaterialOf("@keywordfrom LIT _Light _Glow", R"(void main() { o_Color = vec4(0, 0, 1, 1);
+#ifdef LIT
+      o_Color = vec4(1, 0, 0, 1);
+#endif
+      })");
+  material->EnableKeyword("LIT");
+  commands.EnableShaderKeyword("LIT");
+  Cover(material);
+  EXPECT_EQ(Result(), kBlue) << "no values";
+  commands.SetGlobalVector("_Glow", Vector4(0));
+  Cover(material);
+  EXPECT_EQ(Result(), kBlue) << "zeros";
+  commands.SetGlobalVector("_Glow", {0, 0, 0.5f, 0});
+  Cover(material);
+  EXPECT_EQ(Result(), kRed) << "a global";
+  material->SetFloat("_Glow", 0);
+  Cover(material);
+  EXPECT_EQ(Result(), kBlue) << "the material's zero hides the global";
+
+  MaterialPropertyBlock block;
+  block.SetInt("_Light", 1);
+  commands.DrawMesh(Mesh::Primitive(PrimitiveType::Quad), Trs({}, {}, {2, 2, 1}), material, 0, -1, &block);
+  EXPECT_EQ(Result(), kRed) << "a renderer's block";
+  block.SetInt("_Light", 0);
+  commands.DrawMesh(Mesh::Primitive(PrimitiveType::Quad), Trs({}, {}, {2, 2, 1}), material, 0, -1, &block);
+  EXPECT_EQ(Result(), kBlue);
+}
+
 TEST_F(Drawing, BlocksBeatMaterialsWhichBeatGlobalsAndOnlyColoursAreConverted) {
   const Ref<Material> material = Tinted(kRed);
   material->Clear();
@@ -87,7 +119,9 @@ TEST_F(Drawing, ACompileErrorNamesFileAndLineOnceAndDrawsMagenta) {
       {New<Material>(Shader::Parse("@shader \"A\"\n@pass\nvoid main() {}\n@fragment\n\nwrong;", "a.shader")),
        "a.shader:6"},
       {New<Material>(Shader::Parse("@shader \"B\"\n@pass\n#include \"../secret\"", "b.shader")),
-       "b.shader:3: there is no include"}};
+       "b.shader:3: there is no include"},
+      {New<Material>(Shader::Parse("@shader \"C\"\n@pass\n@keywordfrom LIT\nvoid main() {}", "c.shader")),
+       "c.shader:3: @keywordfrom takes a keyword and the values"}};
   for (const auto& [material, place] : cases) {
     const LogCapture log;
     commands.ClearRenderTarget(true, true, Color::Black());

@@ -90,6 +90,50 @@ TEST_P(EachGraph, RenderersThatShareAMeshAndAMaterialAreDrawnAsInstancesWithTheS
   EXPECT_LE(instanced_draws, single_draws - (kCubes - 2));
 }
 
+// The lit shaders leave out what cannot shine: the fall-off of point and spot lights while the table holds directional
+// lights only, and the probe rig's light and ambient colour for a renderer whose rig is all zeros. The picture is the
+// one of the whole shader, drawn once a black point light joins the sun and the cubes carry a rig of scale 0 (which
+// only the forward graph shades: the deferred one lights the G-buffer, which holds no rig).
+TEST_P(EachGraph, TheLitShadersVariantsForASunAloneAndForNoRigDrawThePictureOfTheWholeShader) {
+  AddCamera(GetParam());
+  const Ref<Light> sun = SceneObject::Create("Sun")->AddComponent<Light>();
+  sun->type = LightType::Directional;
+  sun->GetTransform().SetLocalEulerAngles({40, -20, 0});
+  const Ref<Material> material = Material::Create("Vantor/Lit");
+  material->SetMainColor({0.7f, 0.5f, 0.3f, 1});
+  material->SetFloat("_Smoothness", 0.8f);
+  std::vector<Ref<MeshRenderer>> cubes;
+  for (int i = 0; i < 24; ++i) {
+    Transform& pose = cubes.emplace_back(MeshRenderer::CreatePrimitive(PrimitiveType::Cube, material))->GetTransform();
+    pose.SetLocalPosition({(i % 6) * 1.1f - 2.8f, (i / 6) * 1.1f - 1.6f, 7.0f + static_cast<float>(i % 2)});
+    pose.SetLocalEulerAngles({static_cast<float>(i * 23), static_cast<float>(i * 31), 0});
+    pose.SetLocalScale(Vector3(0.8f));
+  }
+  const auto directional_only = [] { return Shader::GlobalKeywords().Has("DIRECTIONAL_LIGHTS_ONLY"); };
+
+  Draw();
+  const Picture sun_alone = Draw();
+  EXPECT_TRUE(directional_only());
+  EXPECT_GT(sun_alone.Count([&](const Color& pixel) { return pixel != sun_alone.At(0, 0); }), 64 * 64 / 4);
+
+  const Ref<Light> point = SceneObject::Create("Black")->AddComponent<Light>();
+  point->type = LightType::Point;
+  point->color = Color::Black();
+  point->range = 20;
+  point->GetTransform().SetLocalPosition({0, 1, 5});
+  const Picture with_point = Draw();
+  EXPECT_FALSE(directional_only());
+  EXPECT_EQ(MaxDifference(with_point, sun_alone), 0);
+
+  for (const Ref<MeshRenderer>& cube : cubes) {
+    cube->PropertyBlock().SetVector("_SelvoSH_H", {0.5f, 0.4f, 0.3f, 1});
+    cube->PropertyBlock().SetVector("_SelvoSH_D", {0, 0, -1, 1});
+    cube->PropertyBlock().SetVector("_SelvoSH_A", {0.2f, 0.2f, 0.2f, 1});
+    cube->PropertyBlock().SetFloat("_SHLightScale", 0);
+  }
+  EXPECT_EQ(MaxDifference(Draw(), sun_alone), 0);
+}
+
 class Passes : public RenderTest {
  protected:
   void SetUp() override {

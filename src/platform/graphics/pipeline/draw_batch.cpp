@@ -70,7 +70,7 @@ void DrawBatch::Prepare(const Setup& setup) {
     return keywords;
   }();
   const KeywordSet keywords = material.Keywords() | Shader::GlobalKeywords();
-  m_Variant = pass.Variant(setup.instanced ? keywords | kInstanced : keywords);
+  m_Variant = pass.Variant(pass.WithValueKeywords(setup.instanced ? keywords | kInstanced : keywords, sources));
   if (!m_Variant) m_Variant = &Require(ShaderPass::ErrorPass().Variant({}), "the error shader");
   m_Variant->Apply(sources, m_Epoch);
 

@@ -56,7 +56,7 @@ class Parser {
       m_Line = line.number;
       m_Words = Trim(line.text).starts_with('@') ? SplitWords(line.text) : std::vector<std::string>();
       // Keywords are read with the includes, when the pass is compiled.
-      if (m_Words.empty() || m_Words[0] == "@keywords") {
+      if (m_Words.empty() || m_Words[0] == "@keywords" || m_Words[0] == "@keywordfrom") {
         AddCode(line);
       } else if (!ReadStructure(line.text) && !ReadProperty() && !ReadState()) {
         Fail(fmt::format("unknown directive {}", m_Words[0]));

@@ -35,7 +35,9 @@ constexpr std::size_t kMaxLines = 200'000;
 // One stage's code with its includes in place, and the origin of each line.
 class StageText {
  public:
-  StageText(gl::Stage stage, const std::string& file, const std::vector<SourceLine>& lines, KeywordSet& declared)
+  using Declarations = ShaderPass::Declarations;
+
+  StageText(gl::Stage stage, const std::string& file, const std::vector<SourceLine>& lines, Declarations& declared)
       : m_Stage(stage), m_Files{file} {
     Expand(0, lines, declared);
   }
@@ -71,12 +73,14 @@ class StageText {
     m_Origins.emplace_back(file, number);
   }
 
-  void Expand(std::size_t file, const std::vector<SourceLine>& lines, KeywordSet& declared) {
+  void Expand(std::size_t file, const std::vector<SourceLine>& lines, Declarations& declared) {
     for (const auto& [text, number] : lines) {
       const std::string_view line = Trim(text);
       if (line.starts_with("@keywords")) {
         const std::vector<std::string> words = SplitWords(line);
-        for (std::size_t i = 1; i < words.size(); ++i) declared.Set(words[i], true);
+        for (std::size_t i = 1; i < words.size(); ++i) declared.keywords.Set(words[i], true);
+      } else if (line.starts_with("@keywordfrom")) {
+        DeclareFromValues(SplitWords(line), file, number, declared);
       } else if (line.starts_with("#extension")) {
         m_Extensions += text + '\n';
       } else if (line.starts_with("#include")) {
@@ -88,8 +92,25 @@ class StageText {
     }
   }
 
+  // "@keywordfrom KEYWORD _Value ...": a keyword of its own, which no material or global switches.
+  void DeclareFromValues(const std::vector<std::string>& words, std::size_t file, int number, Declarations& declared) {
+    const int keyword = words.size() > 2 ? KeywordSet::IndexOf(words[1]) : -1;
+    if (keyword < 0) {
+      throw FormatError(
+          fmt::format("{}:{}: @keywordfrom takes a keyword and the values that switch it", m_Files[file], number));
+    }
+    if (std::ranges::find(declared.fromValues, keyword, &Declarations::FromValues::keyword) !=
+        declared.fromValues.end()) {
+      return;
+    }
+    declared.keywords.Set(keyword, true);
+    std::vector<int> ids;
+    for (std::size_t i = 2; i < words.size(); ++i) ids.push_back(PropertyToID(words[i]));
+    declared.fromValues.push_back({keyword, std::move(ids)});
+  }
+
   // A guard, not a list of what was seen, makes it count once: the first include may stand in a skipped #if.
-  void Include(const std::string& path, std::size_t from, int number, KeywordSet& declared) {
+  void Include(const std::string& path, std::size_t from, int number, Declarations& declared) {
     const auto file = static_cast<std::size_t>(std::ranges::find(m_Files, path) - m_Files.begin());
     if (file == m_Files.size()) m_Files.push_back(path);
     if (std::ranges::count(m_Open, file) > 0) return;
@@ -228,24 +249,52 @@ ShaderPass& ShaderPass::ErrorPass() { return *detail::Shared<ErrorShader>().file
 
 ShaderVariant* ShaderPass::Variant(const KeywordSet& keywords) {
   if (m_Declared) {
-    const KeywordSet key = keywords & *m_Declared;
+    const KeywordSet key = keywords & m_Declared->keywords;
     for (const auto& [known, variant] : m_Variants) {
       if (known == key) return variant.get();
     }
   }
   gl::Device::Get();  // Without a device nothing is known about the code, so no failure must be remembered.
   std::unique_ptr<ShaderVariant> variant = Compile(keywords);
-  return m_Variants.emplace_back(keywords & *m_Declared, std::move(variant)).second.get();
+  return m_Variants.emplace_back(keywords & m_Declared->keywords, std::move(variant)).second.get();
+}
+
+KeywordSet ShaderPass::WithValueKeywords(KeywordSet keywords, const ValueSources& sources) {
+  const auto is_set = [&sources](int id) {
+    const PropertyValue* value = sources.Find(id);
+    if (!value) return false;
+    switch (value->kind) {
+      case PropertyValue::Kind::None: return false;
+      case PropertyValue::Kind::Int: return value->integer != 0;
+      case PropertyValue::Kind::Texture: return static_cast<bool>(value->texture);
+      case PropertyValue::Kind::Buffer: return static_cast<bool>(value->buffer);
+      default: return std::ranges::any_of(value->Numbers(), [](float number) { return number != 0; });
+    }
+  };
+  for (const auto& [keyword, ids] : Declared().fromValues) keywords.Set(keyword, std::ranges::any_of(ids, is_set));
+  return keywords;
+}
+
+const ShaderPass::Declarations& ShaderPass::Declared() {
+  if (!m_Declared) {
+    Declarations& declared = m_Declared.emplace();
+    try {
+      for (const auto& [stage, lines] : stages) StageText(stage, file, lines, declared);  // reads them as it expands
+    } catch (const FormatError&) {
+      declared = {};  // Compiling reports it.
+    }
+  }
+  return *m_Declared;
 }
 
 std::unique_ptr<ShaderVariant> ShaderPass::Compile(const KeywordSet& keywords) {
-  KeywordSet& declared = m_Declared.emplace();
+  Declarations& declared = m_Declared.emplace();
   std::vector<StageText> texts;
   std::string reason;
   try {
     for (const auto& [stage, lines] : stages) texts.emplace_back(stage, file, lines, declared);
     std::vector<gl::Program::Source> sources;
-    for (StageText& text : texts) sources.push_back(text.Assemble(keywords & declared));
+    for (StageText& text : texts) sources.push_back(text.Assemble(keywords & declared.keywords));
     return std::make_unique<ShaderVariant>(sources);
   } catch (const gl::CompileError& error) {
     reason = (error.stage == gl::Stage::Fragment ? texts.back() : texts.front()).Locate(error.what());
@@ -253,7 +302,7 @@ std::unique_ptr<ShaderVariant> ShaderPass::Compile(const KeywordSet& keywords) {
     reason = error.what();
   }
   EngineLog::Error(fmt::format("Shader error in {}, pass '{}', keywords [{}]:\n{}", file, name,
-                               Join((keywords & declared).Names(), " "), reason));
+                               Join((keywords & m_Declared->keywords).Names(), " "), reason));
   return nullptr;
 }
 

@@ -77,6 +77,9 @@ class ShaderPass {
 
   // Null when it does not compile, which is logged once.
   ShaderVariant* Variant(const KeywordSet& keywords);
+  // `keywords` with each keyword that the pass takes from values ("@keywordfrom") switched by the values that a draw
+  // reads: on while one of them is set and not zero.
+  KeywordSet WithValueKeywords(KeywordSet keywords, const ValueSources& sources);
   RenderState StateFor(const ValueSources& sources) const;
 
   std::string file;
@@ -87,11 +90,23 @@ class ShaderPass {
   std::vector<StateProperty> stateProperties;
   std::vector<std::pair<gl::Stage, std::vector<SourceLine>>> stages;
 
+  // What the code declares, with its includes.
+  struct Declarations {
+    struct FromValues {
+      int keyword;  // its index
+      std::vector<int> ids;
+    };
+
+    KeywordSet keywords;
+    std::vector<FromValues> fromValues;
+  };
+
  private:
   std::unique_ptr<ShaderVariant> Compile(const KeywordSet& keywords);
+  // Reads the includes once.
+  const Declarations& Declared();
 
-  // Known once the includes have been read.
-  std::optional<KeywordSet> m_Declared;
+  std::optional<Declarations> m_Declared;
   std::vector<std::pair<KeywordSet, std::unique_ptr<ShaderVariant>>> m_Variants;
 };
 

@@ -25,6 +25,8 @@ struct HShaderKeywordUtils {
   static constexpr std::string_view LIGHT_GPU_CULLING = "LIGHT_GPU_CULLING";
   static constexpr std::string_view LIGHT_MIX_CULLING = "LIGHT_MIX_CULLING";
   static constexpr std::string_view PACK_LIGHT_DATA = "PACK_LIGHT_DATA";
+  // On while every light of the table is directional.
+  static constexpr std::string_view DIRECTIONAL_LIGHTS_ONLY = "DIRECTIONAL_LIGHTS_ONLY";
 
   // Deferred path
   static constexpr std::string_view DECAL_COMMON = "DECAL_COMMON";
