@@ -115,9 +115,10 @@ void ResourceChecker::Finish(const std::optional<Bytes>& read_only_list, bool ha
 void ResourceChecker::ApplyReadOnlyList(ByteView list, bool has_unpacked) {
   BinaryReader reader(list);
   Resource record;
+  std::size_t next = 0;
   for (int left = reader.ReadInt32(); left > 0; --left) {
     const ContainerName container = record.LoadData(reader);
-    Resource* entry = m_ResourceManager.m_MapResource.Find(record.BundleName);
+    Resource* entry = FindEntry(record.BundleName, next);
     if (!entry) continue;
     const bool matches = HasSameContent(record, *entry) && container == entry->FileSystemInfo->FileSystemName;
     if (!container) {
@@ -146,10 +147,11 @@ void ResourceChecker::LoadReadWriteVersionList() {
   const Bytes list = ReadAllBytes(path);
   BinaryReader reader(list);
   Resource record;
+  std::size_t next = 0;
   bool has_changed = false;
   while (!reader.AtEnd()) {
     const ContainerName container = record.LoadData(reader);
-    Resource* entry = m_ResourceManager.m_MapResource.Find(record.BundleName);
+    Resource* entry = FindEntry(record.BundleName, next);
     if (!entry || !HasSameContent(record, *entry)) {
       has_changed = true;
       DeleteStored(record, container);
@@ -160,6 +162,18 @@ void ResourceChecker::LoadReadWriteVersionList() {
     }
   }
   if (has_changed) m_ResourceManager.GenerateReadWriteVersionList();
+}
+
+// The local lists are written in the catalogue's order, so the entry after the last one found is tried before the map:
+// that spares the map's scattered reads for each of the package's records. Names are unique in the catalogue, so both
+// ways find the same entry.
+VersionList::Resource* ResourceChecker::FindEntry(std::string_view bundle_name, std::size_t& next) const {
+  const std::span<Resource> resources = m_ResourceManager.ResourceArray();
+  Resource* entry = next < resources.size() && resources[next].BundleName == bundle_name
+                        ? &resources[next]
+                        : m_ResourceManager.m_MapResource.Find(bundle_name);
+  if (entry) next = static_cast<std::size_t>(entry - resources.data()) + 1;
+  return entry;
 }
 
 void ResourceChecker::DeleteStored(const Resource& record, const ContainerName& container) {

@@ -36,6 +36,8 @@ class ResourceChecker final : public std::enable_shared_from_this<ResourceChecke
   void ApplyReadOnlyList(ByteView list, bool has_unpacked);
   void CheckReadWriteArea();
   void LoadReadWriteVersionList();
+  // The catalogue's entry of that name, or null. `next` is where the search begins and is left after what it finds.
+  Resource* FindEntry(std::string_view bundle_name, std::size_t& next) const;
   void DeleteStored(const Resource& record, const ContainerName& container);
   bool Move(const Resource& entry, const ContainerName& from);
 

@@ -37,9 +37,23 @@ bool NamesAFile(std::string_view name) {
   return true;
 }
 
+bool IsStep(std::string_view part) { return !part.empty() && part != "." && part != ".."; }
+
+// What both checks below accept, in one pass that finds separators and NUL a block at a time: a catalogue holds a
+// hundred thousand names, and nearly all of them are plain.
+bool IsPlainName(std::string_view name) {
+  if (name.find('\0') != std::string_view::npos || name.find('\\') != std::string_view::npos) return false;
+  std::size_t step = 0;
+  for (std::size_t end; (end = name.find('/', step)) != std::string_view::npos; step = end + 1) {
+    if (!IsStep(name.substr(step, end - step))) return false;
+  }
+  return IsStep(name.substr(step));
+}
+
 // Lists are downloaded, and these names are joined into paths that get written and deleted; a folder found where one
 // of them belongs is removed with all it holds, so each must name a file below the root.
 void CheckPathName(std::string_view name) {
+  if (IsPlainName(name)) return;
   if (!NamesAFile(name)) throw FormatError(Format("The list holds the name '{0}', which names no file.", name));
   if (!IsContainedPath(name)) {
     throw FormatError(Format("The list holds the name '{0}', which leads out of the resource folder.", name));
@@ -237,8 +251,11 @@ const UpdatableVersionListSerializer& UpdatableVersionList::GetSerializer() {
 
 std::shared_ptr<UpdatableVersionList> BuiltinVersionListSerializer::UpdatableVersionListDeserializeCallback_V3(
     Stream& stream) {
-  const Bytes bytes = stream.ReadToEnd();
-  BinaryReader reader(bytes);
+  // The checker's list is in memory already, and a catalogue's is megabytes long.
+  Bytes copy;
+  std::optional<ByteView> bytes = stream.ReadRestInPlace();
+  if (!bytes) bytes = copy = stream.ReadToEnd();
+  BinaryReader reader(*bytes);
   std::string res_ver(reader.ReadString());
   std::vector<Asset> assets = ReadAssets(reader);
   std::vector<Resource> resources = ReadResources(reader, assets);

@@ -24,6 +24,12 @@ std::size_t ReadFrom(ByteView bytes, std::size_t& position, std::span<std::uint8
   return count;
 }
 
+ByteView ReadRest(ByteView bytes, std::size_t& position) {
+  const ByteView rest = bytes.subspan(std::min(position, bytes.size()));
+  position = std::max(position, bytes.size());
+  return rest;
+}
+
 }  // namespace
 
 std::int64_t Stream::Remaining() const { return std::max<std::int64_t>(0, Length() - Position()); }
@@ -89,6 +95,8 @@ ByteView MemoryStream::ReadView(std::int64_t count) {
   return view;
 }
 
+std::optional<ByteView> MemoryStream::ReadRestInPlace() { return ReadRest(Data(), m_Position); }
+
 Bytes MemoryStream::Take() {
   m_Bytes.resize(m_Length);
   m_Position = 0;
@@ -100,5 +108,6 @@ std::size_t ViewStream::Read(std::span<std::uint8_t> buffer) { return ReadFrom(m
 void ViewStream::Write(ByteView) { throw IoError("The stream cannot be written."); }
 void ViewStream::SetPosition(std::int64_t position) { m_Position = ToOffset(position); }
 void ViewStream::SetLength(std::int64_t) { throw IoError("The stream cannot be written."); }
+std::optional<ByteView> ViewStream::ReadRestInPlace() { return ReadRest(m_Bytes, m_Position); }
 
 }  // namespace tarvex

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <type_traits>
 #include <utility>
@@ -39,6 +40,10 @@ class Stream {
   void ReadExactly(std::span<std::uint8_t> buffer);
   Bytes ReadBytes(std::int64_t count);
   Bytes ReadToEnd() { return ReadBytes(Remaining()); }
+  // A stream over bytes in memory answers the rest of them where they lie, without a copy, and then stands at its end
+  // (or beyond it, where it stood). The view is valid until the bytes change. Other streams answer none and do not
+  // move.
+  virtual std::optional<ByteView> ReadRestInPlace() { return std::nullopt; }
   void CopyTo(Stream& destination);
 
   // Numbers in little-endian order.
@@ -79,6 +84,7 @@ class MemoryStream final : public Stream {
   void SetPosition(std::int64_t position) override;
   std::int64_t Length() const override { return static_cast<std::int64_t>(m_Length); }
   void SetLength(std::int64_t length) override;
+  std::optional<ByteView> ReadRestInPlace() override;
 
   std::size_t Capacity() const { return m_Bytes.capacity(); }
   void Clear() { SetLength(0); }
@@ -111,6 +117,7 @@ class ViewStream final : public Stream {
   void SetPosition(std::int64_t position) override;
   std::int64_t Length() const override { return static_cast<std::int64_t>(m_Bytes.size()); }
   void SetLength(std::int64_t length) override;
+  std::optional<ByteView> ReadRestInPlace() override;
 
  private:
   ByteView m_Bytes;

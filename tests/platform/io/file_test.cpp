@@ -47,6 +47,29 @@ TEST(Streams, FilesAndMemoryBehaveAlike) {
   }
 }
 
+TEST(Streams, StreamsInMemoryAreReadWhereTheyLie) {
+  const ByteView bytes = AsBytes("abcdef");
+  ViewStream view(bytes);
+  MemoryStream memory(Bytes(bytes.begin(), bytes.end()));
+  for (Stream* stream : std::initializer_list<Stream*>{&view, &memory}) {
+    stream->SetPosition(2);
+    const std::optional<ByteView> rest = stream->ReadRestInPlace();
+    ASSERT_TRUE(rest);
+    EXPECT_EQ(AsText(*rest), "cdef");
+    EXPECT_EQ(rest->data(), stream == &view ? bytes.data() + 2 : memory.Data().data() + 2);
+    EXPECT_EQ(stream->Position(), 6);
+    EXPECT_TRUE(stream->ReadRestInPlace()->empty());
+    stream->SetPosition(9);
+    EXPECT_TRUE(stream->ReadRestInPlace()->empty());
+    EXPECT_EQ(stream->Position(), 9);
+  }
+  const TempDir dir;
+  WriteAllText(dir / "data", "abc");
+  File file(dir / "data", FileMode::Read);
+  EXPECT_FALSE(file.ReadRestInPlace());
+  EXPECT_EQ(file.Position(), 0);
+}
+
 TEST(Streams, AMemoryStreamMovedFromIsEmptyAndCanBeWrittenAgain) {
   MemoryStream first;
   first.Write(AsBytes("sixteen bytes!!!"));
