@@ -86,6 +86,20 @@ TEST_F(ClientTest, TheSampleLogsInTalksToTheGameServerAndShowsItsSceneOnBothDevi
   EXPECT_TRUE(site.game.Messages().at(1).encrypted);
 }
 
+// Without a game server the courtyard's label says that the game plays offline, rather than looking for one for ever.
+TEST_F(ClientTest, WithoutAGameServerTheSampleSaysThatItPlaysOffline) {
+  std::string worlds = site.game.WorldList();
+  const std::string port = "\"port\": " + std::to_string(site.game.Port());
+  worlds.replace(worlds.find(port), port.size(), "\"port\": 1");  // a port that nobody listens on
+  site.server.Route("/worlds.json", worlds);
+  site.Replace("Assets/Lua/Courtyard.lua", "  shown.status = text\n",
+               "  shown.status = text print('The label says: ' .. text) Native.LuaHelper.ShutDown()\n");
+  site.Pack();
+  EXPECT_EQ(Run("--frames 600"), 0) << output;
+  EXPECT_THAT(output, AllOf(HasSubstr("The label says: No game server: playing offline"),
+                            HasSubstr("There is no game server")));
+}
+
 TEST_F(ClientTest, TheSampleSpeaksEnglishAndChineseIsOneSettingAway) {
   const std::string show = ScriptOption("print('answer: ' .. Native.S_LanguageConfig.Instance.Confirm)");
   site.Pack();

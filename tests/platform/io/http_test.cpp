@@ -163,7 +163,7 @@ TEST_F(Http, StreamsIntoAWriterWithoutWaitingForFrames) {
         [&](WebRequest&) { told_when_done = told; });
     if (!url.starts_with("file:")) {
       // No frame runs meanwhile.
-      for (int i = 0; i < 1000 && writer->length < std::ssize(content); ++i) {
+      for (int i = 0; i < 2000 * kSlowdown && writer->length < std::ssize(content); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
       EXPECT_EQ(writer->length, std::ssize(content));

@@ -32,6 +32,13 @@ TEST(Modules, ALoadedModuleServesNativeCodeAndARunningScript) {
   script.Run("climber.speed = 3; assert(climber:GetComponent(Native.Climber) == climber)");
   StepFrames(2);
   EXPECT_EQ(object->GetTransform().Position().y, 6);
+  // A method of the module's class, called often enough for the object's own tables, takes only its own objects, and
+  // no destroyed one.
+  script.Run("for i = 1, 8 do climber:Quicken(1) end assert(climber.speed == 11)");
+  EXPECT_THAT(script.ErrorOf("climber.Quicken(climber.Transform, 1)"), HasSubstr("Expected Hot.Climber"));
+  object->Destroy();
+  StepFrames(1);
+  EXPECT_THAT(script.ErrorOf("climber:Quicken(1)"), HasSubstr("destroyed"));
 
   const ClassInfo& bridge = module.GetClass("bridge", Module::Case::Ignore);
   EXPECT_EQ(FindStaticMethod(bridge, "Absent"), nullptr);

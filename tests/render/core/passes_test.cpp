@@ -1,5 +1,8 @@
+#include <map>
+
 #include "render/core/passes/copy_passes.h"
 #include "render/core/passes/geometry_passes.h"
+#include "render/core/utils/rendering_utils.h"
 #include "render/fixture/render_fixture.h"
 
 namespace tarvex::render {
@@ -265,6 +268,28 @@ TEST_F(Passes, SceneViewCopiesWriteTheDepthOfTheCameraTarget) {
   EXPECT_FALSE(pass.Setup(context, data, nullptr, nullptr));
   data.cameraData.cameraType = CameraType::Preview;
   EXPECT_TRUE(pass.Setup(context, data, nullptr, nullptr));
+}
+
+// The drawing settings ask for instanced draws for every camera but a preview camera, which draws each renderer alone.
+TEST_F(Passes, RenderersAreDrawnAsInstancesForEveryCameraButAPreviewCamera) {
+  const Ref<Material> material = Material::Create("Vantor/Unlit");
+  material->SetMainColor(kRed);
+  for (int i = 0; i < 6; ++i) {
+    MeshRenderer::CreatePrimitive(PrimitiveType::Quad, material)->GetTransform().SetLocalPosition({i - 2.5f, 0, 5});
+  }
+  std::map<CameraType, std::pair<bool, std::int64_t>> drawn;
+  Finish().onExecute = [&](RenderContext& context, RenderingData& data) {
+    for (const CameraType type : {CameraType::Preview, CameraType::Game}) {
+      data.cameraData.cameraType = type;
+      const DrawingSettings settings = HRenderingUtils::CreateDrawingSettings(ShaderTagId("SRPDefaultUnlit"), data, 0);
+      const std::int64_t before = Graphics::Counters().draws;
+      context.DrawRenderers(data.cullResults, settings, {RenderQueueRange::Opaque()});
+      drawn[type] = {settings.enableInstancing, Graphics::Counters().draws - before};
+    }
+  };
+  EXPECT_TRUE(ColorNear(Draw().Center(), kRed));
+  EXPECT_EQ(drawn[CameraType::Preview], std::pair(false, std::int64_t{6}));
+  EXPECT_EQ(drawn[CameraType::Game], std::pair(true, std::int64_t{1}));
 }
 
 TEST_F(Passes, FaultyPayloadsAreReportedAndLeaveTheRestOfTheFrame) {

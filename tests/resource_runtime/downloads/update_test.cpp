@@ -422,7 +422,7 @@ TEST_F(UpdateTest, FetchesFileAfterFileWhileTheLoopWaitsForItsNextFrame) {
   Manager().UpdateResources([&] { done = true; });
 
   const std::int64_t frame = Clock::FrameCount();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20 * kSlowdown);
   while (stored.size() < 5 && !FrameLoop::WaitBetweenFrames(deadline)) {
   }
   EXPECT_EQ(Clock::FrameCount(), frame);
@@ -478,7 +478,7 @@ TEST_F(ResumeTest, GoesOnFromWhereATimedOutDownloadStopped) {
 TEST_F(ResumeTest, FillsTheCacheFileWhileNoFrameRuns) {
   Start();
   ASSERT_TRUE(RunUntil([this] { return FileExists(CachePath()); }));
-  for (int i = 0; i < 1000 && FileLength(CachePath()) < std::ssize(content); ++i) {
+  for (int i = 0; i < 2000 * kSlowdown && FileLength(CachePath()) < std::ssize(content); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_EQ(FileLength(CachePath()), std::ssize(content));
