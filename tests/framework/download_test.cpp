@@ -39,11 +39,12 @@ class NextFrameTransfer final : public IDownloadAgentHelper {
   int m_Generation = 0;
 };
 
-// With one agent and transfers that end in the frame after they begin, no file waits for the agent: the frame after
-// the one in which a file is verified and stored, which frees the agent, begins the next one. When the verification is
+// With one agent, transfers that end in the frame after they begin and an owner that updates the manager once a frame
+// (the client also updates it between frames), no file waits for the agent: the update after the one in which a file
+// is verified and stored, which frees the agent, begins the next one. When the verification is
 // taken up depends on the worker that runs it, so only that the file is never stored in the frame that began it is
 // certain.
-TEST(DownloadManager, AFreedAgentBeginsTheNextFileInTheNextFrame) {
+TEST(DownloadManager, AFreedAgentBeginsTheNextFileInItsOwnersNextUpdate) {
   const testing::TempDir folder;
   DownloadManager manager;
   const auto transfer = std::make_shared<NextFrameTransfer>();
